@@ -1,0 +1,225 @@
+#include "catalogue/ProductInfo.h"
+
+namespace {
+
+enum Flag : unsigned {
+    Ip = 1u << 0,
+    Clock = 1u << 1,
+    Location = 1u << 2,
+    DeviceId = 1u << 3,
+    Username = 1u << 4,
+    Password = 1u << 5,
+    Reboot = 1u << 6,
+    Version = 1u << 7,
+    DualEthernet = 1u << 8,
+    ReproducerAddressing = 1u << 9,
+    Ntp = 1u << 10,
+    Dhcp = 1u << 11,
+    Spindle = 1u << 12,
+};
+
+struct Counts {
+    int output = 0, flag = 0, sequence = 0, variable = 0, variableMax = 0, reproducer = 0, channel = 0;
+};
+
+// Protocol lists by connection kind, as they appear in the catalogue.
+enum class SerialList { Pioneer9600, PioneerR8, PorticoTest, Tivane8BitR6, CustomR8 };
+enum class EthernetList { None, VeskNet, PioneerUnmarked, PioneerAndVeskNet, Pioneer, Portico8Bit, Custom };
+enum class UsbList { None, Pioneer, Custom };
+
+struct CatalogueRow {
+    const char* name;
+    unsigned flags;
+    Counts counts;
+    SerialList serial;
+    EthernetList ethernet;
+    UsbList usb;
+};
+
+constexpr unsigned kLantern = Ip | Clock | Location | DeviceId | Password | Reboot | Version;
+constexpr unsigned kOctavoNet = Ip | Clock | Location | Username | Password | Reboot | Version | Ntp;
+constexpr unsigned kSonnet = Ip | Clock | Location | DeviceId | Username | Password | Reboot | Version | Ntp;
+constexpr unsigned kSpindle = Ip | Version | Spindle;
+constexpr unsigned kOverseer = kSonnet | DualEthernet | Dhcp;
+constexpr unsigned kFlare = Ip | Clock | Location | Username | Password | Reboot | Version | DualEthernet | Ntp | Dhcp;
+
+constexpr Counts kQuartetCounts{.channel = 4};
+constexpr Counts kSpindle16{.reproducer = 16, .channel = 13};
+constexpr Counts kSpindle8{.reproducer = 8, .channel = 13};
+constexpr Counts ShowController(int outputs) {
+    return Counts{.output = outputs, .flag = 32, .sequence = 256, .variable = 32, .variableMax = 255};
+}
+
+using S = SerialList;
+using E = EthernetList;
+using U = UsbList;
+
+// clang-format off
+constexpr CatalogueRow kCatalogue[ProductInfo::kProductCount] = {
+    /*  0 */ {"Quartet",            kLantern,                             kQuartetCounts,    S::Pioneer9600,  E::VeskNet,           U::None},
+    /*  1 */ {"Pavane",             Ip | Clock | DeviceId | Username | Reboot | Version, {}, S::Pioneer9600,  E::VeskNet,           U::None},
+    /*  2 */ {"Lantern",            kLantern,                             {},                S::Pioneer9600,  E::VeskNet,           U::None},
+    /*  3 */ {"Lantern HD",         kLantern,                             {},                S::Pioneer9600,  E::VeskNet,           U::None},
+    /*  4 */ {"Galliard",           kLantern,                             {},                S::Pioneer9600,  E::VeskNet,           U::None},
+    /*  5 */ {"MP3",                Clock | Location | DeviceId | Reboot | Version, {},      S::Pioneer9600,  E::None,              U::None},
+    /*  6 */ {"Octavo",             Reboot | Version,                     {},                S::Pioneer9600,  E::None,              U::None},
+    /*  7 */ {"Octavo-Net",         kOctavoNet,                           {},                S::Pioneer9600,  E::PioneerUnmarked,   U::None},
+    /*  8 */ {"Cantata",            kOctavoNet,                           {},                S::Pioneer9600,  E::PioneerUnmarked,   U::None},
+    /*  9 */ {"Wayfarer",           kOctavoNet,                           {},                S::Pioneer9600,  E::PioneerUnmarked,   U::None},
+    /* 10 */ {"Carousel",           kOctavoNet,                           {},                S::Pioneer9600,  E::PioneerUnmarked,   U::None},
+    /* 11 */ {"Sonnet",             kSonnet,                              {},                S::Pioneer9600,  E::PioneerAndVeskNet, U::None},
+    /* 12 */ {"Portico",            Ip | Clock | Username | Password | Version, {},          S::PorticoTest,  E::None,              U::None},
+    /* 13 */ {"Glimmer",            Version,                              {},                S::Pioneer9600,  E::None,              U::None},
+    /* 14 */ {"Video Spindle",      kSpindle,                             kSpindle16,        S::Pioneer9600,  E::PioneerAndVeskNet, U::None},
+    /* 15 */ {"A/V Spindle",        kSpindle,                             kSpindle16,        S::Pioneer9600,  E::PioneerAndVeskNet, U::None},
+    /* 16 */ {"A/V Spindle HD",     kSpindle | ReproducerAddressing,      kSpindle8,         S::Pioneer9600,  E::PioneerAndVeskNet, U::None},
+    /* 17 */ {"Digital Spindle",    kSpindle,                             kSpindle16,        S::Pioneer9600,  E::PioneerAndVeskNet, U::None},
+    /* 18 */ {"Digital Spindle HD", kSpindle,                             kSpindle8,         S::Pioneer9600,  E::PioneerAndVeskNet, U::None},
+    /* 19 */ {"Sarabande",          kSonnet,                              {},                S::PioneerR8,    E::PioneerAndVeskNet, U::None},
+    /* 20 */ {"Bourree",            kSonnet,                              {},                S::Pioneer9600,  E::PioneerAndVeskNet, U::None},
+    /* 21 */ {"Overseer",           kOverseer,                            {},                S::PioneerR8,    E::Pioneer,           U::Pioneer},
+    /* 22 */ {"Steward",            kOverseer,                            {},                S::PioneerR8,    E::Pioneer,           U::Pioneer},
+    /* 23 */ {"Warden",             kOverseer & ~DualEthernet,            {},                S::PioneerR8,    E::Pioneer,           U::Pioneer},
+    /* 24 */ {"Lampwright",         Version,                              ShowController(0),  S::Tivane8BitR6, E::Portico8Bit,       U::None},
+    /* 25 */ {"Marshal",            Version,                              ShowController(16), S::Tivane8BitR6, E::Portico8Bit,       U::None},
+    /* 26 */ {"Bailiff",            Version,                              ShowController(16), S::Tivane8BitR6, E::Portico8Bit,       U::None},
+    /* 27 */ {"Usher",              Version,                              ShowController(8),  S::Tivane8BitR6, E::Portico8Bit,       U::None},
+    /* 28 */ {"Tappet",             Version,                              ShowController(8),  S::Tivane8BitR6, E::Portico8Bit,       U::None},
+    /* 29 */ {"Junction",           Version,                              ShowController(32), S::Tivane8BitR6, E::Portico8Bit,       U::None},
+    /* 30 */ {"Custom",             Ip,                                   {},                S::CustomR8,     E::Custom,            U::Custom},
+    /* 31 */ {"Flare",              kFlare,                               {},                S::Pioneer9600,  E::Pioneer,           U::Pioneer},
+    /* 32 */ {"Cinder",             kFlare & ~DualEthernet,               {},                S::Pioneer9600,  E::Pioneer,           U::Pioneer},
+    /* 33 */ {"Gigue",              kSonnet,                              {},                S::Pioneer9600,  E::PioneerAndVeskNet, U::None},
+    /* 34 */ {"Vignette",           kSonnet,                              {},                S::Pioneer9600,  E::PioneerAndVeskNet, U::None},
+};
+// clang-format on
+
+const QString kRates8 = QStringLiteral("1200,2400,4800,9600,19200,38400,57600,115200");
+const QString kRates6 = QStringLiteral("1200,2400,4800,9600,19200,38400");
+const QString kRate9600 = QStringLiteral("9600");
+
+std::unique_ptr<ProtocolInfo> SerialEntry(int protocol, const QString& rates) {
+    return std::make_unique<ProtocolInfo>(protocol, Serial, true, rates, kRate9600, 0);
+}
+
+std::unique_ptr<ProtocolInfo> EthernetEntry(int protocol, int port, bool marked) {
+    return std::make_unique<ProtocolInfo>(protocol, Ethernet, marked, QString(), QString(), port);
+}
+
+std::unique_ptr<ProtocolInfo> UsbEntry(int protocol) {
+    return std::make_unique<ProtocolInfo>(protocol, Usb, true, QString(), QString(), 0);
+}
+
+void FillSerial(std::vector<std::unique_ptr<ProtocolInfo>>& list, SerialList which) {
+    switch (which) {
+    case S::Pioneer9600: list.push_back(SerialEntry(ProtocolPioneer, kRate9600)); break;
+    case S::PioneerR8: list.push_back(SerialEntry(ProtocolPioneer, kRates8)); break;
+    case S::PorticoTest: list.push_back(SerialEntry(ProtocolPorticoTest, kRate9600)); break;
+    case S::Tivane8BitR6: list.push_back(SerialEntry(ProtocolTivane8Bit, kRates6)); break;
+    case S::CustomR8: list.push_back(SerialEntry(ProtocolCustom, kRates8)); break;
+    }
+}
+
+void FillEthernet(std::vector<std::unique_ptr<ProtocolInfo>>& list, EthernetList which) {
+    switch (which) {
+    case E::None: break;
+    case E::VeskNet: list.push_back(EthernetEntry(ProtocolPioneerVeskNet, 2639, true)); break;
+    case E::PioneerUnmarked: list.push_back(EthernetEntry(ProtocolPioneer, 2638, false)); break;
+    case E::PioneerAndVeskNet:
+        list.push_back(EthernetEntry(ProtocolPioneer, 2638, true));
+        list.push_back(EthernetEntry(ProtocolPioneerVeskNet, 2639, false));
+        break;
+    case E::Pioneer: list.push_back(EthernetEntry(ProtocolPioneer, 2638, true)); break;
+    case E::Portico8Bit: list.push_back(EthernetEntry(ProtocolPortico8Bit, 2637, true)); break;
+    case E::Custom: list.push_back(EthernetEntry(ProtocolCustom, 2638, true)); break;
+    }
+}
+
+void FillUsb(std::vector<std::unique_ptr<ProtocolInfo>>& list, UsbList which) {
+    switch (which) {
+    case U::None: break;
+    case U::Pioneer: list.push_back(UsbEntry(ProtocolPioneer)); break;
+    case U::Custom: list.push_back(UsbEntry(ProtocolCustom)); break;
+    }
+}
+
+int Has(unsigned flags, Flag flag) { return (flags & flag) ? 1 : 0; }
+
+} // namespace
+
+ProductInfo::ProductInfo(int id) : productId(id) {
+    const CatalogueRow& row = kCatalogue[id];
+    displayName = QString::fromLatin1(row.name);
+    hasIpSettings = Has(row.flags, Ip);
+    hasClock = Has(row.flags, Clock);
+    hasLocation = Has(row.flags, Location);
+    hasDeviceId = Has(row.flags, DeviceId);
+    hasUsername = Has(row.flags, Username);
+    hasPassword = Has(row.flags, Password);
+    canReboot = Has(row.flags, Reboot);
+    canQueryVersion = Has(row.flags, Version);
+    hasDualEthernet = Has(row.flags, DualEthernet);
+    hasReproducerAddressing = Has(row.flags, ReproducerAddressing);
+    hasNtp = Has(row.flags, Ntp);
+    hasDhcp = Has(row.flags, Dhcp);
+    isSpindle = Has(row.flags, Spindle);
+    outputCount = row.counts.output;
+    flagCount = row.counts.flag;
+    sequenceCount = row.counts.sequence;
+    variableCount = row.counts.variable;
+    variableMax = row.counts.variableMax;
+    reproducerCount = row.counts.reproducer;
+    channelCount = row.counts.channel;
+    FillSerial(protocols[Serial], row.serial);
+    FillEthernet(protocols[Ethernet], row.ethernet);
+    FillUsb(protocols[Usb], row.usb);
+    SelectDefaults();
+}
+
+void ProductInfo::SelectDefaults() {
+    // The last marked entry wins; the first entry when none is marked.
+    for (int kind = 0; kind < kConnectionKindCount; ++kind) {
+        auto& list = protocols[size_t(kind)];
+        ProtocolInfo* chosen = list.empty() ? nullptr : list.front().get();
+        for (const auto& entry : list)
+            if (entry->isDefault)
+                chosen = entry.get();
+        selectedProtocol[size_t(kind)] = chosen;
+    }
+}
+
+void ProductInfo::SetConnection(int kind) { currentConnection = kind; }
+
+ProtocolInfo* ProductInfo::CurrentProtocol() const { return ProtocolFor(currentConnection); }
+
+ProtocolInfo* ProductInfo::ProtocolFor(int kind) const {
+    if (kind < 0 || kind >= kConnectionKindCount)
+        return nullptr;
+    return selectedProtocol[size_t(kind)];
+}
+
+bool ProductInfo::SelectProtocolByName(const QString& text) {
+    if (currentConnection < 0 || currentConnection >= kConnectionKindCount)
+        return false;
+    for (const auto& entry : protocols[size_t(currentConnection)]) {
+        if (entry->DisplayName() == text) {
+            selectedProtocol[size_t(currentConnection)] = entry.get();
+            return true;
+        }
+    }
+    return false;
+}
+
+bool ProductInfo::Offers(int kind) const { return kind >= 0 && kind < kConnectionKindCount && !protocols[size_t(kind)].empty(); }
+
+const std::vector<std::unique_ptr<ProtocolInfo>>& ProductInfo::ProtocolsOf(int kind) const {
+    return protocols[size_t(kind)];
+}
+
+std::vector<std::unique_ptr<ProductInfo>> BuildCatalogue() {
+    std::vector<std::unique_ptr<ProductInfo>> products;
+    products.reserve(ProductInfo::kProductCount);
+    for (int id = 0; id < ProductInfo::kProductCount; ++id)
+        products.push_back(std::make_unique<ProductInfo>(id));
+    return products;
+}

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "catalogue/ProtocolInfo.h"
+
+#include <QString>
+
+#include <array>
+#include <memory>
+#include <vector>
+
+/// One product of the catalogue: its name, capability flags and counts, and for each connection
+/// kind an ordered list of protocol entries with one of them selected.
+class ProductInfo {
+public:
+    static constexpr int kProductCount = 35;
+
+    /// Fills the record for productId 0..34 from the catalogue and runs the default selection.
+    explicit ProductInfo(int productId);
+    ProductInfo(const ProductInfo&) = delete;
+    ProductInfo& operator=(const ProductInfo&) = delete;
+
+    /// Stores the connection kind in use; does not check that the product offers it.
+    void SetConnection(int kind);
+    /// The selected entry of the kind in use, or null when the product has none for it.
+    ProtocolInfo* CurrentProtocol() const;
+    /// The selected entry of the given kind, or null when that list is empty.
+    ProtocolInfo* ProtocolFor(int kind) const;
+    /// Selects, within the list of the kind in use, the first entry whose display name equals text.
+    bool SelectProtocolByName(const QString& text);
+    /// Whether the product's protocol list for this kind is not empty.
+    bool Offers(int kind) const;
+    const std::vector<std::unique_ptr<ProtocolInfo>>& ProtocolsOf(int kind) const;
+
+    int productId = 0;
+    QString displayName;
+    int hasIpSettings = 0;
+    int hasClock = 0;
+    int hasLocation = 0;
+    int hasDeviceId = 0;
+    int hasUsername = 0;
+    int hasPassword = 0;
+    int canReboot = 0;
+    int canQueryVersion = 0;
+    int hasDualEthernet = 0;
+    int hasReproducerAddressing = 0;
+    int hasNtp = 0;
+    int hasDhcp = 0;
+    int outputCount = 0;
+    int flagCount = 0;
+    int sequenceCount = 0;
+    int variableCount = 0;
+    int variableMax = 0;
+    int isSpindle = 0;
+    int reproducerCount = 0;
+    int channelCount = 0;
+    std::array<std::vector<std::unique_ptr<ProtocolInfo>>, kConnectionKindCount> protocols;
+    int currentConnection = Serial;
+    std::array<ProtocolInfo*, kConnectionKindCount> selectedProtocol{};
+
+private:
+    void SelectDefaults();
+};
+
+/// The 35 products in catalogue (id) order.
+std::vector<std::unique_ptr<ProductInfo>> BuildCatalogue();

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+/// Log modes: how data bytes are shown.
+enum LogMode : int {
+    LogAscii = 0, ///< bytes as they are, zero bytes left out
+    LogMixed = 1, ///< printable bytes as they are, others as <XX>
+    LogHex = 2,   ///< every byte as <XX>
+};
+
+/// Turns log entries into the text of the log pane. Each call renders only the piece it is
+/// given, so appending costs the size of the append, never the size of the log.
+namespace LogRenderer {
+
+/// Data: rendered by the mode; NUL markers and real 0x00 bytes are zero bytes.
+void AppendData(QString& out, const QByteArray& data, int mode);
+/// Plain text: as it is, with NUL markers removed.
+void AppendPlain(QString& out, const QByteArray& text);
+
+QString RenderData(const QByteArray& data, int mode);
+QString RenderPlain(const QByteArray& text);
+
+} // namespace LogRenderer

@@ -1,0 +1,15 @@
+#include "support/ScriptedPrompter.h"
+
+Prompter::Answer ScriptedPrompter::Show(const Prompt& prompt) {
+    m_prompts.append(prompt);
+    if (!m_answers.isEmpty())
+        return m_answers.takeFirst();
+    return prompt.buttons == Buttons::YesNo ? Answer::Yes : Answer::Ok;
+}
+
+QStringList ScriptedPrompter::Texts() const {
+    QStringList texts;
+    for (const Prompt& p : m_prompts)
+        texts.append(p.text);
+    return texts;
+}

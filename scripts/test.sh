@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Builds everything (warnings as errors) and runs every test. Used by the README and by CI.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/install-deps.sh
+build_dir=${VESKTERM_TEST_BUILD_DIR:-build/test}
+cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVESKTERM_WARNINGS_AS_ERRORS=ON
+cmake --build "$build_dir" -j "$(nproc)"
+cd "$build_dir"
+ctest --output-on-failure -j "$(nproc)"
