@@ -79,7 +79,7 @@ struct LauncherRun {
     QString err;
 };
 
-class LauncherFixture : public ::testing::Test {
+class DriverLaunchFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(root.isValid());
@@ -227,7 +227,7 @@ protected:
     QString programFolder, driversFolder, ruleSource, fakeTools, rulesFolder, ruleTarget, callLog;
 };
 
-class DriverLaunchTest : public LauncherFixture, public ::testing::WithParamInterface<Case> {};
+class DriverLaunchTest : public DriverLaunchFixture, public ::testing::WithParamInterface<Case> {};
 
 TEST_P(DriverLaunchTest, RunsTheExpectedToolsAndTellsTheOutcome) {
     const Case& c = GetParam();
@@ -367,7 +367,7 @@ const Case kCases[] = {
 
 // The commands printed for doing it by hand must work when pasted into a shell, whatever the folder's
 // name: run the printed install line (without its sudo) and find the rule in place.
-TEST_F(LauncherFixture, PrintedInstallCommandWorksWhenPasted) {
+TEST_F(DriverLaunchFixture, PrintedInstallCommandWorksWhenPasted) {
     AddTool(QStringLiteral("install"), kGrants);
     const LauncherRun run = RunLauncher();
     ASSERT_EQ(run.exitCode, 0);
