@@ -48,6 +48,7 @@ class PcClockInfo {
 public:
     explicit PcClockInfo(std::shared_ptr<const ClockSource> source = std::make_shared<SystemClockSource>());
 
+    QDateTime LocalNow() const;            ///< the current local date and time
     QString DateText() const;              ///< "07/03/2011"
     QString TimeText() const;              ///< "14:05:09", 24-hour clock
     QByteArray DateTextForCommand() const; ///< "07.03.2011"
@@ -71,7 +72,5 @@ public:
     const ClockSource& Source() const { return *m_source; }
 
 private:
-    QDateTime LocalNow() const;
-
     std::shared_ptr<const ClockSource> m_source;
 };

@@ -1,21 +1,9 @@
+#include "support/FixedClock.h"
 #include "transport/PcClockInfo.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-/// A clock stopped at one local wall-clock time in one zone.
-class FixedClock : public ClockSource {
-public:
-    FixedClock(const QTimeZone& zone, const QDate& date, const QTime& time)
-        : m_zone(zone), m_now(date, time, zone) {}
-    QDateTime Now() const override { return m_now; }
-    QTimeZone Zone() const override { return m_zone; }
-
-private:
-    QTimeZone m_zone;
-    QDateTime m_now;
-};
 
 QTimeZone Zone(const char* ianaId) {
     const QTimeZone zone{QByteArray(ianaId)};
