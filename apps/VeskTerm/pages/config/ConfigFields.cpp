@@ -18,7 +18,8 @@ QLineEdit* Address(CProductPage& page, CPageBuilder& b, const QString& label, qu
     edit->setValidator(new QRegularExpressionValidator(dotted, edit));
     b.Place(edit, label);
     quint32* field = &member;
-    page.Bind({edit, [edit, field] { edit->setText(QString::fromLatin1(NetworkCommands::DottedAddress(*field))); },
+    page.Bind({edit,
+               [edit, field] { edit->setText(QString::fromLatin1(NetworkCommands::DottedAddress(*field))); },
                [edit, field]() -> QString {
                    *field = ParseAddress(edit->text());
                    return {};

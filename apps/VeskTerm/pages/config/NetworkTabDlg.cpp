@@ -67,8 +67,9 @@ void CNetworkTabDlg::Build(CPageBuilder& b) {
         return m_password;
     });
     AddRow(b, Button::DeviceId, QStringLiteral("Device ID"), [&](const QString& label) {
-        return ConfigFields::Integer(*this, b, label, m_fields.deviceId,
-                                     IntegerField::Range{NetworkCommands::kDeviceIdMin, NetworkCommands::kDeviceIdMax});
+        return ConfigFields::Integer(
+            *this, b, label, m_fields.deviceId,
+            IntegerField::Range{NetworkCommands::kDeviceIdMin, NetworkCommands::kDeviceIdMax});
     });
 }
 

@@ -4,9 +4,12 @@
 #include "catalogue/ProductInfo.h"
 #include "pages/config/ConfigFields.h"
 
+#include <QComboBox>
+#include <QLineEdit>
 #include <QWidget>
 
-CSMPTEConfigTabDlg::CSMPTEConfigTabDlg(CommandTarget& target, QWidget* parent) : CProductPage(target, parent) {
+CSMPTEConfigTabDlg::CSMPTEConfigTabDlg(CommandTarget& target, QWidget* parent)
+    : CProductPage(target, parent) {
     SetCaption(QStringLiteral("SMPTE"));
 }
 
@@ -22,10 +25,9 @@ void CSMPTEConfigTabDlg::Build(CPageBuilder& b) {
         b.Button(label, [this, button] { return Command(button); });
         QString& text = m_fields.text[std::size_t(i)];
         m_fieldWidgets[std::size_t(i)] =
-            SmpteCommands::IsList(button)
-                ? static_cast<QWidget*>(
-                      ConfigFields::TextList(*this, b, label, SmpteCommands::Items(button), text, false))
-                : static_cast<QWidget*>(ConfigFields::Text(*this, b, label, text));
+            SmpteCommands::IsList(button) ? static_cast<QWidget*>(ConfigFields::TextList(
+                                                *this, b, label, SmpteCommands::Items(button), text, false))
+                                          : static_cast<QWidget*>(ConfigFields::Text(*this, b, label, text));
         b.Row();
     }
 }

@@ -32,19 +32,21 @@ void CSMTPHTTPTabDlg::Build(CPageBuilder& b) {
           }});
     b.Row();
     AddSetting(b, Button::DefaultWebpage, QStringLiteral("Default Webpage"));
-    m_setOnlyFields.push_back(ConfigFields::Text(*this, b, QStringLiteral("Default Webpage"), m_fields.webpage));
+    m_setOnlyFields.push_back(
+        ConfigFields::Text(*this, b, QStringLiteral("Default Webpage"), m_fields.webpage));
 
     b.Group(QStringLiteral("SMTP"));
     m_smtpJackButton = AddSetting(b, Button::SmtpJack, QStringLiteral("Eth Jack"));
-    m_smtpJack = ConfigFields::TextList(*this, b, QStringLiteral("Eth Jack"), kJacks, m_fields.smtpJack, false);
+    m_smtpJack =
+        ConfigFields::TextList(*this, b, QStringLiteral("Eth Jack"), kJacks, m_fields.smtpJack, false);
     b.Row();
     const std::pair<Button, QString*> texts[] = {
         {Button::Server, &m_fields.server},     {Button::ServerPort, &m_fields.serverPort},
         {Button::Username, &m_fields.username}, {Button::Password, &m_fields.password},
         {Button::From, &m_fields.from},
     };
-    const QString labels[] = {QStringLiteral("Server"), QStringLiteral("Server Port"), QStringLiteral("Username"),
-                              QStringLiteral("Password"), QStringLiteral("From")};
+    const QString labels[] = {QStringLiteral("Server"), QStringLiteral("Server Port"),
+                              QStringLiteral("Username"), QStringLiteral("Password"), QStringLiteral("From")};
     for (std::size_t i = 0; i < std::size(texts); ++i) {
         QPushButton* button = AddSetting(b, texts[i].first, labels[i]);
         QLineEdit* field = ConfigFields::Text(*this, b, labels[i], *texts[i].second);

@@ -80,21 +80,25 @@ void CSchedTabDlg::Build(CPageBuilder& b) {
     b.Row();
 
     AddButton(b, Button::Timezone, QStringLiteral("Timezone"));
-    m_timeZone = ConfigFields::TextList(*this, b, QStringLiteral("Timezone"), TimeZoneItems(), m_fields.timeZone, true);
+    m_timeZone = ConfigFields::TextList(*this, b, QStringLiteral("Timezone"), TimeZoneItems(),
+                                        m_fields.timeZone, true);
     b.Row();
 
     AddButton(b, Button::Latitude, QStringLiteral("Latitude"));
     m_latitude = ConfigFields::Integer(*this, b, QStringLiteral("Latitude"), m_fields.latitude);
-    std::tie(m_hemispheres[0], m_hemispheres[1]) = b.RadioPair(QStringLiteral("N"), QStringLiteral("S"), m_south);
+    std::tie(m_hemispheres[0], m_hemispheres[1]) =
+        b.RadioPair(QStringLiteral("N"), QStringLiteral("S"), m_south);
     b.Row();
 
     AddButton(b, Button::Longitude, QStringLiteral("Longitude"));
     m_longitude = ConfigFields::Integer(*this, b, QStringLiteral("Longitude"), m_fields.longitude);
-    std::tie(m_hemispheres[2], m_hemispheres[3]) = b.RadioPair(QStringLiteral("E"), QStringLiteral("W"), m_west);
+    std::tie(m_hemispheres[2], m_hemispheres[3]) =
+        b.RadioPair(QStringLiteral("E"), QStringLiteral("W"), m_west);
     b.Row();
 
     AddButton(b, Button::DstEnable, QStringLiteral("DST Enable"));
-    m_dstEnable = ConfigFields::TextList(*this, b, QStringLiteral("DST Enable"), {off, on}, m_fields.dstEnable, true);
+    m_dstEnable =
+        ConfigFields::TextList(*this, b, QStringLiteral("DST Enable"), {off, on}, m_fields.dstEnable, true);
     b.Row();
 
     AddButton(b, Button::DstType, QStringLiteral("DST Type"));
@@ -104,7 +108,8 @@ void CSchedTabDlg::Build(CPageBuilder& b) {
     b.Row();
 
     AddButton(b, Button::NtpEnable, QStringLiteral("NTP Enable"));
-    m_ntpEnable = ConfigFields::TextList(*this, b, QStringLiteral("NTP Enable"), {off, on}, m_fields.ntpEnable, true);
+    m_ntpEnable =
+        ConfigFields::TextList(*this, b, QStringLiteral("NTP Enable"), {off, on}, m_fields.ntpEnable, true);
     b.Row();
 
     AddButton(b, Button::NtpServer, QStringLiteral("NTP Server"));
@@ -112,8 +117,8 @@ void CSchedTabDlg::Build(CPageBuilder& b) {
     b.Row();
 
     AddButton(b, Button::EthJack, QStringLiteral("Eth Jack"));
-    m_jack = ConfigFields::TextList(*this, b, QStringLiteral("Eth Jack"), {QStringLiteral("A"), QStringLiteral("B")},
-                                    m_fields.jack, true);
+    m_jack = ConfigFields::TextList(*this, b, QStringLiteral("Eth Jack"),
+                                    {QStringLiteral("A"), QStringLiteral("B")}, m_fields.jack, true);
 }
 
 void CSchedTabDlg::AddButton(CPageBuilder& b, Button button, const QString& label) {
@@ -153,7 +158,8 @@ void CSchedTabDlg::Clicked(Button button) {
             return;
         }
     }
-    SendInTurn(SchedCommands::Build(button, m_fields, SchedCommands::PcFacts::From(Target().PcClock()), *Product()));
+    SendInTurn(
+        SchedCommands::Build(button, m_fields, SchedCommands::PcFacts::From(Target().PcClock()), *Product()));
 }
 
 void CSchedTabDlg::SendInTurn(const std::vector<PageCommand>& commands) {

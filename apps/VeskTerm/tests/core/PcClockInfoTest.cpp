@@ -1,5 +1,5 @@
-#include "support/FixedClock.h"
 #include "transport/PcClockInfo.h"
+#include "support/FixedClock.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,8 @@
 /// A clock stopped at one local wall-clock time in one zone.
 class FixedClock : public ClockSource {
 public:
-    FixedClock(const QTimeZone& zone, const QDate& date, const QTime& time) : m_zone(zone), m_now(date, time, zone) {}
+    FixedClock(const QTimeZone& zone, const QDate& date, const QTime& time)
+        : m_zone(zone), m_now(date, time, zone) {}
     QDateTime Now() const override { return m_now; }
     QTimeZone Zone() const override { return m_zone; }
 
