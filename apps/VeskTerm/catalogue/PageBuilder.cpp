@@ -234,18 +234,27 @@ QCheckBox* CPageBuilder::Check(const QString& label, int& member) {
     return check;
 }
 
-CReleaseSlider* CPageBuilder::Slider(const QString& label, int& position, Qt::Orientation orientation,
-                                     int min, int max, std::function<void()> onRelease) {
+CPageBuilder::SliderControl CPageBuilder::Slider(const QString& label, int& position,
+                                                 Qt::Orientation orientation, int min, int max,
+                                                 std::function<void()> onRelease) {
     auto* slider = new CReleaseSlider(orientation, &m_page);
     slider->setRange(min, max);
     slider->setTickPosition(QSlider::NoTicks);
+    if (orientation == Qt::Vertical) {
+        slider->setInvertedAppearance(true);
+        slider->setInvertedControls(true);
+    }
     auto* box = new QVBoxLayout;
     auto* text = new QLabel(label, &m_page);
     text->setBuddy(slider);
+    auto* value = new QLabel(&m_page);
+    value->setAlignment(Qt::AlignCenter);
     box->addWidget(text, 0, Qt::AlignHCenter);
-    box->addWidget(slider, 1, Qt::AlignHCenter);
-    CurrentRow()->addLayout(box);
+    box->addWidget(slider, 1, orientation == Qt::Vertical ? Qt::AlignHCenter : Qt::Alignment());
+    box->addWidget(value, 0, Qt::AlignHCenter);
+    CurrentRow()->addLayout(box, orientation == Qt::Vertical ? 0 : 1);
     Describe(slider, label);
+    Describe(value, AccessibleLabel(label) + QStringLiteral(" Value"));
     int* field = &position;
     m_page.Bind({slider, [slider, field] { slider->setValue(*field); },
                  [slider, field]() -> QString {
@@ -254,7 +263,7 @@ CReleaseSlider* CPageBuilder::Slider(const QString& label, int& position, Qt::Or
                  }});
     if (onRelease)
         QObject::connect(slider, &CReleaseSlider::Released, &m_page, std::move(onRelease));
-    return slider;
+    return {slider, value};
 }
 
 std::pair<QRadioButton*, QRadioButton*> CPageBuilder::RadioPair(const QString& first, const QString& second,

@@ -65,10 +65,14 @@ public:
     /// A drop-down list bound to the selected index (the page fills the entries in its init step).
     QComboBox* List(const QString& label, int& index);
     QCheckBox* Check(const QString& label, int& member);
-    /// A slider with a small label above it, bound to its position; onRelease runs when the user lets
-    /// go of it with the mouse.
-    CReleaseSlider* Slider(const QString& label, int& position, Qt::Orientation orientation, int min, int max,
-                           std::function<void()> onRelease);
+    /// A slider with its small label above and a value label below, bound to its position; onRelease
+    /// runs when the user lets go of it with the mouse. A vertical slider has its minimum at the top.
+    struct SliderControl {
+        CReleaseSlider* slider;
+        QLabel* value;
+    };
+    SliderControl Slider(const QString& label, int& position, Qt::Orientation orientation, int min, int max,
+                         std::function<void()> onRelease);
     /// Two radio buttons bound to 0 (first) or 1 (second); onChange runs when the user picks one.
     std::pair<QRadioButton*, QRadioButton*> RadioPair(const QString& first, const QString& second,
                                                       int& selected, std::function<void()> onChange = {});
