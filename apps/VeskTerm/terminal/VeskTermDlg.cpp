@@ -244,6 +244,8 @@ PcClockInfo& CVeskTermDlg::PcClock() { return m_session.Clock(); }
 
 Prompter& CVeskTermDlg::GetPrompter() { return m_session.GetPrompter(); }
 
+LogSink& CVeskTermDlg::Log() { return m_session; }
+
 void CVeskTermDlg::done(int result) {
     // Every way out (Exit, Escape, the close box, -Exit) saves the settings once.
     if (!m_closed) {
