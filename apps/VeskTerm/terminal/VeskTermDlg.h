@@ -34,6 +34,7 @@ public:
     // CommandTarget
     void SendCommand(const QByteArray& message, bool appendCr, SecretRange secret = {}) override;
     PcClockInfo& PcClock() override;
+    LogSink& Log() override;
     Prompter& GetPrompter() override;
     LogSink& Log() override;
 
