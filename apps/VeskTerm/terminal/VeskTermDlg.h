@@ -34,7 +34,6 @@ public:
     // CommandTarget
     void SendCommand(const QByteArray& message, bool appendCr, SecretRange secret = {}) override;
     PcClockInfo& PcClock() override;
-    LogSink& Log() override;
     Prompter& GetPrompter() override;
     LogSink& Log() override;
 
