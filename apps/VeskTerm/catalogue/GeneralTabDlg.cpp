@@ -11,12 +11,6 @@
 #include <QPushButton>
 #include <QSvgRenderer>
 
-// The resources live in a static library: reference them so they are linked in (at global scope,
-// as the macro requires).
-static void InitResources() {
-    Q_INIT_RESOURCE(veskterm);
-}
-
 namespace {
 
 QPixmap RenderPicture(const QString& path, QSize size) {
@@ -32,9 +26,7 @@ QPixmap RenderPicture(const QString& path, QSize size) {
 
 } // namespace
 
-CGeneralTabDlg::CGeneralTabDlg(CommandTarget& target, QWidget* parent) : CProductPage(target, parent) {
-    InitResources();
-}
+CGeneralTabDlg::CGeneralTabDlg(CommandTarget& target, QWidget* parent) : CProductPage(target, parent) {}
 
 void CGeneralTabDlg::Build(CPageBuilder& b) {
     m_picture = b.Text({});
