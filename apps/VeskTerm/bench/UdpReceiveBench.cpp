@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <thread>
 
 namespace {
@@ -155,12 +156,19 @@ void BM_UdpReceiveAndLog(benchmark::State& state) {
         totalSeconds += seconds;
         worstStallMs = std::max(worstStallMs, stallMs);
         headers = session.LogText().count(QStringLiteral("Received ("));
+        const char* error = nullptr;
         if (peerFailed)
-            state.SkipWithError("the peer could not send");
+            error = "the peer could not send";
         else if (headers != kDatagrams)
-            state.SkipWithError("not every datagram was logged");
+            error = "not every datagram was logged";
         else if (stallMs >= kMaxStallMs)
-            state.SkipWithError("the event loop stalled for 100 ms or more");
+            error = "the event loop stalled for 100 ms or more";
+        if (error) {
+            std::fprintf(stderr, "%s: %lld logged, longest stall %lld ms\n", error,
+                         static_cast<long long>(headers), static_cast<long long>(stallMs));
+            state.SkipWithError(error);
+            break; // the library allows no more timing calls after an error
+        }
         state.ResumeTiming();
     }
     state.counters["datagrams_per_s"] = double(kDatagrams) * double(state.iterations()) / totalSeconds;
