@@ -23,6 +23,8 @@ struct EmulatedUsbDevice::Impl {
     QList<QByteArray> received;
     int claims = 0;
     int releases = 0;
+    bool writesStall = false;
+    int stalledWrites = 0;
     // URBs are kept as umockdev's views of the host's usbdevfs_urb, one reference each.
     QList<UMockdevIoctlData*> waitingIn; // IN URBs with nothing to fill them yet
     QList<UMockdevIoctlData*> finished;  // to be reaped
@@ -65,6 +67,11 @@ struct EmulatedUsbDevice::Impl {
         }
         if (urb->endpoint & 0x80) {
             waitingIn.append(data);
+        } else if (writesStall) {
+            ++stalledWrites;
+            urb->actual_length = 0;
+            urb->status = -EPIPE;
+            finished.append(data);
         } else {
             QByteArray message;
             if (urb->buffer_length > 0) { // a zero-length packet has no buffer to look at
@@ -222,6 +229,16 @@ void EmulatedUsbDevice::QueueInput(const QByteArray& transfer) {
     const std::lock_guard lock(d->mutex);
     d->inQueue.append(transfer);
     d->Feed();
+}
+
+void EmulatedUsbDevice::SetWritesStall(bool stall) {
+    const std::lock_guard lock(d->mutex);
+    d->writesStall = stall;
+}
+
+int EmulatedUsbDevice::StalledWrites() const {
+    const std::lock_guard lock(d->mutex);
+    return d->stalledWrites;
 }
 
 QList<QByteArray> EmulatedUsbDevice::Received() const {

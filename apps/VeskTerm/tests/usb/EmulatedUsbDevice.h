@@ -35,6 +35,9 @@ public:
     void SetAnswer(Answer answer);
     /// Queues one IN transfer, as a device does that has something to say before being asked.
     void QueueInput(const QByteArray& transfer);
+    /// From now on OUT transfers stall (the host sees a failed write) and are not kept.
+    void SetWritesStall(bool stall);
+    int StalledWrites() const;
     /// Every OUT transfer in order; a zero-length packet is an empty entry.
     QList<QByteArray> Received() const;
     int QueuedInput() const;
