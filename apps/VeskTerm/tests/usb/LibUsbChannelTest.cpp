@@ -140,25 +140,27 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<RefusedCase>& info) { return std::string(info.param.name); });
 
 TEST_F(LibUsbChannelTest, SettingsChooseTheDeviceByIds) {
-    EmulatedUsbDevice& first = testbed.AddDevice({});
-    EmulatedUsbDescription secondDescription;
-    secondDescription.productId = 0x0042;
-    EmulatedUsbDevice& second = testbed.AddDevice(secondDescription);
-    first.SetAnswer(AnswerR);
-    second.SetAnswer(AnswerR);
+    // libusb lists the device added last first: the one asked for comes second.
+    EmulatedUsbDescription wantedDescription;
+    wantedDescription.productId = 0x0042;
+    EmulatedUsbDevice& wanted = testbed.AddDevice(wantedDescription);
+    EmulatedUsbDevice& other = testbed.AddDevice({});
+    wanted.SetAnswer(AnswerR);
+    other.SetAnswer(AnswerR);
 
     SettingsStore settings(FreshSettingsPath());
     settings.WriteDword(UsbDeviceFilter::kProductIdSetting, 0x0042);
     std::unique_ptr<CVeskUSB> usb = MakeSystemUsbChannel(settings);
     ASSERT_TRUE(usb->Write("?V\r"));
-    EXPECT_TRUE(first.Received().isEmpty());
-    EXPECT_EQ(second.Received(), (QList<QByteArray>{"?V\r"}));
+    EXPECT_TRUE(other.Received().isEmpty());
+    EXPECT_EQ(wanted.Received(), (QList<QByteArray>{"?V\r"}));
 }
 
 TEST_F(LibUsbChannelTest, WithoutSettingsTheFirstSuitableDeviceIsUsed) {
-    EmulatedUsbDevice& held = testbed.AddDevice(WithKernelDriver());
-    EmulatedUsbDevice& storage = testbed.AddDevice(WithClass(0x08));
+    // libusb lists the device added last first, so the two to be passed over come before it.
     EmulatedUsbDevice& product = testbed.AddDevice({});
+    EmulatedUsbDevice& storage = testbed.AddDevice(WithClass(0x08));
+    EmulatedUsbDevice& held = testbed.AddDevice(WithKernelDriver());
     product.SetAnswer(AnswerR);
 
     std::unique_ptr<CVeskUSB> usb = MakeSystemUsbChannel(SettingsStore(FreshSettingsPath()));
