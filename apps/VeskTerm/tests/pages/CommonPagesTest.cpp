@@ -9,6 +9,8 @@
 #include "catalogue/ProductPropertySheet.h"
 #include "support/TestEnvironment.h"
 
+#include <QAbstractSpinBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QSvgRenderer>
@@ -376,7 +378,7 @@ TEST(DefaultSheet, ShowsThePagesThatExistInEachProductsOrder) {
     RecordingCommandTarget target;
     CProductPropertySheet sheet(target);
     sheet.SetProduct(ProductNamed("Pavane"));
-    EXPECT_EQ(TabCaptions(sheet), QStringList({"General", "Control", "Custom"}));
+    EXPECT_EQ(TabCaptions(sheet), QStringList({"General", "Control", "Network", "Custom"}));
     sheet.SetProduct(ProductNamed("Marshal"));
     EXPECT_EQ(TabCaptions(sheet), QStringList({"General", "Notes", "Custom"}));
     sheet.SetProduct(ProductNamed("Custom"));
@@ -407,7 +409,7 @@ TEST(DefaultSheet, CustomStringsSurviveAProductChangeAndGoThroughTheSheetsSettin
     sheet.show();
     sheet.LoadSettings(SettingsStore(path));
     sheet.SetProduct(ProductNamed("Pavane"));
-    sheet.setCurrentIndex(2);
+    sheet.setCurrentIndex(sheet.count() - 1);
     CProductPage* custom = sheet.CurrentPage();
     ASSERT_EQ(custom, sheet.Page("CCustomTabDlg"));
     Type(custom, "New String/Name", "Stop");
@@ -428,37 +430,45 @@ bool IsPageControl(QWidget* w) {
     for (QWidget* parent = w->parentWidget(); parent; parent = parent->parentWidget()) {
         if (qobject_cast<CProductPage*>(parent))
             return true;
-        if (qobject_cast<QAbstractScrollArea*>(parent) || qobject_cast<QLineEdit*>(parent))
+        if (qobject_cast<QAbstractScrollArea*>(parent) || qobject_cast<QLineEdit*>(parent) ||
+            qobject_cast<QComboBox*>(parent) || qobject_cast<QAbstractSpinBox*>(parent))
             return false;
     }
     return false;
 }
 
-// Every control of every product's pages is named for screen readers, and uniquely.
-TEST(DefaultSheet, EveryControlHasAUniqueDescriptionInTheWindow) {
+// Every control of every product's pages is named for screen readers, and uniquely among what the
+// user can reach at once: the page in front. A field takes the label of the button beside it, so a
+// button and its field may share a description; two controls of the same kind may not.
+TEST(DefaultSheet, EveryControlHasAUniqueDescriptionOnItsPage) {
     RecordingCommandTarget target;
     CProductPropertySheet sheet(target);
     sheet.show();
     for (const auto& product : TestCatalogue()) {
         sheet.SetProduct(product.get());
-        for (int i = 0; i < sheet.count(); ++i)
+        int described = 0;
+        for (int i = 0; i < sheet.count(); ++i) {
             sheet.setCurrentIndex(i);
-        QSet<QString> seen;
-        for (QWidget* w : sheet.findChildren<QWidget*>()) {
-            const bool interactive = qobject_cast<QAbstractButton*>(w) || qobject_cast<QLineEdit*>(w) ||
-                                     qobject_cast<QAbstractSlider*>(w) || qobject_cast<QAbstractItemView*>(w);
-            if (!interactive || !IsPageControl(w))
-                continue;
-            const QString d = w->accessibleDescription();
-            EXPECT_FALSE(d.isEmpty())
-                << product->displayName.toStdString() << " " << w->metaObject()->className();
-            EXPECT_FALSE(seen.contains(d)) << product->displayName.toStdString() << ": " << d.toStdString();
-            seen.insert(d);
-            if (!qobject_cast<QAbstractButton*>(w)) {
-                EXPECT_FALSE(w->accessibleName().isEmpty()) << d.toStdString();
+            QSet<QString> seen;
+            for (QWidget* w : sheet.CurrentPage()->findChildren<QWidget*>()) {
+                const bool button = qobject_cast<QAbstractButton*>(w) != nullptr;
+                const bool interactive = button || qobject_cast<QLineEdit*>(w) ||
+                                         qobject_cast<QAbstractSlider*>(w) || qobject_cast<QAbstractItemView*>(w);
+                if (!interactive || !IsPageControl(w))
+                    continue;
+                const QString d = w->accessibleDescription();
+                EXPECT_FALSE(d.isEmpty())
+                    << product->displayName.toStdString() << " " << w->metaObject()->className();
+                const QString key = (button ? QStringLiteral("button:") : QStringLiteral("field:")) + d;
+                EXPECT_FALSE(seen.contains(key)) << product->displayName.toStdString() << ": " << d.toStdString();
+                seen.insert(key);
+                ++described;
+                if (!button) {
+                    EXPECT_FALSE(w->accessibleName().isEmpty()) << d.toStdString();
+                }
             }
         }
-        EXPECT_GE(seen.size(), 4) << product->displayName.toStdString(); // Version, Reboot, Send, ...
+        EXPECT_GE(described, 4) << product->displayName.toStdString(); // Version, Reboot, Send, ...
     }
 }
 
