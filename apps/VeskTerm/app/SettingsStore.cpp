@@ -22,11 +22,17 @@ QString SettingsStore::DefaultFilePath() {
         .filePath(QStringLiteral("TivaneOsterby/VeskTerm.conf"));
 }
 
-QString SettingsStore::FilePath() const { return m_settings->fileName(); }
+QString SettingsStore::FilePath() const {
+    return m_settings->fileName();
+}
 
-bool SettingsStore::KeyExists() const { return QFileInfo::exists(m_settings->fileName()); }
+bool SettingsStore::KeyExists() const {
+    return QFileInfo::exists(m_settings->fileName());
+}
 
-bool SettingsStore::HasValue(const QString& name) const { return m_settings->contains(kKeyGroup + '/' + name); }
+bool SettingsStore::HasValue(const QString& name) const {
+    return m_settings->contains(kKeyGroup + '/' + name);
+}
 
 SettingsStore::Dword SettingsStore::ReadDword(const QString& name) const {
     const QVariant stored = m_settings->value(kKeyGroup + '/' + name);

@@ -15,7 +15,8 @@ void LoadDword(const SettingsStore& store, const char* name, int& member, int mi
     }
 }
 
-void LoadString(const SettingsStore& store, const char* name, QString& member, const QString& missingDefault) {
+void LoadString(const SettingsStore& store, const char* name, QString& member,
+                const QString& missingDefault) {
     member = store.ReadString(QString::fromLatin1(name)).value_or(missingDefault);
 }
 

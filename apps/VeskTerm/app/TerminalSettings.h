@@ -10,12 +10,12 @@ class SettingsStore;
 /// defaults. Dialogs work on copies and hand them back on OK.
 struct TerminalSettings {
     // Kept between runs, with the values a missing key gives.
-    int product = 0;            ///< position in the sorted product list
+    int product = 0; ///< position in the sorted product list
     int checkUpdateOnLaunch = 1;
-    int connection = 0;         ///< 0 serial, 1 Ethernet, 2 USB
+    int connection = 0; ///< 0 serial, 1 Ethernet, 2 USB
     QString protocol;
     QString customString;
-    QString comPort;            ///< found by the start-up probe when the key is missing
+    QString comPort; ///< found by the start-up probe when the key is missing
     QString baudRate;
     QString productIpAddress = QStringLiteral("192.168.0.254");
     int localUdpPort = 2639;

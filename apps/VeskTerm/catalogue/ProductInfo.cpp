@@ -41,7 +41,8 @@ constexpr unsigned kOctavoNet = Ip | Clock | Location | Username | Password | Re
 constexpr unsigned kSonnet = Ip | Clock | Location | DeviceId | Username | Password | Reboot | Version | Ntp;
 constexpr unsigned kSpindle = Ip | Version | Spindle;
 constexpr unsigned kOverseer = kSonnet | DualEthernet | Dhcp;
-constexpr unsigned kFlare = Ip | Clock | Location | Username | Password | Reboot | Version | DualEthernet | Ntp | Dhcp;
+constexpr unsigned kFlare =
+    Ip | Clock | Location | Username | Password | Reboot | Version | DualEthernet | Ntp | Dhcp;
 
 constexpr Counts kQuartetCounts{.channel = 4};
 constexpr Counts kSpindle16{.reproducer = 16, .channel = 13};
@@ -143,7 +144,9 @@ void FillUsb(std::vector<std::unique_ptr<ProtocolInfo>>& list, UsbList which) {
     }
 }
 
-int Has(unsigned flags, Flag flag) { return (flags & flag) ? 1 : 0; }
+int Has(unsigned flags, Flag flag) {
+    return (flags & flag) ? 1 : 0;
+}
 
 } // namespace
 
@@ -188,9 +191,13 @@ void ProductInfo::SelectDefaults() {
     }
 }
 
-void ProductInfo::SetConnection(int kind) { currentConnection = kind; }
+void ProductInfo::SetConnection(int kind) {
+    currentConnection = kind;
+}
 
-ProtocolInfo* ProductInfo::CurrentProtocol() const { return ProtocolFor(currentConnection); }
+ProtocolInfo* ProductInfo::CurrentProtocol() const {
+    return ProtocolFor(currentConnection);
+}
 
 ProtocolInfo* ProductInfo::ProtocolFor(int kind) const {
     if (kind < 0 || kind >= kConnectionKindCount)
@@ -210,7 +217,9 @@ bool ProductInfo::SelectProtocolByName(const QString& text) {
     return false;
 }
 
-bool ProductInfo::Offers(int kind) const { return kind >= 0 && kind < kConnectionKindCount && !protocols[size_t(kind)].empty(); }
+bool ProductInfo::Offers(int kind) const {
+    return kind >= 0 && kind < kConnectionKindCount && !protocols[size_t(kind)].empty();
+}
 
 const std::vector<std::unique_ptr<ProtocolInfo>>& ProductInfo::ProtocolsOf(int kind) const {
     return protocols[size_t(kind)];

@@ -4,8 +4,8 @@
 
 QString ProtocolDisplayName(int protocol) {
     static const std::array<const char*, 9> names = {
-        "None",          "Pioneer",      "Pioneer(VeskNet)", "Portico(Test)", "Portico(8-bit)",
-        "Tivane 8-bit",  "Tivane 9-bit", "MIDI",             "Custom",
+        "None",         "Pioneer", "Pioneer(VeskNet)", "Portico(Test)", "Portico(8-bit)", "Tivane 8-bit",
+        "Tivane 9-bit", "MIDI",    "Custom",
     };
     if (protocol < 0 || protocol >= int(names.size()))
         return {};

@@ -13,7 +13,9 @@ bool IsNumeric(const QByteArray& text) {
     return true;
 }
 
-QByteArray Quoted(const QByteArray& text) { return '"' + text + '"'; }
+QByteArray Quoted(const QByteArray& text) {
+    return '"' + text + '"';
+}
 
 } // namespace
 
@@ -28,7 +30,9 @@ QByteArray QuoteIfNotNumeric(const QByteArray& text) {
 QByteArray FormatFileArgument(const QByteArray& text, Prompter& prompter) {
     const QByteArray argument = QuoteIfNotNumeric(text);
     if (argument.isEmpty())
-        prompter.Show({QString::fromLatin1(kFileArgumentPrompt), {}, Prompter::Buttons::OkCancel,
+        prompter.Show({QString::fromLatin1(kFileArgumentPrompt),
+                       {},
+                       Prompter::Buttons::OkCancel,
                        Prompter::Icon::None});
     return argument;
 }

@@ -5,7 +5,9 @@
 namespace CustomString {
 namespace {
 
-bool IsDecimalDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDecimalDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 int HexValue(char c) {
     if (c >= '0' && c <= '9')
@@ -17,7 +19,9 @@ int HexValue(char c) {
     return -1;
 }
 
-char Lower(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
+char Lower(char c) {
+    return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
+}
 
 class Encoder {
 public:
@@ -141,7 +145,9 @@ private:
 
 } // namespace
 
-Result Encode(const QByteArray& text) { return Encoder(text).Run(); }
+Result Encode(const QByteArray& text) {
+    return Encoder(text).Run();
+}
 
 QByteArray ErrorLine(Error error) {
     switch (error) {
@@ -153,8 +159,7 @@ QByteArray ErrorLine(Error error) {
     case Error::MissingQuotes:
         return "ERROR: Custom String is missing quotes.  Click the 'Help' Button for assistance.\r\n";
     case Error::BadHex: return "Error: Problem found in Hex Sequence\r\n";
-    case Error::TooLong:
-        return "ERROR: Custom String is longer than 1023 bytes.  Nothing was sent.\r\n";
+    case Error::TooLong: return "ERROR: Custom String is longer than 1023 bytes.  Nothing was sent.\r\n";
     case Error::NumberTooLarge:
         return "ERROR: Number larger than 32 bits in Custom String.  Nothing was sent.\r\n";
     }

@@ -15,12 +15,12 @@ inline constexpr int kMaxMessageBytes = 1023;
 
 enum class Error {
     None,
-    NotFormatted,       ///< a byte outside quotes that starts nothing
-    InvalidEscape,      ///< a backslash followed by an unknown letter
-    MissingQuotes,      ///< a line break inside quotes
-    BadHex,             ///< h not followed by a hex digit
-    TooLong,            ///< more than kMaxMessageBytes bytes would be sent
-    NumberTooLarge,     ///< a number that does not fit in 32 bits
+    NotFormatted,   ///< a byte outside quotes that starts nothing
+    InvalidEscape,  ///< a backslash followed by an unknown letter
+    MissingQuotes,  ///< a line break inside quotes
+    BadHex,         ///< h not followed by a hex digit
+    TooLong,        ///< more than kMaxMessageBytes bytes would be sent
+    NumberTooLarge, ///< a number that does not fit in 32 bits
 };
 
 struct Result {

@@ -20,7 +20,9 @@ Glyph HexGlyph(unsigned b) {
     return Glyph{{u'<', digits[b >> 4], digits[b & 0xF], u'>'}, 4};
 }
 
-Glyph AsIsGlyph(unsigned b) { return Glyph{{char16_t(b), 0, 0, 0}, 1}; }
+Glyph AsIsGlyph(unsigned b) {
+    return Glyph{{char16_t(b), 0, 0, 0}, 1};
+}
 
 GlyphTable MakeTable(int mode) {
     GlyphTable table{};

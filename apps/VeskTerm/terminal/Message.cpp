@@ -2,7 +2,9 @@
 
 namespace Message {
 
-bool HasNulMarker(const QByteArray& message) { return message.contains(kNulMarker); }
+bool HasNulMarker(const QByteArray& message) {
+    return message.contains(kNulMarker);
+}
 
 QByteArray ToWireBytes(const QByteArray& message) {
     if (!HasNulMarker(message))

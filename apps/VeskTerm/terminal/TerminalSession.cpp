@@ -23,7 +23,8 @@ QByteArray Masked(QByteArray message, SecretRange range) {
     if (range.IsEmpty())
         return message;
     const qsizetype begin = std::clamp<qsizetype>(range.offset, 0, message.size());
-    const qsizetype end = std::clamp<qsizetype>(qsizetype(range.offset) + range.length, begin, message.size());
+    const qsizetype end =
+        std::clamp<qsizetype>(qsizetype(range.offset) + range.length, begin, message.size());
     for (qsizetype i = begin; i < end; ++i)
         message[i] = '*';
     return message;
@@ -78,7 +79,9 @@ bool TerminalSession::LoadSettings(const SettingsStore& store) {
     return m_settings.Load(store, int(m_products.size()));
 }
 
-void TerminalSession::SaveSettings(SettingsStore& store) const { m_settings.Save(store); }
+void TerminalSession::SaveSettings(SettingsStore& store) const {
+    m_settings.Save(store);
+}
 
 void TerminalSession::ChooseStartupProduct() {
     const QStringList names = SortedProductNames();
@@ -204,7 +207,8 @@ bool TerminalSession::IsKindEnabled(int kind) const {
 
 QStringList TerminalSession::StatusLines() const {
     const ProtocolInfo* current = m_selected->CurrentProtocol();
-    const QString protocol = QStringLiteral("Protocol:\t %1").arg(current ? current->DisplayName() : QStringLiteral("None"));
+    const QString protocol =
+        QStringLiteral("Protocol:\t %1").arg(current ? current->DisplayName() : QStringLiteral("None"));
     switch (m_settings.connection) {
     case Serial:
         return {protocol, QStringLiteral("Port:\t\t %1").arg(m_settings.comPort),
@@ -278,8 +282,9 @@ void TerminalSession::SendEthernet(const QByteArray& message, SecretRange shown)
                           : m_channels.udp->SendPlain(message, port, address);
     m_newEntryPending = true;
     if (!sent) {
-        AppendLog(QStringLiteral("Message not sent! Unable to send to %1:%2!\r\n").arg(address).arg(port).toUtf8(),
-                  false);
+        AppendLog(
+            QStringLiteral("Message not sent! Unable to send to %1:%2!\r\n").arg(address).arg(port).toUtf8(),
+            false);
         return;
     }
     LogSentEntry(address, message, shown);
@@ -404,7 +409,9 @@ void TerminalSession::AppendLog(const QByteArray& text, bool isData) {
     m_logPane->AppendText(piece);
 }
 
-void TerminalSession::ClearLog() { m_logPane->Clear(); }
+void TerminalSession::ClearLog() {
+    m_logPane->Clear();
+}
 
 void TerminalSession::SetLogPane(LogPane* pane) {
     if (pane)

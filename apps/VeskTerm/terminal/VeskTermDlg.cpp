@@ -1,7 +1,7 @@
 #include "terminal/VeskTermDlg.h"
 
-#include "app/SettingsStore.h"
 #include "app/CommandLine.h"
+#include "app/SettingsStore.h"
 #include "catalogue/ProductPropertySheet.h"
 #include "terminal/CustomString.h"
 #include "terminal/ErrorMsgsDlg.h"
@@ -25,7 +25,8 @@ namespace {
 
 constexpr int kLeftColumnWidth = 225; // the page sheet starts here
 
-QPushButton* MakeButton(const QString& text, const QString& group, const QString& objectName, QWidget* parent) {
+QPushButton* MakeButton(const QString& text, const QString& group, const QString& objectName,
+                        QWidget* parent) {
     auto* button = new QPushButton(text, parent);
     button->setObjectName(objectName);
     button->setAccessibleName(text);
@@ -62,7 +63,9 @@ CVeskTermDlg::CVeskTermDlg(TerminalSession& session, SettingsStore& store, QWidg
     connect(&m_session, &TerminalSession::ProductChanged, this, &CVeskTermDlg::OnProductChanged);
 }
 
-CVeskTermDlg::~CVeskTermDlg() { m_session.SetLogPane(nullptr); }
+CVeskTermDlg::~CVeskTermDlg() {
+    m_session.SetLogPane(nullptr);
+}
 
 void CVeskTermDlg::BuildControls() {
     auto* root = new QVBoxLayout(this);
@@ -94,7 +97,8 @@ void CVeskTermDlg::BuildControls() {
 
     auto* connectionGroup = new QGroupBox(QStringLiteral("Connection"), left);
     auto* connectionLayout = new QGridLayout(connectionGroup);
-    const QString kindNames[3] = {QStringLiteral("Serial"), QStringLiteral("Ethernet"), QStringLiteral("USB")};
+    const QString kindNames[3] = {QStringLiteral("Serial"), QStringLiteral("Ethernet"),
+                                  QStringLiteral("USB")};
     for (int kind = 0; kind < 3; ++kind) {
         auto* radio = new QRadioButton(kindNames[kind], connectionGroup);
         radio->setObjectName(kindNames[kind].toLower());
@@ -103,8 +107,8 @@ void CVeskTermDlg::BuildControls() {
         connectionLayout->addWidget(radio, kind, 0);
         m_kindButtons[size_t(kind)] = radio;
     }
-    auto* configureConnection =
-        MakeButton(QStringLiteral("Configure"), QStringLiteral("Connection"), QStringLiteral("configureConnection"), connectionGroup);
+    auto* configureConnection = MakeButton(QStringLiteral("Configure"), QStringLiteral("Connection"),
+                                           QStringLiteral("configureConnection"), connectionGroup);
     connect(configureConnection, &QPushButton::clicked, this, &CVeskTermDlg::OpenConnectionDialog);
     connectionLayout->addWidget(configureConnection, 1, 1);
     leftLayout->addWidget(connectionGroup);
@@ -132,12 +136,14 @@ void CVeskTermDlg::BuildControls() {
     connect(m_customString, &QLineEdit::textEdited, this,
             [this](const QString& text) { m_session.Settings().customString = text; });
     connect(m_customString, &QLineEdit::returnPressed, this, [this] { m_session.SendCustomString(); });
-    auto* send = MakeButton(QStringLiteral("Send"), QStringLiteral("Custom String"), QStringLiteral("send"), customGroup);
+    auto* send = MakeButton(QStringLiteral("Send"), QStringLiteral("Custom String"), QStringLiteral("send"),
+                            customGroup);
     connect(send, &QPushButton::clicked, this, [this] {
         m_session.Settings().customString = m_customString->text();
         m_session.SendCustomString();
     });
-    auto* help = MakeButton(QStringLiteral("Help"), QStringLiteral("Custom String"), QStringLiteral("help"), customGroup);
+    auto* help = MakeButton(QStringLiteral("Help"), QStringLiteral("Custom String"), QStringLiteral("help"),
+                            customGroup);
     connect(help, &QPushButton::clicked, this, &CVeskTermDlg::ShowCustomStringHelp);
     customLayout->addWidget(m_customString, 1);
     customLayout->addWidget(send);
@@ -153,11 +159,14 @@ void CVeskTermDlg::BuildControls() {
     bottom->addWidget(m_log, 1);
     auto* logGroup = new QGroupBox(QStringLiteral("Log"), this);
     auto* logLayout = new QVBoxLayout(logGroup);
-    auto* clear = MakeButton(QStringLiteral("Clear Log"), QStringLiteral("Log"), QStringLiteral("clearLog"), logGroup);
+    auto* clear =
+        MakeButton(QStringLiteral("Clear Log"), QStringLiteral("Log"), QStringLiteral("clearLog"), logGroup);
     connect(clear, &QPushButton::clicked, this, [this] { m_session.ClearLog(); });
-    auto* configureLog = MakeButton(QStringLiteral("Configure"), QStringLiteral("Log"), QStringLiteral("configureLog"), logGroup);
+    auto* configureLog = MakeButton(QStringLiteral("Configure"), QStringLiteral("Log"),
+                                    QStringLiteral("configureLog"), logGroup);
     connect(configureLog, &QPushButton::clicked, this, &CVeskTermDlg::OpenLogDialog);
-    auto* errors = MakeButton(QStringLiteral("Error Msgs"), QStringLiteral("Log"), QStringLiteral("errorMsgs"), logGroup);
+    auto* errors = MakeButton(QStringLiteral("Error Msgs"), QStringLiteral("Log"),
+                              QStringLiteral("errorMsgs"), logGroup);
     connect(errors, &QPushButton::clicked, this, &CVeskTermDlg::ShowErrorMessages);
     logLayout->addWidget(clear);
     logLayout->addWidget(configureLog);
@@ -169,16 +178,20 @@ void CVeskTermDlg::BuildControls() {
 
 void CVeskTermDlg::BuildMenu(QMenuBar* menuBar) {
     QMenu* file = menuBar->addMenu(QStringLiteral("&File"));
-    file->addAction(QStringLiteral("E&xit"), this, &QDialog::accept)->setObjectName(QStringLiteral("actionExit"));
+    file->addAction(QStringLiteral("E&xit"), this, &QDialog::accept)
+        ->setObjectName(QStringLiteral("actionExit"));
     QMenu* config = menuBar->addMenu(QStringLiteral("Config"));
     config->addAction(QStringLiteral("Connection"), this, &CVeskTermDlg::OpenConnectionDialog)
         ->setObjectName(QStringLiteral("actionConnection"));
-    config->addAction(QStringLiteral("Log"), this, &CVeskTermDlg::OpenLogDialog)->setObjectName(QStringLiteral("actionLog"));
+    config->addAction(QStringLiteral("Log"), this, &CVeskTermDlg::OpenLogDialog)
+        ->setObjectName(QStringLiteral("actionLog"));
     config->addAction(QStringLiteral("Advanced"), this, &CVeskTermDlg::OpenAdvancedDialog)
         ->setObjectName(QStringLiteral("actionAdvanced"));
     QMenu* help = menuBar->addMenu(QStringLiteral("&Help"));
-    help->addAction(QStringLiteral("About..."), this, &CVeskTermDlg::OpenAboutBox)->setObjectName(QStringLiteral("actionAbout"));
-    help->addAction(QStringLiteral("Update"), this, &CVeskTermDlg::OpenUpdateDialog)->setObjectName(QStringLiteral("actionUpdate"));
+    help->addAction(QStringLiteral("About..."), this, &CVeskTermDlg::OpenAboutBox)
+        ->setObjectName(QStringLiteral("actionAbout"));
+    help->addAction(QStringLiteral("Update"), this, &CVeskTermDlg::OpenUpdateDialog)
+        ->setObjectName(QStringLiteral("actionUpdate"));
 }
 
 bool CVeskTermDlg::Initialise(const QStringList& commandLine) {
@@ -216,7 +229,9 @@ void CVeskTermDlg::RefreshConnection() {
         m_statusLines[i]->setText(lines.value(qsizetype(i)));
 }
 
-void CVeskTermDlg::OnProductActivated(int index) { m_session.SelectProductByName(m_productList->itemText(index)); }
+void CVeskTermDlg::OnProductActivated(int index) {
+    m_session.SelectProductByName(m_productList->itemText(index));
+}
 
 void CVeskTermDlg::OnProductChanged(ProductInfo* product) {
     m_sheet->SetProduct(product);
@@ -244,11 +259,17 @@ void CVeskTermDlg::SendCommand(const QByteArray& message, bool appendCr, SecretR
     m_session.SendCommand(message, appendCr, secret);
 }
 
-PcClockInfo& CVeskTermDlg::PcClock() { return m_session.Clock(); }
+PcClockInfo& CVeskTermDlg::PcClock() {
+    return m_session.Clock();
+}
 
-Prompter& CVeskTermDlg::GetPrompter() { return m_session.GetPrompter(); }
+Prompter& CVeskTermDlg::GetPrompter() {
+    return m_session.GetPrompter();
+}
 
-LogSink& CVeskTermDlg::Log() { return m_session; }
+LogSink& CVeskTermDlg::Log() {
+    return m_session;
+}
 
 void CVeskTermDlg::done(int result) {
     // Every way out (Exit, Escape, the close box, -Exit) saves the settings once.

@@ -12,7 +12,9 @@ SerialChannel::SerialChannel(QObject* parent) : QObject(parent) {
     connect(&m_port, &QSerialPort::errorOccurred, this, &SerialChannel::OnError);
 }
 
-SerialChannel::~SerialChannel() { Close(); }
+SerialChannel::~SerialChannel() {
+    Close();
+}
 
 qint32 SerialChannel::RateFor(const QString& rateText) {
     static const QStringList rates = {"1200", "2400", "4800", "9600", "19200", "38400", "57600", "115200"};
@@ -63,7 +65,9 @@ bool SerialChannel::SetLine(const QString& rateText) {
            m_port.setParity(QSerialPort::NoParity) && m_port.setStopBits(QSerialPort::OneStop);
 }
 
-bool SerialChannel::IsOpen() const { return m_port.isOpen(); }
+bool SerialChannel::IsOpen() const {
+    return m_port.isOpen();
+}
 
 void SerialChannel::Close() {
     if (m_port.isOpen())
@@ -82,7 +86,9 @@ bool SerialChannel::Write(const QByteArray& bytes) {
     return true;
 }
 
-QByteArray SerialChannel::Read(qint64 maxBytes) { return m_port.read(maxBytes); }
+QByteArray SerialChannel::Read(qint64 maxBytes) {
+    return m_port.read(maxBytes);
+}
 
 void SerialChannel::OnError(QSerialPort::SerialPortError error) {
     // A vanished device or peer leaves the port open but dead: close it so the next send reopens.

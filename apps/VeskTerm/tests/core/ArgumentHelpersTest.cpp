@@ -1,5 +1,5 @@
-#include "support/ScriptedPrompter.h"
 #include "terminal/ArgumentHelpers.h"
+#include "support/ScriptedPrompter.h"
 
 #include <gtest/gtest.h>
 

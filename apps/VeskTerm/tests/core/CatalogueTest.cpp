@@ -21,7 +21,8 @@ const ProductInfo& Product(const char* name) {
 QString Names(const ProductInfo& p, int kind) {
     QStringList names;
     for (const auto& e : p.ProtocolsOf(kind))
-        names << e->DisplayName() + (kind == Ethernet ? QStringLiteral(":%1").arg(e->productPort) : QString()) +
+        names << e->DisplayName() +
+                     (kind == Ethernet ? QStringLiteral(":%1").arg(e->productPort) : QString()) +
                      (e->isDefault ? QString() : QStringLiteral(" unmarked"));
     return names.join(QStringLiteral("; "));
 }
@@ -134,8 +135,9 @@ TEST(Catalogue, ProtocolDisplayNames) {
     const ProtocolInfo fresh;
     EXPECT_EQ(fresh.DisplayName(), "None");
     EXPECT_EQ(fresh.connection, Unbound);
-    const char* expected[] = {"None",         "Pioneer",      "Pioneer(VeskNet)", "Portico(Test)", "Portico(8-bit)",
-                              "Tivane 8-bit", "Tivane 9-bit", "MIDI",             "Custom"};
+    const char* expected[] = {"None",          "Pioneer",        "Pioneer(VeskNet)",
+                              "Portico(Test)", "Portico(8-bit)", "Tivane 8-bit",
+                              "Tivane 9-bit",  "MIDI",           "Custom"};
     for (int id = 0; id < 9; ++id)
         EXPECT_EQ(ProtocolDisplayName(id), expected[id]);
     EXPECT_EQ(ProtocolDisplayName(9), "");

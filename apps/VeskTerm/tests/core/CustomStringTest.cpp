@@ -1,12 +1,14 @@
-#include "support/RecordingLog.h"
 #include "terminal/CustomString.h"
+#include "support/RecordingLog.h"
 
 #include <gtest/gtest.h>
 
 using CustomString::Error;
 
 namespace {
-QByteArray Z() { return QByteArray("\\zero"); }
+QByteArray Z() {
+    return QByteArray("\\zero");
+}
 } // namespace
 
 TEST(CustomString, EncodesByTable) {
@@ -90,7 +92,8 @@ TEST(CustomString, ErrorGoesToLogAsPlainText) {
     EXPECT_EQ(log.All(), "ERROR: Invalid Escape Sequence (\\).  Click the 'Help' Button for assistance.\r\n");
     log.entries.clear();
     EXPECT_FALSE(EncodeCustomString("\"a\nb\"", log).has_value());
-    EXPECT_EQ(log.All(), "ERROR: Custom String is missing quotes.  Click the 'Help' Button for assistance.\r\n");
+    EXPECT_EQ(log.All(),
+              "ERROR: Custom String is missing quotes.  Click the 'Help' Button for assistance.\r\n");
     log.entries.clear();
     EXPECT_FALSE(EncodeCustomString("hx", log).has_value());
     EXPECT_EQ(log.All(), "Error: Problem found in Hex Sequence\r\n");

@@ -39,7 +39,8 @@ TEST(SettingsStore, WritesCreateTheKeyAndReadBack) {
 }
 
 TEST(SettingsStore, DwordRules) {
-    SettingsStore store(WriteFile("[VeskTerm]\nA=7\nB=4294967295\nC=4294967296\nD=abc\nE=99999999999999999999999\n"));
+    SettingsStore store(
+        WriteFile("[VeskTerm]\nA=7\nB=4294967295\nC=4294967296\nD=abc\nE=99999999999999999999999\n"));
     EXPECT_EQ(store.ReadDword("A").status, SettingsStore::DwordStatus::Ok);
     EXPECT_EQ(store.ReadDword("A").value, 7u);
     EXPECT_EQ(store.ReadDword("B").value, 0xFFFFFFFFu);

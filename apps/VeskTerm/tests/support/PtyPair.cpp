@@ -58,7 +58,9 @@ QByteArray PtyPair::Read(int expected, int timeoutMs) {
     return got;
 }
 
-QByteArray PtyPair::Drain(int timeoutMs) { return Read(1 << 30, timeoutMs); }
+QByteArray PtyPair::Drain(int timeoutMs) {
+    return Read(1 << 30, timeoutMs);
+}
 
 int PtyPair::OutputBaud() const {
     termios t{};

@@ -7,7 +7,9 @@
 using SerialSession = SessionFixture;
 
 namespace {
-QString Port(const PtyPair& pty) { return pty.SlavePath(); }
+QString Port(const PtyPair& pty) {
+    return pty.SlavePath();
+}
 } // namespace
 
 TEST_F(SerialSession, SendsPrefixAndCarriageReturnAndLogsByMode) {
@@ -63,8 +65,8 @@ TEST_F(SerialSession, ReplyInTwoEventsIsOneEntry) {
     QTRY_VERIFY(session->LogText().endsWith("AB"));
     pty.Write("C\r\n");
     QTRY_VERIFY(session->LogText().endsWith("\r\n\r\n") || session->LogText().endsWith("<0A>\r\n"));
-    EXPECT_EQ(LogAfterGreeting(), "Sent (" + Port(pty) + "):  ?V<0D>\r\nReceived (" + Port(pty) +
-                                      "): ABC<0D><0A>\r\n");
+    EXPECT_EQ(LogAfterGreeting(),
+              "Sent (" + Port(pty) + "):  ?V<0D>\r\nReceived (" + Port(pty) + "): ABC<0D><0A>\r\n");
     EXPECT_TRUE(session->NewEntryPending());
 }
 

@@ -5,7 +5,9 @@
 #include "transport/VeskSocket.h"
 #include "transport/VeskUSB.h"
 
-QDateTime FixedClock::Now() const { return QDateTime(QDate(2011, 7, 3), QTime(14, 5, 9), QTimeZone::utc()); }
+QDateTime FixedClock::Now() const {
+    return QDateTime(QDate(2011, 7, 3), QTime(14, 5, 9), QTimeZone::utc());
+}
 
 void SessionFixture::SetUp() {
     ASSERT_TRUE(pty.IsValid());
@@ -14,8 +16,8 @@ void SessionFixture::SetUp() {
     channels.serial = std::make_unique<SerialChannel>();
     channels.udp = std::make_unique<CVeskSocket>();
     channels.usb = MakeSystemUsbChannel(*store);
-    session = std::make_unique<TerminalSession>(prompter, std::move(channels),
-                                                std::make_unique<PcClockInfo>(std::make_shared<FixedClock>()));
+    session = std::make_unique<TerminalSession>(
+        prompter, std::move(channels), std::make_unique<PcClockInfo>(std::make_shared<FixedClock>()));
     // Never bind the product's default port in tests.
     session->Settings().localUdpPort = 0;
 }

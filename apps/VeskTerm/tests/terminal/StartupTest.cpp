@@ -1,6 +1,6 @@
 #include "app/CommandLine.h"
-#include "terminal/SessionFixture.h"
 #include "support/TestEnvironment.h"
+#include "terminal/SessionFixture.h"
 
 #include <QFile>
 
@@ -27,7 +27,7 @@ TEST_F(Startup, FirstRunTakesDefaults) {
     EXPECT_EQ(s.product, 0);
     EXPECT_EQ(s.connection, Serial);
     EXPECT_EQ(s.productIpAddress, "192.168.0.254");
-    EXPECT_EQ(s.localUdpPort, 0); // the fixture's; a real first run keeps 2639
+    EXPECT_EQ(s.localUdpPort, 0);      // the fixture's; a real first run keeps 2639
     EXPECT_EQ(s.productUdpPort, 2638); // the product's Ethernet entry
     EXPECT_EQ(s.baudRate, "9600");
     EXPECT_EQ(s.protocol, "Pioneer");
@@ -62,9 +62,9 @@ TEST_F(Startup, StoredProductAndProtocolAreRestored) {
     // "Sonnet" is 26th in name order; its Ethernet list holds Pioneer(VeskNet).
     const int sonnet = int(session->SortedProductNames().indexOf("Sonnet"));
     WriteSettings(store, QStringLiteral("[VeskTerm]\nProduct=%1\nConnection=1\nProtocol=Pioneer(VeskNet)\n"
-                                         "ProductUDPPort=2639\nBaudRate=19200\n")
-                              .arg(sonnet)
-                              .toUtf8());
+                                        "ProductUDPPort=2639\nBaudRate=19200\n")
+                             .arg(sonnet)
+                             .toUtf8());
     ASSERT_TRUE(session->LoadSettings(*store));
     session->ChooseStartupProduct();
     EXPECT_EQ(session->SelectedProduct()->displayName, "Sonnet");
@@ -75,8 +75,8 @@ TEST_F(Startup, StoredProductAndProtocolAreRestored) {
 
 TEST_F(Startup, UnknownStoredProtocolFallsBackToFirstProductOnSerial) {
     const int sonnet = int(session->SortedProductNames().indexOf("Sonnet"));
-    WriteSettings(store,
-                  QStringLiteral("[VeskTerm]\nProduct=%1\nConnection=0\nProtocol=MIDI\n").arg(sonnet).toUtf8());
+    WriteSettings(
+        store, QStringLiteral("[VeskTerm]\nProduct=%1\nConnection=0\nProtocol=MIDI\n").arg(sonnet).toUtf8());
     session->LoadSettings(*store);
     session->ChooseStartupProduct();
     EXPECT_EQ(session->SelectedProduct()->displayName, "A/V Spindle");
@@ -89,8 +89,8 @@ TEST_F(Startup, SaveWritesTheTenValues) {
     session->Settings().customString = "\"1SE\" h0D";
     session->SaveSettings(*store);
     SettingsStore reread(store->FilePath());
-    for (const char* name : {"Product", "CheckUpdateOnLaunch", "Connection", "Protocol", "CustomString", "ComPort",
-                             "BaudRate", "ProductIPAddress", "LocalUDPPort", "ProductUDPPort"})
+    for (const char* name : {"Product", "CheckUpdateOnLaunch", "Connection", "Protocol", "CustomString",
+                             "ComPort", "BaudRate", "ProductIPAddress", "LocalUDPPort", "ProductUDPPort"})
         EXPECT_TRUE(reread.HasValue(name)) << name;
     EXPECT_EQ(reread.ReadString("CustomString"), QString("\"1SE\" h0D"));
 }
@@ -106,11 +106,19 @@ TEST_F(Startup, CommandLineByTable) {
     };
     const Case cases[] = {
         {{"-Product"}, "", "", "Gigue", false},
-        {{"-foo", "-SendPCDate"}, "07.03.2011DA\r", "Command Line Error\r\nSent (%1):  07.03.2011DA<0D>\r\n", "Gigue", false},
+        {{"-foo", "-SendPCDate"},
+         "07.03.2011DA\r",
+         "Command Line Error\r\nSent (%1):  07.03.2011DA<0D>\r\n",
+         "Gigue",
+         false},
         {{"-SendPCTime"}, "14:05:09TI\r", "Sent (%1):  14:05:09TI<0D>\r\n", "Gigue", false},
         {{"-Product", "Cinder", "-Exit"}, "", "", "Cinder", true},
         {{"-Product", "Nothing"}, "", "", "Cinder", false},
-        {{"-Serial", "/dev/veskterm-no-such-port", "-SendPCTime"}, "14:05:09TI\r", "Sent (%1):  14:05:09TI<0D>\r\n", "Cinder", false},
+        {{"-Serial", "/dev/veskterm-no-such-port", "-SendPCTime"},
+         "14:05:09TI\r",
+         "Sent (%1):  14:05:09TI<0D>\r\n",
+         "Cinder",
+         false},
         {{"-Exit", "-Product", "Gigue"}, "", "", "Gigue", true},
     };
     for (const Case& c : cases) {

@@ -30,7 +30,8 @@ TEST(UnattendedRun, SendsTheTimeAndExitsWithoutADisplay) {
     ASSERT_TRUE(program.waitForFinished(15000));
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program.exitCode(), 0);
-    EXPECT_TRUE(QRegularExpression("^[0-2]\\d:[0-5]\\d:[0-5]\\dTI\r$").match(QString::fromLatin1(wire)).hasMatch())
+    EXPECT_TRUE(
+        QRegularExpression("^[0-2]\\d:[0-5]\\d:[0-5]\\dTI\r$").match(QString::fromLatin1(wire)).hasMatch())
         << wire.toStdString();
     EXPECT_TRUE(program.readAllStandardError().contains("no display"));
 

@@ -78,7 +78,8 @@ TEST_F(MainWindow, FirstStartShowsSortedProductsOnSerial) {
     EXPECT_EQ(list->itemText(34), "Wayfarer");
     EXPECT_EQ(list->currentText(), "A/V Spindle");
     EXPECT_TRUE(Find<QRadioButton>("serial")->isChecked());
-    EXPECT_EQ(Status(), QStringList({"Protocol:\t Pioneer", "Port:\t\t " + pty.SlavePath(), "Settings:\t 9600-8-N-1", ""}));
+    EXPECT_EQ(Status(), QStringList({"Protocol:\t Pioneer", "Port:\t\t " + pty.SlavePath(),
+                                     "Settings:\t 9600-8-N-1", ""}));
     EXPECT_TRUE(session->LogText().startsWith("Be sure to setup your connection \r\n"));
     EXPECT_TRUE(prompter.Prompts().isEmpty()); // nothing blocks a first start
 }
@@ -134,8 +135,9 @@ TEST_F(MainWindow, HelpAndErrorMessages) {
     EXPECT_TRUE(prompter.Prompts()[0].text.startsWith("How to Create a Custom String:"));
 
     const QString text = CErrorMsgsDlg::Text();
-    EXPECT_TRUE(text.startsWith("Below is a brief explaination of the possible error messages you may receive "
-                                "instead of an \"R\""));
+    EXPECT_TRUE(
+        text.startsWith("Below is a brief explaination of the possible error messages you may receive "
+                        "instead of an \"R\""));
     EXPECT_TRUE(text.contains("E12\tSearch Error\t\tSelecting the correct file?"));
     EXPECT_TRUE(text.contains("E00\tCommunication Error\tCheck your serial connections"));
 }
