@@ -53,11 +53,8 @@ bool MarkerAt(const char* p, const char* end) {
 
 } // namespace
 
-void AppendData(QString& out, const QByteArray& data, int mode) {
-    const GlyphTable& table = TableFor(mode);
-    const qsizetype start = out.size();
-    out.resize(start + data.size() * 4);
-    char16_t* dst = reinterpret_cast<char16_t*>(out.data()) + start;
+// Calls visit(byte) for each byte of data, with NUL markers read as zero bytes.
+template <typename Visit> void ForEachByte(const QByteArray& data, Visit visit) {
     const char* p = data.constData();
     const char* end = p + data.size();
     while (p < end) {
@@ -68,11 +65,24 @@ void AppendData(QString& out, const QByteArray& data, int mode) {
         } else {
             ++p;
         }
-        const Glyph& g = table[b];
-        std::memcpy(dst, g.chars, sizeof g.chars); // always room: at most 4 per input byte
-        dst += g.length;
+        visit(b);
     }
-    out.truncate(dst - reinterpret_cast<const char16_t*>(out.constData()));
+}
+
+void AppendData(QString& out, const QByteArray& data, int mode) {
+    const GlyphTable& table = TableFor(mode);
+    // Size the text exactly first: touching fresh memory, not rendering, is the cost for big pieces.
+    qsizetype length = 0;
+    ForEachByte(data, [&](unsigned b) { length += table[b].length; });
+    const qsizetype start = out.size();
+    out.resize(start + length + 3); // room for the last glyph's full four-character copy
+    char16_t* dst = reinterpret_cast<char16_t*>(out.data()) + start;
+    ForEachByte(data, [&](unsigned b) {
+        const Glyph& g = table[b];
+        std::memcpy(dst, g.chars, sizeof g.chars);
+        dst += g.length;
+    });
+    out.truncate(start + length);
 }
 
 void AppendPlain(QString& out, const QByteArray& text) {
