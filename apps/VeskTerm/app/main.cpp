@@ -1,10 +1,36 @@
+#include "app/VeskTermApp.h"
+
 #include <QApplication>
-#include <QLabel>
+#include <QGuiApplication>
+
+#include <cstdio>
+
+namespace {
+
+// A scheduled job has no display: run without one rather than fail to start, so switches such as
+// -SendPCTime -Exit still do their work.
+bool ChooseHeadlessPlatformIfNeeded() {
+    if (qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        return false;
+    if (!qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
+        // A display is named but may not open: fall back to offscreen rather than abort.
+        qputenv("QT_QPA_PLATFORM", "xcb;wayland;offscreen");
+        return false;
+    }
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    return true;
+}
+
+} // namespace
 
 int main(int argc, char* argv[]) {
+    const bool headless = ChooseHeadlessPlatformIfNeeded();
     QApplication app(argc, argv);
-    QLabel window(QStringLiteral("Vesk Terminal"));
-    window.setWindowTitle(QStringLiteral("Vesk Terminal"));
-    window.show();
-    return app.exec();
+    if (headless || QGuiApplication::platformName() == QLatin1String("offscreen"))
+        std::fprintf(stderr, "VeskTerm: no display could be opened; running without a window.\n");
+    QApplication::setApplicationName(QStringLiteral("Vesk Terminal"));
+    QApplication::setOrganizationName(QStringLiteral("TivaneOsterby"));
+
+    CVeskTermApp application(QCoreApplication::applicationDirPath());
+    return application.Run(QCoreApplication::arguments().mid(1));
 }

@@ -19,6 +19,8 @@ void PrepareTestEnvironment() {
     qputenv("XDG_RUNTIME_DIR", (root + QStringLiteral("/runtime")).toLocal8Bit());
     qputenv("XDG_CONFIG_HOME", (root + QStringLiteral("/config")).toLocal8Bit());
     qputenv("VESKTERM_SETTINGS", (root + QStringLiteral("/default-settings.conf")).toLocal8Bit());
+    // The start-up probe must never open the machine's real serial ports.
+    qputenv("VESKTERM_SERIAL_PORTS", "");
 }
 
 QString FreshSettingsPath() {

@@ -1,0 +1,255 @@
+#include "terminal/VeskTermDlg.h"
+
+#include "app/SettingsStore.h"
+#include "app/CommandLine.h"
+#include "terminal/CustomString.h"
+#include "terminal/ErrorMsgsDlg.h"
+#include "terminal/LogView.h"
+#include "terminal/Prompter.h"
+#include "terminal/TerminalSession.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kLeftColumnWidth = 225; // the page sheet starts here
+
+QPushButton* MakeButton(const QString& text, const QString& group, const QString& objectName, QWidget* parent) {
+    auto* button = new QPushButton(text, parent);
+    button->setObjectName(objectName);
+    button->setAccessibleName(text);
+    button->setAccessibleDescription(group + '/' + text);
+    // Enter belongs to the custom-string box, never to a default button.
+    button->setAutoDefault(false);
+    button->setDefault(false);
+    return button;
+}
+
+} // namespace
+
+/// Puts the session's log text into the log pane.
+class CVeskTermDlg::LogViewPane : public LogPane {
+public:
+    explicit LogViewPane(CLogView& view) : m_view(view) {}
+    void AppendText(const QString& piece) override { m_view.AppendText(piece); }
+    void Clear() override { m_view.Clear(); }
+    QString Text() const override { return m_view.Text(); }
+
+private:
+    CLogView& m_view;
+};
+
+CVeskTermDlg::CVeskTermDlg(TerminalSession& session, SettingsStore& store, QWidget* parent)
+    : QDialog(parent), m_session(session), m_store(store) {
+    setWindowTitle(QStringLiteral("Vesk Terminal"));
+    setWindowIcon(QIcon(QStringLiteral(":/icons/veskterm.svg")));
+    setWindowFlags(windowFlags() | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint);
+    BuildControls();
+    m_logPane = std::make_unique<LogViewPane>(*m_log);
+    m_session.SetLogPane(m_logPane.get());
+    connect(&m_session, &TerminalSession::ConnectionChanged, this, &CVeskTermDlg::RefreshConnection);
+    connect(&m_session, &TerminalSession::ProductChanged, this, &CVeskTermDlg::OnProductChanged);
+}
+
+CVeskTermDlg::~CVeskTermDlg() { m_session.SetLogPane(nullptr); }
+
+void CVeskTermDlg::BuildControls() {
+    auto* root = new QVBoxLayout(this);
+    auto* menuBar = new QMenuBar(this);
+    BuildMenu(menuBar);
+    root->setMenuBar(menuBar);
+
+    auto* top = new QHBoxLayout;
+    root->addLayout(top, 1);
+
+    auto* left = new QWidget(this);
+    left->setFixedWidth(kLeftColumnWidth);
+    auto* leftLayout = new QVBoxLayout(left);
+    leftLayout->setContentsMargins(0, 0, 0, 0);
+    top->addWidget(left);
+
+    auto* productGroup = new QGroupBox(QStringLiteral("Product"), left);
+    auto* productLayout = new QVBoxLayout(productGroup);
+    auto* productLabel = new QLabel(QStringLiteral("Select Product"), productGroup);
+    m_productList = new QComboBox(productGroup);
+    m_productList->setObjectName(QStringLiteral("selectProduct"));
+    m_productList->setAccessibleName(QStringLiteral("Select Product"));
+    m_productList->setAccessibleDescription(QStringLiteral("Product/Select Product"));
+    productLabel->setBuddy(m_productList);
+    productLayout->addWidget(productLabel);
+    productLayout->addWidget(m_productList);
+    leftLayout->addWidget(productGroup);
+    connect(m_productList, &QComboBox::activated, this, &CVeskTermDlg::OnProductActivated);
+
+    auto* connectionGroup = new QGroupBox(QStringLiteral("Connection"), left);
+    auto* connectionLayout = new QGridLayout(connectionGroup);
+    const QString kindNames[3] = {QStringLiteral("Serial"), QStringLiteral("Ethernet"), QStringLiteral("USB")};
+    for (int kind = 0; kind < 3; ++kind) {
+        auto* radio = new QRadioButton(kindNames[kind], connectionGroup);
+        radio->setObjectName(kindNames[kind].toLower());
+        radio->setAccessibleDescription(QStringLiteral("Connection/") + kindNames[kind]);
+        connect(radio, &QRadioButton::clicked, this, [this, kind] { m_session.SwitchConnection(kind); });
+        connectionLayout->addWidget(radio, kind, 0);
+        m_kindButtons[size_t(kind)] = radio;
+    }
+    auto* configureConnection =
+        MakeButton(QStringLiteral("Configure"), QStringLiteral("Connection"), QStringLiteral("configureConnection"), connectionGroup);
+    connect(configureConnection, &QPushButton::clicked, this, &CVeskTermDlg::OpenConnectionDialog);
+    connectionLayout->addWidget(configureConnection, 1, 1);
+    leftLayout->addWidget(connectionGroup);
+
+    auto* statusGroup = new QGroupBox(QStringLiteral("Status"), left);
+    auto* statusLayout = new QVBoxLayout(statusGroup);
+    for (size_t i = 0; i < m_statusLines.size(); ++i) {
+        m_statusLines[i] = new QLabel(statusGroup);
+        m_statusLines[i]->setObjectName(QStringLiteral("statusLine%1").arg(i + 1));
+        statusLayout->addWidget(m_statusLines[i]);
+    }
+    leftLayout->addWidget(statusGroup);
+    leftLayout->addStretch(1);
+
+    m_sheetArea = new QVBoxLayout;
+    top->addLayout(m_sheetArea, 1);
+
+    auto* customGroup = new QGroupBox(QStringLiteral("Custom String"), this);
+    auto* customLayout = new QHBoxLayout(customGroup);
+    m_customString = new QLineEdit(customGroup);
+    m_customString->setObjectName(QStringLiteral("customString"));
+    m_customString->setAccessibleName(QStringLiteral("Custom String"));
+    m_customString->setAccessibleDescription(QStringLiteral("Custom String/Custom String"));
+    connect(m_customString, &QLineEdit::textEdited, this,
+            [this](const QString& text) { m_session.Settings().customString = text; });
+    connect(m_customString, &QLineEdit::returnPressed, this, [this] { m_session.SendCustomString(); });
+    auto* send = MakeButton(QStringLiteral("Send"), QStringLiteral("Custom String"), QStringLiteral("send"), customGroup);
+    connect(send, &QPushButton::clicked, this, [this] {
+        m_session.Settings().customString = m_customString->text();
+        m_session.SendCustomString();
+    });
+    auto* help = MakeButton(QStringLiteral("Help"), QStringLiteral("Custom String"), QStringLiteral("help"), customGroup);
+    connect(help, &QPushButton::clicked, this, &CVeskTermDlg::ShowCustomStringHelp);
+    customLayout->addWidget(m_customString, 1);
+    customLayout->addWidget(send);
+    customLayout->addWidget(help);
+    root->addWidget(customGroup);
+
+    auto* bottom = new QHBoxLayout;
+    m_log = new CLogView(this);
+    m_log->setObjectName(QStringLiteral("log"));
+    m_log->setAccessibleName(QStringLiteral("Log"));
+    m_log->setAccessibleDescription(QStringLiteral("Log/Log"));
+    m_log->setMinimumHeight(180);
+    bottom->addWidget(m_log, 1);
+    auto* logGroup = new QGroupBox(QStringLiteral("Log"), this);
+    auto* logLayout = new QVBoxLayout(logGroup);
+    auto* clear = MakeButton(QStringLiteral("Clear Log"), QStringLiteral("Log"), QStringLiteral("clearLog"), logGroup);
+    connect(clear, &QPushButton::clicked, this, [this] { m_session.ClearLog(); });
+    auto* configureLog = MakeButton(QStringLiteral("Configure"), QStringLiteral("Log"), QStringLiteral("configureLog"), logGroup);
+    connect(configureLog, &QPushButton::clicked, this, &CVeskTermDlg::OpenLogDialog);
+    auto* errors = MakeButton(QStringLiteral("Error Msgs"), QStringLiteral("Log"), QStringLiteral("errorMsgs"), logGroup);
+    connect(errors, &QPushButton::clicked, this, &CVeskTermDlg::ShowErrorMessages);
+    logLayout->addWidget(clear);
+    logLayout->addWidget(configureLog);
+    logLayout->addWidget(errors);
+    logLayout->addStretch(1);
+    bottom->addWidget(logGroup);
+    root->addLayout(bottom, 1);
+}
+
+void CVeskTermDlg::BuildMenu(QMenuBar* menuBar) {
+    QMenu* file = menuBar->addMenu(QStringLiteral("&File"));
+    file->addAction(QStringLiteral("E&xit"), this, &QDialog::accept)->setObjectName(QStringLiteral("actionExit"));
+    QMenu* config = menuBar->addMenu(QStringLiteral("Config"));
+    config->addAction(QStringLiteral("Connection"), this, &CVeskTermDlg::OpenConnectionDialog)
+        ->setObjectName(QStringLiteral("actionConnection"));
+    config->addAction(QStringLiteral("Log"), this, &CVeskTermDlg::OpenLogDialog)->setObjectName(QStringLiteral("actionLog"));
+    config->addAction(QStringLiteral("Advanced"), this, &CVeskTermDlg::OpenAdvancedDialog)
+        ->setObjectName(QStringLiteral("actionAdvanced"));
+    QMenu* help = menuBar->addMenu(QStringLiteral("&Help"));
+    help->addAction(QStringLiteral("About..."), this, &CVeskTermDlg::OpenAboutBox)->setObjectName(QStringLiteral("actionAbout"));
+    help->addAction(QStringLiteral("Update"), this, &CVeskTermDlg::OpenUpdateDialog)->setObjectName(QStringLiteral("actionUpdate"));
+}
+
+bool CVeskTermDlg::Initialise(const QStringList& commandLine) {
+    m_session.Probe(m_store.ReadString(QStringLiteral("ComPort")).value_or(QString()));
+    m_productList->addItems(m_session.SortedProductNames());
+    m_productList->setCurrentIndex(0);
+    m_session.LoadSettings(m_store);
+    m_session.ChooseStartupProduct();
+    m_session.OpenStoredConnection();
+    const bool exitRequested = ProcessCommandLine(commandLine, m_session);
+    RefreshControls();
+    return exitRequested;
+}
+
+void CVeskTermDlg::RefreshControls() {
+    const TerminalSettings& settings = m_session.Settings();
+    {
+        const QSignalBlocker block(m_productList);
+        m_productList->setCurrentIndex(settings.product);
+    }
+    if (m_customString->text() != settings.customString)
+        m_customString->setText(settings.customString);
+    RefreshConnection();
+}
+
+void CVeskTermDlg::RefreshConnection() {
+    const int kind = m_session.Settings().connection;
+    for (int k = 0; k < 3; ++k) {
+        m_kindButtons[size_t(k)]->setEnabled(m_session.IsKindEnabled(k));
+        m_kindButtons[size_t(k)]->setChecked(k == kind);
+    }
+    const QStringList lines = m_session.StatusLines();
+    for (size_t i = 0; i < m_statusLines.size(); ++i)
+        m_statusLines[i]->setText(lines.value(qsizetype(i)));
+}
+
+void CVeskTermDlg::OnProductActivated(int index) { m_session.SelectProductByName(m_productList->itemText(index)); }
+
+void CVeskTermDlg::OnProductChanged(ProductInfo*) {
+    const QSignalBlocker block(m_productList);
+    m_productList->setCurrentIndex(m_session.Settings().product);
+}
+
+void CVeskTermDlg::ShowCustomStringHelp() {
+    GetPrompter().Inform(CustomString::HelpText(), QString::fromLatin1(CustomString::kHelpTitle),
+                         Prompter::Icon::Information);
+}
+
+void CVeskTermDlg::ShowErrorMessages() {
+    CErrorMsgsDlg dialog(this);
+    dialog.exec();
+}
+
+void CVeskTermDlg::OpenConnectionDialog() {}
+void CVeskTermDlg::OpenLogDialog() {}
+void CVeskTermDlg::OpenAdvancedDialog() {}
+void CVeskTermDlg::OpenAboutBox() {}
+void CVeskTermDlg::OpenUpdateDialog() {}
+
+void CVeskTermDlg::SendCommand(const QByteArray& message, bool appendCr, SecretRange secret) {
+    m_session.SendCommand(message, appendCr, secret);
+}
+
+PcClockInfo& CVeskTermDlg::PcClock() { return m_session.Clock(); }
+
+Prompter& CVeskTermDlg::GetPrompter() { return m_session.GetPrompter(); }
+
+void CVeskTermDlg::done(int result) {
+    // Every way out (Exit, Escape, the close box, -Exit) saves the settings once.
+    if (!m_closed) {
+        m_closed = true;
+        m_session.Settings().customString = m_customString->text();
+        m_session.SaveSettings(m_store);
+    }
+    QDialog::done(result);
+}

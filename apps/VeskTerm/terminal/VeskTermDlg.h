@@ -1,0 +1,71 @@
+#pragma once
+
+#include "terminal/CommandTarget.h"
+
+#include <QDialog>
+#include <QStringList>
+
+#include <array>
+
+class CLogView;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QMenuBar;
+class QPushButton;
+class QRadioButton;
+class SettingsStore;
+class TerminalSession;
+class ProductInfo;
+
+/// The terminal's main window: product choice, connection choice and status, the custom-string
+/// line, the log and the product's page sheet. It only binds controls to the session.
+class CVeskTermDlg : public QDialog, public CommandTarget {
+    Q_OBJECT
+public:
+    CVeskTermDlg(TerminalSession& session, SettingsStore& store, QWidget* parent = nullptr);
+    ~CVeskTermDlg() override;
+
+    /// The start-up sequence: probe, products, settings, connection, greeting, command line.
+    /// Returns whether the command line asked the program to exit.
+    bool Initialise(const QStringList& commandLine);
+
+    // CommandTarget
+    void SendCommand(const QByteArray& message, bool appendCr, SecretRange secret = {}) override;
+    PcClockInfo& PcClock() override;
+    Prompter& GetPrompter() override;
+
+    TerminalSession& Session() { return m_session; }
+    /// Puts the session's state into the controls.
+    void RefreshControls();
+
+public slots:
+    void done(int result) override;
+
+private:
+    void BuildControls();
+    void BuildMenu(QMenuBar* menuBar);
+    void OnProductActivated(int index);
+    void OnProductChanged(ProductInfo* product);
+    void RefreshConnection();
+    void ShowCustomStringHelp();
+    void ShowErrorMessages();
+    void OpenConnectionDialog();
+    void OpenLogDialog();
+    void OpenAdvancedDialog();
+    void OpenAboutBox();
+    void OpenUpdateDialog();
+
+    TerminalSession& m_session;
+    SettingsStore& m_store;
+    bool m_closed = false;
+
+    QComboBox* m_productList = nullptr;
+    std::array<QRadioButton*, 3> m_kindButtons{};
+    std::array<QLabel*, 4> m_statusLines{};
+    class QVBoxLayout* m_sheetArea = nullptr;
+    QLineEdit* m_customString = nullptr;
+    CLogView* m_log = nullptr;
+    class LogViewPane;
+    std::unique_ptr<LogViewPane> m_logPane;
+};

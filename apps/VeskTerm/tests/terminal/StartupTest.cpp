@@ -1,0 +1,140 @@
+#include "app/CommandLine.h"
+#include "terminal/SessionFixture.h"
+#include "support/TestEnvironment.h"
+
+#include <QFile>
+
+namespace {
+// Writes the file and opens the store afresh, as a new run would.
+void WriteSettings(std::unique_ptr<SettingsStore>& store, const QByteArray& contents) {
+    const QString path = store->FilePath();
+    store.reset();
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(contents);
+    f.close();
+    store = std::make_unique<SettingsStore>(path);
+}
+} // namespace
+
+using Startup = SessionFixture;
+
+TEST_F(Startup, FirstRunTakesDefaults) {
+    EXPECT_FALSE(session->LoadSettings(*store));
+    session->ChooseStartupProduct();
+    const TerminalSettings& s = session->Settings();
+    EXPECT_EQ(session->SelectedProduct()->displayName, "A/V Spindle"); // first in name order
+    EXPECT_EQ(s.product, 0);
+    EXPECT_EQ(s.connection, Serial);
+    EXPECT_EQ(s.productIpAddress, "192.168.0.254");
+    EXPECT_EQ(s.localUdpPort, 0); // the fixture's; a real first run keeps 2639
+    EXPECT_EQ(s.productUdpPort, 2638); // the product's Ethernet entry
+    EXPECT_EQ(s.baudRate, "9600");
+    EXPECT_EQ(s.protocol, "Pioneer");
+    EXPECT_EQ(s.checkUpdateOnLaunch, 1);
+}
+
+TEST_F(Startup, ConstructionDefaultsAndValueMissingDefaults) {
+    TerminalSettings fresh;
+    EXPECT_EQ(fresh.localUdpPort, 2639);
+    EXPECT_EQ(fresh.productUdpPort, 2639);
+    WriteSettings(store, "[VeskTerm]\nProduct=3\n");
+    TerminalSettings loaded;
+    EXPECT_TRUE(loaded.Load(*store, 35));
+    EXPECT_EQ(loaded.product, 3);
+    EXPECT_EQ(loaded.localUdpPort, 10000);
+    EXPECT_EQ(loaded.productUdpPort, 2638);
+    EXPECT_EQ(loaded.comPort, "COM1");
+    EXPECT_EQ(loaded.productIpAddress, "192.168.0.254");
+    EXPECT_EQ(loaded.checkUpdateOnLaunch, 1);
+}
+
+TEST_F(Startup, OutOfRangeStoredValuesAreIgnored) {
+    WriteSettings(store, "[VeskTerm]\nProduct=35\nConnection=7\nLocalUDPPort=4294967296\n");
+    TerminalSettings loaded;
+    loaded.Load(*store, 35);
+    EXPECT_EQ(loaded.product, 0);
+    EXPECT_EQ(loaded.connection, Serial);
+    EXPECT_EQ(loaded.localUdpPort, 2639); // too wide: the member keeps its value
+}
+
+TEST_F(Startup, StoredProductAndProtocolAreRestored) {
+    // "Sonnet" is 26th in name order; its Ethernet list holds Pioneer(VeskNet).
+    const int sonnet = int(session->SortedProductNames().indexOf("Sonnet"));
+    WriteSettings(store, QStringLiteral("[VeskTerm]\nProduct=%1\nConnection=1\nProtocol=Pioneer(VeskNet)\n"
+                                         "ProductUDPPort=2639\nBaudRate=19200\n")
+                              .arg(sonnet)
+                              .toUtf8());
+    ASSERT_TRUE(session->LoadSettings(*store));
+    session->ChooseStartupProduct();
+    EXPECT_EQ(session->SelectedProduct()->displayName, "Sonnet");
+    EXPECT_EQ(session->Settings().connection, Ethernet);
+    EXPECT_EQ(session->SelectedProduct()->CurrentProtocol()->DisplayName(), "Pioneer(VeskNet)");
+    EXPECT_EQ(session->Settings().baudRate, "19200");
+}
+
+TEST_F(Startup, UnknownStoredProtocolFallsBackToFirstProductOnSerial) {
+    const int sonnet = int(session->SortedProductNames().indexOf("Sonnet"));
+    WriteSettings(store,
+                  QStringLiteral("[VeskTerm]\nProduct=%1\nConnection=0\nProtocol=MIDI\n").arg(sonnet).toUtf8());
+    session->LoadSettings(*store);
+    session->ChooseStartupProduct();
+    EXPECT_EQ(session->SelectedProduct()->displayName, "A/V Spindle");
+    EXPECT_EQ(session->Settings().product, 0);
+    EXPECT_EQ(session->Settings().connection, Serial);
+}
+
+TEST_F(Startup, SaveWritesTheTenValues) {
+    session->ChooseStartupProduct();
+    session->Settings().customString = "\"1SE\" h0D";
+    session->SaveSettings(*store);
+    SettingsStore reread(store->FilePath());
+    for (const char* name : {"Product", "CheckUpdateOnLaunch", "Connection", "Protocol", "CustomString", "ComPort",
+                             "BaudRate", "ProductIPAddress", "LocalUDPPort", "ProductUDPPort"})
+        EXPECT_TRUE(reread.HasValue(name)) << name;
+    EXPECT_EQ(reread.ReadString("CustomString"), QString("\"1SE\" h0D"));
+}
+
+TEST_F(Startup, CommandLineByTable) {
+    StartOnPty("Gigue");
+    struct Case {
+        QStringList tokens;
+        QByteArray wire;
+        QString logTail;
+        QString product;
+        bool exits;
+    };
+    const Case cases[] = {
+        {{"-Product"}, "", "", "Gigue", false},
+        {{"-foo", "-SendPCDate"}, "07.03.2011DA\r", "Command Line Error\r\nSent (%1):  07.03.2011DA<0D>\r\n", "Gigue", false},
+        {{"-SendPCTime"}, "14:05:09TI\r", "Sent (%1):  14:05:09TI<0D>\r\n", "Gigue", false},
+        {{"-Product", "Cinder", "-Exit"}, "", "", "Cinder", true},
+        {{"-Product", "Nothing"}, "", "", "Cinder", false},
+        {{"-Serial", "/dev/veskterm-no-such-port", "-SendPCTime"}, "14:05:09TI\r", "Sent (%1):  14:05:09TI<0D>\r\n", "Cinder", false},
+        {{"-Exit", "-Product", "Gigue"}, "", "", "Gigue", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tokens.join(' ').toStdString());
+        session->ClearLog();
+        EXPECT_EQ(ProcessCommandLine(c.tokens, *session), c.exits);
+        EXPECT_EQ(pty.Read(int(c.wire.size()), c.wire.isEmpty() ? 50 : 2000), c.wire);
+        EXPECT_EQ(session->LogText(), c.logTail.arg(pty.SlavePath()));
+        EXPECT_EQ(session->SelectedProduct()->displayName, c.product);
+    }
+}
+
+TEST_F(Startup, SerialSwitchAdoptsANamedPortEvenWithoutProbe) {
+    session->ChooseStartupProduct();
+    session->OpenStoredConnection();
+    EXPECT_FALSE(session->SerialAvailable());
+    ProcessCommandLine({"-Product", "Cinder", "-Serial", pty.SlavePath(), "-SendPCTime"}, *session);
+    EXPECT_EQ(session->Settings().comPort, pty.SlavePath());
+    EXPECT_EQ(session->Settings().connection, Serial);
+    EXPECT_EQ(pty.Read(11), "14:05:09TI\r");
+}
+
+TEST_F(Startup, EthernetSwitchSetsTheAddress) {
+    session->ChooseStartupProduct();
+    ProcessCommandLine({"-Ethernet", "10.0.0.7"}, *session);
+    EXPECT_EQ(session->Settings().productIpAddress, "10.0.0.7");
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHostAddress>
+#include <QMetaType>
+#include <QObject>
+#include <QString>
+
+#include <optional>
+
+class QUdpSocket;
+
+/// One received datagram as handed to the main window. Each datagram gets its own record, so a burst
+/// never overwrites a record that has not been shown yet.
+struct UdpReceiveRecord {
+    int byteCount = -1;    ///< length of data; -1 until something was received
+    QByteArray data;       ///< the datagram, or the payload of a valid VeskNet frame
+    QString senderAddress; ///< dotted IPv4 ("127.0.0.1")
+    quint16 senderPort = 0;
+    bool vesknet = false; ///< data is the payload of a valid VeskNet frame
+};
+Q_DECLARE_METATYPE(UdpReceiveRecord)
+
+/// The Ethernet channel: one UDP socket bound to a local port on every local IPv4 address. Messages go
+/// out as one datagram each, plain or inside a VeskNet frame; every datagram that arrives is delivered
+/// through DatagramReceived on the thread that owns the object.
+class CVeskSocket : public QObject {
+    Q_OBJECT
+public:
+    /// Largest datagram sent or received; longer ones are refused (send) or dropped (receive).
+    static constexpr int kMaxDatagramSize = 1024;
+    /// Socket receive buffer requested at Open.
+    static constexpr int kReceiveBufferBytes = 1 << 20;
+
+    explicit CVeskSocket(QObject* parent = nullptr);
+    ~CVeskSocket() override;
+
+    /// Binds localPort on all local IPv4 addresses, exclusively, with broadcast sending allowed. With
+    /// decode on, datagrams framed as VeskNet are checked and unwrapped before delivery. An open socket
+    /// is closed first. False when the port cannot be bound.
+    bool Open(quint16 localPort, bool decode);
+    /// Safe when not open.
+    void Close();
+    bool IsOpen() const;
+
+    /// Sends the message (NUL markers as 0x00) as one datagram. False when not open, when the address
+    /// is not dotted IPv4 text, when the bytes exceed kMaxDatagramSize, or on a socket error.
+    bool SendPlain(const QByteArray& message, quint16 port, const QString& address);
+    /// Sends the message inside one VeskNet frame; false in the same cases and when the payload does
+    /// not fit a frame.
+    bool SendVeskNet(const QByteArray& message, quint16 port, const QString& address);
+
+    /// Strict dotted-quad IPv4 ("192.168.0.254"): four decimal numbers 0-255. Host names and the short
+    /// or octal forms that some resolvers accept are refused, so a send never goes anywhere surprising.
+    static std::optional<QHostAddress> ParseDottedIPv4(const QString& text);
+
+signals:
+    void DatagramReceived(const UdpReceiveRecord& record);
+
+private:
+    void ReadPendingDatagrams();
+    bool SendDatagram(const QByteArray& bytes, quint16 port, const QString& address);
+
+    QUdpSocket* m_socket = nullptr;
+    bool m_decode = true;
+};
