@@ -1,7 +1,6 @@
 #include "dialogs/SerialPortList.h"
 
-#include <QSerialPort>
-#include <QSerialPortInfo>
+#include "transport/SerialChannel.h"
 
 #include <algorithm>
 
@@ -27,26 +26,16 @@ QStringList Candidates(const QString& storedName, int maxSystemPorts) {
         keys.append(DeviceKey(name));
     };
     add(storedName);
-    const QList<QSerialPortInfo> system = QSerialPortInfo::availablePorts();
+    const QStringList system = SerialChannel::SystemPortNames();
     for (int i = 0; i < system.size() && i < maxSystemPorts; ++i)
-        add(system[i].portName());
+        add(system[i]);
     return names;
-}
-
-bool IsFree(const QString& name) {
-    if (name.isEmpty())
-        return false;
-    QSerialPort port(name);
-    if (!port.open(QIODevice::ReadWrite))
-        return false;
-    port.close();
-    return true;
 }
 
 QStringList FreePorts(const QStringList& candidates) {
     QStringList free;
     for (const QString& name : candidates)
-        if (IsFree(name))
+        if (SerialChannel::CanOpen(name))
             free.append(name);
     std::sort(free.begin(), free.end(),
               [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });

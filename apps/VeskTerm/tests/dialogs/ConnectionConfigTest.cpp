@@ -3,6 +3,7 @@
 #include "catalogue/ProductInfo.h"
 #include "dialogs/ConnectionConfig.h"
 #include "dialogs/SerialPortList.h"
+#include "support/PtyPair.h"
 #include "support/ScriptedPrompter.h"
 
 #include <QCheckBox>
@@ -14,9 +15,6 @@
 #include <QSerialPort>
 #include <QTest>
 #include <gtest/gtest.h>
-
-#include <pty.h>
-#include <unistd.h>
 
 namespace {
 
@@ -252,62 +250,52 @@ TEST(ConnectionConfig, PortListSelectsTheStoredPortElseTheFirst) {
     EXPECT_EQ(d.dialog->Result().comPort, QStringLiteral("COM5"));
 }
 
-/// A pseudo-terminal pair standing in for a serial device.
-struct Pty {
-    Pty() {
-        char name[256] = {};
-        if (openpty(&master, &slave, name, nullptr, nullptr) == 0)
-            path = QString::fromLocal8Bit(name);
-    }
-    ~Pty() {
-        if (path.isEmpty())
-            return;
-        ::close(slave);
-        ::close(master);
-    }
-    int master = -1;
-    int slave = -1;
-    QString path;
-};
-
 TEST(SerialPortList, StoredDeviceIsOfferedWhileItIsFree) {
-    Pty pty;
-    ASSERT_FALSE(pty.path.isEmpty());
+    PtyPair pty;
+    ASSERT_TRUE(pty.IsValid());
     const QString missing = QStringLiteral("/dev/veskterm-no-such-port");
-    EXPECT_EQ(SerialPortList::FreePorts({missing, pty.path}), QStringList{pty.path});
+    EXPECT_EQ(SerialPortList::FreePorts({missing, pty.SlavePath()}), QStringList{pty.SlavePath()});
 
-    QSerialPort holder(pty.path);
+    QSerialPort holder(pty.SlavePath());
     ASSERT_TRUE(holder.open(QIODevice::ReadWrite));
-    EXPECT_FALSE(SerialPortList::IsFree(pty.path));
-    EXPECT_TRUE(SerialPortList::FreePorts({pty.path}).isEmpty());
+    EXPECT_TRUE(SerialPortList::FreePorts({pty.SlavePath()}).isEmpty());
     holder.close();
-    EXPECT_TRUE(SerialPortList::IsFree(pty.path));
+    EXPECT_EQ(SerialPortList::FreePorts({pty.SlavePath()}), QStringList{pty.SlavePath()});
 }
 
-TEST(SerialPortList, CandidatesStartWithTheStoredNameAndNameEachDeviceOnce) {
-    const QStringList candidates = SerialPortList::Candidates(QStringLiteral("/dev/pts/77"), 0);
-    EXPECT_EQ(candidates, QStringList{"/dev/pts/77"});
-    EXPECT_TRUE(SerialPortList::Candidates(QString(), 0).isEmpty());
-    const QStringList system = SerialPortList::Candidates(QString());
-    EXPECT_LE(system.size(), SerialPortList::kMaxSystemPorts);
-    if (!system.isEmpty()) {
-        const QStringList withStored = SerialPortList::Candidates(QStringLiteral("/dev/") + system.first());
-        EXPECT_EQ(withStored.size(), system.size()) << "the same device named twice";
+/// Replaces the system's port list for one test (the names are never opened by Candidates).
+class SystemPortsOverride {
+public:
+    explicit SystemPortsOverride(const QByteArray& list) : m_saved(qgetenv("VESKTERM_SERIAL_PORTS")) {
+        qputenv("VESKTERM_SERIAL_PORTS", list);
     }
+    ~SystemPortsOverride() { qputenv("VESKTERM_SERIAL_PORTS", m_saved); }
+
+private:
+    QByteArray m_saved;
+};
+
+TEST(SerialPortList, CandidatesStartWithTheStoredNameAndNameEachDeviceOnce) {
+    const SystemPortsOverride ports("ttyA0:ttyA1:ttyA2:ttyA3:ttyA4:ttyA5:ttyA6:ttyA7:ttyA8:ttyA9");
+    const QStringList candidates = SerialPortList::Candidates(QStringLiteral("/dev/ttyA3"));
+    EXPECT_EQ(candidates, QStringLiteral("/dev/ttyA3,ttyA0,ttyA1,ttyA2,ttyA4,ttyA5,ttyA6,ttyA7").split(','));
+    EXPECT_EQ(SerialPortList::Candidates(QStringLiteral("/dev/pts/7"), 2),
+              QStringLiteral("/dev/pts/7,ttyA0,ttyA1").split(','));
+    EXPECT_EQ(SerialPortList::Candidates(QString()).size(), SerialPortList::kMaxSystemPorts);
 }
 
 TEST(ConnectionConfig, RealPseudoTerminalIsListedAndHandedBack) {
-    Pty pty;
-    ASSERT_FALSE(pty.path.isEmpty());
+    PtyPair pty;
+    ASSERT_TRUE(pty.IsValid());
     TerminalSettings settings = SerialSettings();
-    settings.comPort = pty.path;
+    settings.comPort = pty.SlavePath();
     ConnectionConfigOptions options;
     options.listFreePorts = [](const QString& stored) { return SerialPortList::FreePorts({stored}); };
     ConnectionDialog d(QStringLiteral("Sonnet"), settings, options);
-    EXPECT_EQ(Items(d.Get<QComboBox>("comPort")), QStringList{pty.path});
+    EXPECT_EQ(Items(d.Get<QComboBox>("comPort")), QStringList{pty.SlavePath()});
     EXPECT_TRUE(d.dialog->SerialAvailable());
     d.Ok();
-    EXPECT_EQ(d.dialog->Result().comPort, pty.path);
+    EXPECT_EQ(d.dialog->Result().comPort, pty.SlavePath());
 }
 
 TEST(ConnectionConfig, TypedPortNameIsHandedBack) {
