@@ -2,7 +2,6 @@
 
 #include "dialogs/DialogControls.h"
 
-#include <QApplication>
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QIcon>
@@ -29,7 +28,8 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
 
     auto* icon = new QLabel(this);
     icon->setObjectName(QStringLiteral("icon"));
-    const QIcon programIcon = QApplication::windowIcon();
+    // The main window's icon when it has one, else the application's.
+    const QIcon programIcon = windowIcon();
     if (!programIcon.isNull())
         icon->setPixmap(programIcon.pixmap(kIconSize, kIconSize));
     row->addWidget(icon, 0, Qt::AlignTop);

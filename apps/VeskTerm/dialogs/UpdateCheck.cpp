@@ -54,7 +54,10 @@ bool UpdateCheck::Start(Variant variant) {
         return false;
     m_variant = variant;
     m_updaterStarted = false;
-    if (!QFileInfo(UpdaterPath()).isFile() || !QFileInfo(CheckerPath()).isFile()) {
+    // Without a known program folder the paths would resolve against the working folder, and whatever
+    // lies there would be run.
+    if (!QDir::isAbsolutePath(m_programFolder) || !QFileInfo(UpdaterPath()).isFile() ||
+        !QFileInfo(CheckerPath()).isFile()) {
         Finish(Outcome::MissingFiles);
         return true;
     }

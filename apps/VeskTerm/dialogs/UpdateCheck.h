@@ -36,7 +36,8 @@ public:
 
     static constexpr std::chrono::milliseconds kDefaultCheckerTimeout{10000};
 
-    /// programFolder is the folder of the running program (QCoreApplication::applicationDirPath()).
+    /// programFolder is the folder of the running program (QCoreApplication::applicationDirPath());
+    /// an empty or relative one finds no programs.
     UpdateCheck(QString programFolder, Prompter& prompter, QObject* parent = nullptr);
     ~UpdateCheck() override;
 

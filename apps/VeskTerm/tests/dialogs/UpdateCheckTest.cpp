@@ -175,6 +175,22 @@ TEST(UpdateCheck, MissingProgramsEndTheCheckSilently) {
     }
 }
 
+TEST(UpdateCheck, UnknownProgramFolderNeverRunsProgramsOfTheWorkingFolder) {
+    UpdaterFolder folder;
+    folder.WriteChecker(2);
+    folder.WriteUpdater();
+    const QString saved = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(folder.programFolder()));
+    for (const QString& programFolder : {QString(), QStringLiteral(".")}) {
+        ScriptedPrompter prompter;
+        UpdateCheck check(programFolder, prompter);
+        EXPECT_EQ(RunCheck(check, Variant::Dialog), Outcome::MissingFiles);
+        EXPECT_TRUE(prompter.Texts().isEmpty());
+    }
+    QDir::setCurrent(saved);
+    EXPECT_FALSE(QFile::exists(folder.File(QStringLiteral("checker-args"))));
+}
+
 TEST(UpdateCheck, CheckerThatCannotRunEndsTheCheckSilently) {
     UpdaterFolder folder;
     folder.WriteScript(QStringLiteral("uptr_check"), "exit 2", /*executable=*/false);
