@@ -1,5 +1,6 @@
 #pragma once
 
+#include "terminal/LogSink.h"
 #include "terminal/Message.h"
 
 #include <QByteArray>
@@ -7,8 +8,9 @@
 class PcClockInfo;
 class Prompter;
 
-/// What a product page may use of the main window: the one send entry, the PC clock and the
-/// prompter. The main window implements it; page tests pass a recorder.
+/// What a product page may use of the main window: the one send entry, the PC clock, the
+/// prompter and the log (for plain lines such as the custom-string encoder's errors). The main window
+/// implements it; page tests pass a recorder.
 class CommandTarget {
 public:
     virtual ~CommandTarget() = default;
@@ -18,4 +20,5 @@ public:
     virtual void SendCommand(const QByteArray& message, bool appendCr, SecretRange secret = {}) = 0;
     virtual PcClockInfo& PcClock() = 0;
     virtual Prompter& GetPrompter() = 0;
+    virtual LogSink& Log() = 0;
 };

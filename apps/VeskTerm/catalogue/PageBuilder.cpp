@@ -1,0 +1,299 @@
+#include "catalogue/PageBuilder.h"
+
+#include "catalogue/ProductPage.h"
+#include "catalogue/ReleaseSlider.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QVBoxLayout>
+
+CPageBuilder::CPageBuilder(CProductPage& page) : m_page(page) {
+    m_columns = new QHBoxLayout(&m_page);
+    Column();
+}
+
+CPageBuilder::~CPageBuilder() {
+    if (m_rows)
+        m_rows->addStretch(1);
+    if (m_column)
+        m_column->addStretch(1);
+}
+
+// Layout -----------------------------------------------------------------------------------------
+
+void CPageBuilder::Column() {
+    EndGroup();
+    if (m_column)
+        m_column->addStretch(1);
+    m_column = new QVBoxLayout;
+    m_columns->addLayout(m_column, 1);
+    m_rows = m_column;
+    m_row = nullptr;
+}
+
+QGroupBox* CPageBuilder::Group(const QString& title) {
+    EndGroup();
+    m_group = new QGroupBox(title, &m_page);
+    m_group->setObjectName(ObjectNameFor(title) + QStringLiteral("Group"));
+    m_column->addWidget(m_group);
+    m_rows = new QVBoxLayout(m_group);
+    m_row = nullptr;
+    return m_group;
+}
+
+void CPageBuilder::EndGroup() {
+    if (m_group && m_rows)
+        m_rows->addStretch(1);
+    m_group = nullptr;
+    m_rows = m_column;
+    m_row = nullptr;
+}
+
+void CPageBuilder::Row() {
+    m_row = nullptr;
+}
+
+QBoxLayout* CPageBuilder::CurrentRow() {
+    if (!m_row) {
+        m_row = new QHBoxLayout;
+        m_rows->addLayout(m_row);
+    }
+    return m_row;
+}
+
+// Names ------------------------------------------------------------------------------------------
+
+QString CPageBuilder::GroupName() const {
+    return m_group ? m_group->title() : m_page.Caption();
+}
+
+QString CPageBuilder::AccessibleLabel(const QString& label) {
+    QString text = label.trimmed();
+    while (text.endsWith(QLatin1Char(':')))
+        text.chop(1);
+    return text.trimmed();
+}
+
+QString CPageBuilder::ObjectNameFor(const QString& label) {
+    QString head = label;
+    const qsizetype paren = head.indexOf(QLatin1Char('('));
+    if (paren > 0)
+        head.truncate(paren);
+    static const QRegularExpression separators(QStringLiteral("[^A-Za-z0-9]+"));
+    const QStringList words = head.split(separators, Qt::SkipEmptyParts);
+    QString name;
+    for (const QString& word : words) {
+        if (name.isEmpty())
+            name = word.left(1).toLower() + word.mid(1);
+        else
+            name += word.left(1).toUpper() + word.mid(1);
+    }
+    return name.isEmpty() ? QStringLiteral("control") : name;
+}
+
+void CPageBuilder::Describe(QWidget* widget, const QString& label) {
+    const QString text = AccessibleLabel(label);
+    QString name = ObjectNameFor(text);
+    // Two controls with the same label in different groups: the group tells them apart.
+    if (m_page.findChild<QWidget*>(name) != nullptr && m_page.findChild<QWidget*>(name) != widget)
+        name = ObjectNameFor(GroupName()) + name.left(1).toUpper() + name.mid(1);
+    widget->setObjectName(name);
+    if (!qobject_cast<QPushButton*>(widget) && !qobject_cast<QRadioButton*>(widget) &&
+        !qobject_cast<QCheckBox*>(widget))
+        widget->setAccessibleName(text);
+    widget->setAccessibleDescription(GroupName() + QLatin1Char('/') + text);
+}
+
+QLabel* CPageBuilder::FieldLabel(const QString& label, QWidget* buddy) {
+    auto* text = new QLabel(label, &m_page);
+    text->setBuddy(buddy);
+    CurrentRow()->addWidget(text);
+    return text;
+}
+
+// Static content ---------------------------------------------------------------------------------
+
+QLabel* CPageBuilder::Text(const QString& text) {
+    auto* label = new QLabel(text, &m_page);
+    label->setWordWrap(true);
+    CurrentRow()->addWidget(label);
+    return label;
+}
+
+// Buttons ----------------------------------------------------------------------------------------
+
+QPushButton* CPageBuilder::MakeButton(const QString& label, const QString& describedAs) {
+    auto* button = new QPushButton(label, &m_page);
+    button->setAutoDefault(false);
+    Describe(button, describedAs);
+    CurrentRow()->addWidget(button);
+    return button;
+}
+
+QPushButton* CPageBuilder::Button(const QString& label, PageCommand command) {
+    QPushButton* button = MakeButton(label, label);
+    CProductPage* page = &m_page;
+    QObject::connect(button, &QPushButton::clicked, page, [page, command] { page->Send(command); });
+    return button;
+}
+
+QPushButton* CPageBuilder::Button(const QString& label, std::function<PageCommand()> build) {
+    QPushButton* button = MakeButton(label, label);
+    CProductPage* page = &m_page;
+    QObject::connect(button, &QPushButton::clicked, page, [page, build = std::move(build)] {
+        if (page->ReadBack())
+            page->Send(build());
+    });
+    return button;
+}
+
+QPushButton* CPageBuilder::Action(const QString& label, std::function<void()> action) {
+    QPushButton* button = MakeButton(label, label);
+    QObject::connect(button, &QPushButton::clicked, &m_page, std::move(action));
+    return button;
+}
+
+void CPageBuilder::LabelledButtons(const QString& label,
+                                   std::initializer_list<std::pair<QString, PageCommand>> buttons) {
+    auto* text = new QLabel(label, &m_page);
+    CurrentRow()->addWidget(text);
+    CProductPage* page = &m_page;
+    for (const auto& [buttonLabel, command] : buttons) {
+        QPushButton* button =
+            MakeButton(buttonLabel, AccessibleLabel(label) + QLatin1Char(' ') + buttonLabel);
+        QObject::connect(button, &QPushButton::clicked, page, [page, command] { page->Send(command); });
+    }
+}
+
+// Fields -----------------------------------------------------------------------------------------
+
+QLineEdit* CPageBuilder::IntEdit(const QString& label, int& member,
+                                 std::optional<IntegerField::Range> range) {
+    auto* edit = new QLineEdit(&m_page);
+    FieldLabel(label, edit);
+    Describe(edit, label);
+    CurrentRow()->addWidget(edit);
+    int* field = &member;
+    m_page.Bind({edit, [edit, field] { edit->setText(QString::number(*field)); },
+                 [edit, field, range]() -> QString {
+                     const IntegerField::Result result = IntegerField::Parse(edit->text(), range);
+                     if (!result.value)
+                         return result.error;
+                     *field = *result.value;
+                     return {};
+                 }});
+    return edit;
+}
+
+QLineEdit* CPageBuilder::TextEdit(const QString& label, QString& member) {
+    auto* edit = new QLineEdit(&m_page);
+    FieldLabel(label, edit);
+    Describe(edit, label);
+    CurrentRow()->addWidget(edit);
+    QString* field = &member;
+    m_page.Bind({edit, [edit, field] { edit->setText(*field); },
+                 [edit, field]() -> QString {
+                     *field = edit->text();
+                     return {};
+                 }});
+    return edit;
+}
+
+QComboBox* CPageBuilder::List(const QString& label, int& index) {
+    auto* list = new QComboBox(&m_page);
+    FieldLabel(label, list);
+    Describe(list, label);
+    CurrentRow()->addWidget(list);
+    int* field = &index;
+    m_page.Bind({list, [list, field] { list->setCurrentIndex(*field); },
+                 [list, field]() -> QString {
+                     *field = list->currentIndex();
+                     return {};
+                 }});
+    return list;
+}
+
+QCheckBox* CPageBuilder::Check(const QString& label, int& member) {
+    auto* check = new QCheckBox(label, &m_page);
+    Describe(check, label);
+    CurrentRow()->addWidget(check);
+    int* field = &member;
+    m_page.Bind({check, [check, field] { check->setChecked(*field != 0); },
+                 [check, field]() -> QString {
+                     *field = check->isChecked() ? 1 : 0;
+                     return {};
+                 }});
+    return check;
+}
+
+CPageBuilder::SliderControl CPageBuilder::Slider(const QString& label, int& position,
+                                                 Qt::Orientation orientation, int min, int max,
+                                                 std::function<void()> onRelease) {
+    auto* slider = new CReleaseSlider(orientation, &m_page);
+    slider->setRange(min, max);
+    slider->setTickPosition(QSlider::NoTicks);
+    if (orientation == Qt::Vertical) {
+        slider->setInvertedAppearance(true);
+        slider->setInvertedControls(true);
+    }
+    auto* box = new QVBoxLayout;
+    auto* text = new QLabel(label, &m_page);
+    text->setBuddy(slider);
+    auto* value = new QLabel(&m_page);
+    value->setAlignment(Qt::AlignCenter);
+    box->addWidget(text, 0, Qt::AlignHCenter);
+    box->addWidget(slider, 1, orientation == Qt::Vertical ? Qt::AlignHCenter : Qt::Alignment());
+    box->addWidget(value, 0, Qt::AlignHCenter);
+    CurrentRow()->addLayout(box, orientation == Qt::Vertical ? 0 : 1);
+    Describe(slider, label);
+    Describe(value, AccessibleLabel(label) + QStringLiteral(" Value"));
+    int* field = &position;
+    m_page.Bind({slider, [slider, field] { slider->setValue(*field); },
+                 [slider, field]() -> QString {
+                     *field = slider->value();
+                     return {};
+                 }});
+    if (onRelease)
+        QObject::connect(slider, &CReleaseSlider::Released, &m_page, std::move(onRelease));
+    return {slider, value};
+}
+
+std::pair<QRadioButton*, QRadioButton*> CPageBuilder::RadioPair(const QString& first, const QString& second,
+                                                                int& selected,
+                                                                std::function<void()> onChange) {
+    auto* a = new QRadioButton(first, &m_page);
+    auto* b = new QRadioButton(second, &m_page);
+    // A pair of its own: other radio buttons in the same group box stay independent.
+    auto* pair = new QButtonGroup(&m_page);
+    pair->addButton(a);
+    pair->addButton(b);
+    Describe(a, first);
+    Describe(b, second);
+    CurrentRow()->addWidget(a);
+    CurrentRow()->addWidget(b);
+    int* field = &selected;
+    m_page.Bind({a, [a, b, field] { (*field == 0 ? a : b)->setChecked(true); },
+                 [b, field]() -> QString {
+                     *field = b->isChecked() ? 1 : 0;
+                     return {};
+                 }});
+    if (onChange) {
+        QObject::connect(a, &QRadioButton::clicked, &m_page, onChange);
+        QObject::connect(b, &QRadioButton::clicked, &m_page, std::move(onChange));
+    }
+    return {a, b};
+}
+
+void CPageBuilder::Place(QWidget* widget, const QString& label) {
+    widget->setParent(&m_page);
+    Describe(widget, label);
+    CurrentRow()->addWidget(widget);
+}

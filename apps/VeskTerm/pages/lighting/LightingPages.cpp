@@ -1,0 +1,3 @@
+#include "catalogue/PageFactories.h"
+
+void RegisterLightingPages(PageFactoryList&) {}

@@ -1,0 +1,92 @@
+#include "pages/video/SarabandeTabDlg.h"
+
+#include "catalogue/PageBuilder.h"
+#include "pages/video/SingleChannelCommand.h"
+#include "terminal/ArgumentHelpers.h"
+
+#include <QLabel>
+#include <QLineEdit>
+
+using namespace SingleChannel;
+
+CSarabandeTabDlg::CSarabandeTabDlg(CommandTarget& target, QWidget* parent) : CProductPage(target, parent) {}
+
+void CSarabandeTabDlg::Build(CPageBuilder& b) {
+    b.Group("Playback Control");
+    b.TextEdit("File Name or Number", m_fileText)->setAlignment(Qt::AlignCenter);
+    b.Row();
+    b.Button("Search", [this] { return FileCommandFor(kSearch); });
+    b.Button("Play File", [this] { return FileCommandFor(kPlay); });
+    b.Button("Loop File", [this] { return FileCommandFor(kLoop); });
+    b.Row();
+    b.Button("Play Next", [this] { return FileCommandFor(kPlayNext); });
+    b.Button("Loop Next", [this] { return FileCommandFor(kLoopNext); });
+    b.Row();
+    b.Button("Stop", kStop);
+    b.Button("Play", kPlay);
+    b.Button("Loop", kLoop);
+    b.Row();
+    b.Button("Still", kStill);
+    b.Button("Pause", kPause);
+    b.Row();
+    b.Button("Get Status", kStatus);
+    b.Button("Get File Name", kFileName);
+    b.Button("List Files", kListFiles);
+
+    b.Column();
+    b.Group("Video Controls");
+    b.LabelledButtons("Video:", {{"Off", SwitchCommand(false, kVideo)}, {"On", SwitchCommand(true, kVideo)}});
+    b.Row();
+    b.LabelledButtons("Colorspace:", {{"RGB", SwitchCommand(false, kColorspace)},
+                                      {"YUV", SwitchCommand(true, kColorspace)}});
+    b.Row();
+    b.LabelledButtons("Sync Green:",
+                      {{"Off", SwitchCommand(false, kSyncGreen)}, {"On", SwitchCommand(true, kSyncGreen)}});
+    b.Row();
+    m_brightnessValue = b.Slider("B", m_brightness, Qt::Vertical, 0, 100, [this] {
+                             SendPictureValue(m_brightness, m_brightnessValue, kBrightness);
+                         }).value;
+    m_contrastValue = b.Slider("C", m_contrast, Qt::Vertical, 0, 100, [this] {
+                           SendPictureValue(m_contrast, m_contrastValue, kContrast);
+                       }).value;
+    m_saturationValue = b.Slider("S", m_saturation, Qt::Vertical, 0, 100, [this] {
+                             SendPictureValue(m_saturation, m_saturationValue, kSaturation);
+                         }).value;
+
+    b.Group("Audio Control");
+    b.LabelledButtons("Audio:", {{"Off", SwitchCommand(false, kAudio)}, {"On", SwitchCommand(true, kAudio)}});
+    b.Row();
+    m_volumeValue = b.Slider("Volume", m_volume, Qt::Horizontal, 0, 100, [this] { SendVolume(); }).value;
+
+    b.Group("Media");
+    b.Button("Format", [this] { return IfConfirmed(kFormat); });
+}
+
+void CSarabandeTabDlg::OnInitPage() {
+    ShowSliderValues();
+}
+
+void CSarabandeTabDlg::ShowSliderValues() {
+    // From the positions, so the labels agree with the sliders also after a product change.
+    m_brightnessValue->setText(QString::number(ValueFromTop(m_brightness)));
+    m_contrastValue->setText(QString::number(ValueFromTop(m_contrast)));
+    m_saturationValue->setText(QString::number(ValueFromTop(m_saturation)));
+    m_volumeValue->setText(QString::number(m_volume));
+}
+
+PageCommand CSarabandeTabDlg::FileCommandFor(const char* mnemonic) {
+    return FileCommand(FormatFileArgument(m_fileText.toUtf8(), GetPrompter()), mnemonic);
+}
+
+void CSarabandeTabDlg::SendPictureValue(const int& position, QLabel* label, const char* mnemonic) {
+    ReadBack();
+    const int value = ValueFromTop(position);
+    label->setText(QString::number(value));
+    Send(NumberCommand(value, mnemonic));
+}
+
+void CSarabandeTabDlg::SendVolume() {
+    ReadBack();
+    m_volumeValue->setText(QString::number(m_volume));
+    Send(PercentCommand(m_volume, kAudio));
+}

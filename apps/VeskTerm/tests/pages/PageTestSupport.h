@@ -1,0 +1,51 @@
+#pragma once
+
+#include "catalogue/ProductInfo.h"
+#include "support/RecordingCommandTarget.h"
+
+#include <QAbstractButton>
+#include <QLineEdit>
+#include <QTest>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+/// The whole catalogue, built once for the page tests.
+inline const std::vector<std::unique_ptr<ProductInfo>>& TestCatalogue() {
+    static const auto products = BuildCatalogue();
+    return products;
+}
+
+inline ProductInfo* ProductNamed(const char* name) {
+    for (const auto& product : TestCatalogue())
+        if (product->displayName == QLatin1String(name))
+            return product.get();
+    ADD_FAILURE() << "no product " << name;
+    return nullptr;
+}
+
+/// The widget of a window whose accessible description is "Group/Label".
+template <class T> T* Described(QWidget* root, const QString& description) {
+    for (T* widget : root->findChildren<T*>())
+        if (widget->accessibleDescription() == description)
+            return widget;
+    ADD_FAILURE() << "no control described " << description.toStdString();
+    return nullptr;
+}
+
+inline void Click(QWidget* root, const QString& description) {
+    if (auto* button = Described<QAbstractButton>(root, description))
+        QTest::mouseClick(button, Qt::LeftButton);
+}
+
+inline void Type(QWidget* root, const QString& description, const QString& text) {
+    if (auto* edit = Described<QLineEdit>(root, description)) {
+        edit->clear();
+        QTest::keyClicks(edit, text);
+    }
+}
+
+using Sent = RecordingCommandTarget::Sent;
