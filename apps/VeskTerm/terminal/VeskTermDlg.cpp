@@ -2,6 +2,7 @@
 
 #include "app/SettingsStore.h"
 #include "app/CommandLine.h"
+#include "catalogue/ProductPropertySheet.h"
 #include "dialogs/AboutDlg.h"
 #include "dialogs/AdvConfigDlg.h"
 #include "dialogs/ConnectionConfig.h"
@@ -128,8 +129,9 @@ void CVeskTermDlg::BuildControls() {
     leftLayout->addWidget(statusGroup);
     leftLayout->addStretch(1);
 
-    m_sheetArea = new QVBoxLayout;
-    top->addLayout(m_sheetArea, 1);
+    m_sheet = new CProductPropertySheet(*this, this);
+    m_sheet->setObjectName(QStringLiteral("productPages"));
+    top->addWidget(m_sheet, 1);
 
     auto* customGroup = new QGroupBox(QStringLiteral("Custom String"), this);
     auto* customLayout = new QHBoxLayout(customGroup);
@@ -194,6 +196,7 @@ bool CVeskTermDlg::Initialise(const QStringList& commandLine) {
     m_productList->addItems(m_session.SortedProductNames());
     m_productList->setCurrentIndex(0);
     m_session.LoadSettings(m_store);
+    m_sheet->LoadSettings(m_store);
     m_session.ChooseStartupProduct();
     m_session.OpenStoredConnection();
     const bool exitRequested = ProcessCommandLine(commandLine, m_session);
@@ -232,7 +235,8 @@ void CVeskTermDlg::RefreshConnection() {
 
 void CVeskTermDlg::OnProductActivated(int index) { m_session.SelectProductByName(m_productList->itemText(index)); }
 
-void CVeskTermDlg::OnProductChanged(ProductInfo*) {
+void CVeskTermDlg::OnProductChanged(ProductInfo* product) {
+    m_sheet->SetProduct(product);
     const QSignalBlocker block(m_productList);
     m_productList->setCurrentIndex(m_session.Settings().product);
 }
@@ -320,12 +324,15 @@ PcClockInfo& CVeskTermDlg::PcClock() { return m_session.Clock(); }
 
 Prompter& CVeskTermDlg::GetPrompter() { return m_session.GetPrompter(); }
 
+LogSink& CVeskTermDlg::Log() { return m_session; }
+
 void CVeskTermDlg::done(int result) {
     // Every way out (Exit, Escape, the close box, -Exit) saves the settings once.
     if (!m_closed) {
         m_closed = true;
         m_session.Settings().customString = m_customString->text();
         m_session.SaveSettings(m_store);
+        m_sheet->SaveSettings(m_store);
     }
     QDialog::done(result);
 }

@@ -9,6 +9,7 @@
 #include <memory>
 
 class CLogView;
+class CProductPropertySheet;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -39,6 +40,7 @@ public:
     void SendCommand(const QByteArray& message, bool appendCr, SecretRange secret = {}) override;
     PcClockInfo& PcClock() override;
     Prompter& GetPrompter() override;
+    LogSink& Log() override;
 
     TerminalSession& Session() { return m_session; }
     UpdateCheck& Updates() { return *m_updateCheck; }
@@ -70,7 +72,7 @@ private:
     QComboBox* m_productList = nullptr;
     std::array<QRadioButton*, 3> m_kindButtons{};
     std::array<QLabel*, 4> m_statusLines{};
-    class QVBoxLayout* m_sheetArea = nullptr;
+    CProductPropertySheet* m_sheet = nullptr;
     QLineEdit* m_customString = nullptr;
     CLogView* m_log = nullptr;
     class LogViewPane;

@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabWidget>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -146,4 +147,17 @@ TEST_F(MainWindow, ClosingSavesTheSettingsOnce) {
     SettingsStore reread(store->FilePath());
     EXPECT_EQ(reread.ReadString("CustomString"), QString("\"?V\""));
     EXPECT_EQ(reread.ReadDword("Product").value, quint32(session->SortedProductNames().indexOf("Cinder")));
+}
+
+TEST_F(MainWindow, PageSheetFollowsTheProduct) {
+    Start();
+    auto* sheet = window->findChild<QTabWidget*>();
+    ASSERT_NE(sheet, nullptr);
+    Choose("Pavane");
+    QStringList tabs;
+    for (int i = 0; i < sheet->count(); ++i)
+        tabs << sheet->tabText(i);
+    EXPECT_TRUE(tabs.contains("Control")) << tabs.join(',').toStdString();
+    EXPECT_EQ(sheet->currentIndex(), 0);
+    EXPECT_GE(sheet->mapTo(window.get(), QPoint(0, 0)).x(), 225);
 }
