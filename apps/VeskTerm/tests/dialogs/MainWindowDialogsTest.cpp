@@ -81,7 +81,7 @@ protected:
         session = std::make_unique<TerminalSession>(prompter, std::move(channels));
         session->Settings().localUdpPort = 0; // never bind the product's default port in tests
         window = std::make_unique<CVeskTermDlg>(*session, *store, nullptr, programFolder);
-        window->Initialise({});
+        exitRequested = window->Initialise(commandLine);
         session->SelectProductByName(QStringLiteral("Sonnet"));
         window->show();
     }
@@ -99,6 +99,8 @@ protected:
     PtyPair pty;
     ScriptedPrompter prompter;
     int checkOnLaunch = 0;
+    QStringList commandLine;
+    bool exitRequested = false;
     QString programFolder;
     std::unique_ptr<SettingsStore> store;
     std::unique_ptr<TerminalSession> session;
@@ -267,6 +269,15 @@ TEST_F(StartUpCheck, RunsWhenEnabledAndAsksAboutTheUpdate) {
     EXPECT_TRUE(QFile::exists(marker));
     EXPECT_TRUE(
         prompter.Texts().contains(QStringLiteral("A new update is available! Do you want to update now?")));
+}
+
+TEST_F(StartUpCheck, ExitSwitchLetsTheCheckEndFirst) {
+    commandLine = {QStringLiteral("-Exit")};
+    Start(1);
+    EXPECT_TRUE(exitRequested);
+    // Answered before start-up returned, so before the window closes.
+    EXPECT_FALSE(window->Updates().IsRunning());
+    EXPECT_EQ(prompter.Texts(), QStringList{"A new update is available! Do you want to update now?"});
 }
 
 TEST_F(StartUpCheck, DoesNotRunWhenDisabled) {
