@@ -1,32 +1,18 @@
 #include "dialogs/DialogControls.h"
 
+#include "catalogue/PageBuilder.h"
+
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QRegularExpression>
 
 namespace DialogControls {
 
-QString ObjectNameFor(const QString& label) {
-    static const QRegularExpression separators(QStringLiteral("[^A-Za-z0-9]+"));
-    const QStringList words = label.split(separators, Qt::SkipEmptyParts);
-    QString name;
-    for (const QString& word : words) {
-        if (name.isEmpty())
-            name = word.toLower();
-        else
-            name += word.left(1).toUpper() + word.mid(1);
-    }
-    return name;
-}
-
 void Name(QWidget& widget, const QString& group, const QString& label) {
-    QString plain = label;
-    if (plain.endsWith(QLatin1Char(':')))
-        plain.chop(1);
-    widget.setObjectName(ObjectNameFor(plain));
+    const QString plain = CPageBuilder::AccessibleLabel(label);
+    widget.setObjectName(CPageBuilder::ObjectNameFor(plain));
     widget.setAccessibleName(plain);
     widget.setAccessibleDescription(group + QLatin1Char('/') + plain);
 }

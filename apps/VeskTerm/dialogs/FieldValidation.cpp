@@ -1,55 +1,34 @@
 #include "dialogs/FieldValidation.h"
 
+#include "catalogue/IntegerField.h"
 #include "terminal/Prompter.h"
 
 #include <QLineEdit>
-#include <QRegularExpression>
 
 namespace FieldValidation {
 
 namespace {
 
-void Refuse(QLineEdit& field, Prompter& prompter, const QString& text) {
-    prompter.Inform(text, {}, Prompter::Icon::Warning);
-    field.setFocus();
-    field.selectAll();
+bool Read(QLineEdit& field, Prompter& prompter, std::optional<IntegerField::Range> range, int& value) {
+    const IntegerField::Result read = IntegerField::Parse(field.text(), range);
+    if (!read.value) {
+        prompter.Inform(read.error, {}, Prompter::Icon::Warning);
+        field.setFocus();
+        field.selectAll();
+        return false;
+    }
+    value = *read.value;
+    return true;
 }
 
 } // namespace
 
-std::optional<int> ParseInt(const QString& text) {
-    static const QRegularExpression integer(QStringLiteral("^[+-]?[0-9]+$"));
-    const QString trimmed = text.trimmed();
-    if (!integer.match(trimmed).hasMatch())
-        return std::nullopt;
-    bool ok = false;
-    const int value = trimmed.toInt(&ok);
-    if (!ok)
-        return std::nullopt;
-    return value;
-}
-
 bool ReadInt(QLineEdit& field, Prompter& prompter, int& value) {
-    const std::optional<int> parsed = ParseInt(field.text());
-    if (!parsed) {
-        Refuse(field, prompter, QStringLiteral("Please enter an integer."));
-        return false;
-    }
-    value = *parsed;
-    return true;
+    return Read(field, prompter, std::nullopt, value);
 }
 
 bool ReadIntInRange(QLineEdit& field, Prompter& prompter, int min, int max, int& value) {
-    int read = 0;
-    if (!ReadInt(field, prompter, read))
-        return false;
-    if (read < min || read > max) {
-        Refuse(field, prompter,
-               QStringLiteral("Please enter an integer between %1 and %2.").arg(min).arg(max));
-        return false;
-    }
-    value = read;
-    return true;
+    return Read(field, prompter, IntegerField::Range{min, max}, value);
 }
 
 } // namespace FieldValidation

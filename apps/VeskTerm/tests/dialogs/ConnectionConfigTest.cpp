@@ -45,7 +45,7 @@ public:
         dialog->show();
     }
     template <typename T> T* Get(const char* name) { return Child<T>(*dialog, name); }
-    void Ok() { Click(Get<QPushButton>("ok")); }
+    void Ok() { Click(Get<QPushButton>("oK")); }
     void Cancel() { Click(Get<QPushButton>("cancel")); }
 
     std::unique_ptr<ProductInfo> product;
@@ -144,8 +144,8 @@ TEST(ConnectionConfig, ProtocolListFollowsTheConnectionRadioButtons) {
     ConnectionDialog d(QStringLiteral("Overseer"), SerialSettings());
     auto* protocols = d.Get<QComboBox>("protocol");
     EXPECT_EQ(Items(protocols), QStringList{"Pioneer"});
-    Click(d.Get<QRadioButton>("usb"));
-    EXPECT_TRUE(d.Get<QRadioButton>("usb")->isChecked());
+    Click(d.Get<QRadioButton>("uSB"));
+    EXPECT_TRUE(d.Get<QRadioButton>("uSB")->isChecked());
     EXPECT_EQ(d.product->currentConnection, int(Usb));
     EXPECT_EQ(Items(protocols), QStringList{"Pioneer"});
     EXPECT_TRUE(protocols->isEnabled());
@@ -173,7 +173,7 @@ TEST(ConnectionConfig, SendUnitAddressNeedsPioneerAndADeviceId) {
     {
         ConnectionDialog d(QStringLiteral("Octavo-Net"), SerialSettings()); // Pioneer, no device id
         EXPECT_FALSE(d.Get<QCheckBox>("sendUnitAddress")->isEnabled());
-        EXPECT_FALSE(d.Get<QLineEdit>("unitAddress0127")->isEnabled());
+        EXPECT_FALSE(d.Get<QLineEdit>("unitAddress")->isEnabled());
     }
     {
         ConnectionDialog d(QStringLiteral("Lampwright"), SerialSettings()); // device-less Tivane 8-bit
@@ -181,7 +181,7 @@ TEST(ConnectionConfig, SendUnitAddressNeedsPioneerAndADeviceId) {
     }
     ConnectionDialog d(QStringLiteral("Sarabande"), SerialSettings());
     auto* check = d.Get<QCheckBox>("sendUnitAddress");
-    auto* edit = d.Get<QLineEdit>("unitAddress0127");
+    auto* edit = d.Get<QLineEdit>("unitAddress");
     EXPECT_TRUE(check->isEnabled());
     EXPECT_FALSE(edit->isEnabled());
     Click(check);
@@ -210,11 +210,11 @@ TEST_P(KindEnabledTest, RadioButtonsFollowAvailabilityAndTheProductsLists) {
     const KindCase& c = GetParam();
     ConnectionDialog d(c.product, SerialSettings(), FakePorts({QStringLiteral("COM3")}, c.ethernetAvailable));
     EXPECT_EQ(d.Get<QRadioButton>("serial")->isEnabled(), c.serial);
-    EXPECT_EQ(d.Get<QComboBox>("comPort")->isEnabled(), c.serial);
+    EXPECT_EQ(d.Get<QComboBox>("cOMPort")->isEnabled(), c.serial);
     EXPECT_EQ(d.Get<QRadioButton>("ethernet")->isEnabled(), c.ethernet);
     for (const char* field : {"productIPAddress", "localPort", "productPort"})
         EXPECT_EQ(d.Get<QLineEdit>(field)->isEnabled(), c.ethernet) << field;
-    EXPECT_EQ(d.Get<QRadioButton>("usb")->isEnabled(), c.usb);
+    EXPECT_EQ(d.Get<QRadioButton>("uSB")->isEnabled(), c.usb);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, KindEnabledTest,
@@ -227,7 +227,7 @@ TEST(ConnectionConfig, NoFreePortDisablesSerialAndKeepsTheStoredName) {
     ConnectionDialog d(QStringLiteral("Sonnet"), SerialSettings(), FakePorts({}));
     EXPECT_FALSE(d.dialog->SerialAvailable());
     EXPECT_FALSE(d.Get<QRadioButton>("serial")->isEnabled());
-    EXPECT_FALSE(d.Get<QComboBox>("comPort")->isEnabled());
+    EXPECT_FALSE(d.Get<QComboBox>("cOMPort")->isEnabled());
     d.Ok();
     ASSERT_EQ(d.dialog->result(), QDialog::Accepted);
     EXPECT_EQ(d.dialog->Result().comPort, QStringLiteral("COM3"));
@@ -240,12 +240,12 @@ TEST(ConnectionConfig, PortListSelectsTheStoredPortElseTheFirst) {
         ConnectionDialog d(
             QStringLiteral("Sonnet"), SerialSettings(),
             FakePorts({QStringLiteral("COM2"), QStringLiteral("COM3"), QStringLiteral("COM5")}));
-        EXPECT_EQ(d.Get<QComboBox>("comPort")->currentText(), QStringLiteral("COM3"));
+        EXPECT_EQ(d.Get<QComboBox>("cOMPort")->currentText(), QStringLiteral("COM3"));
     }
     ConnectionDialog d(QStringLiteral("Sonnet"), SerialSettings(),
                        FakePorts({QStringLiteral("COM2"), QStringLiteral("COM5")}));
-    EXPECT_EQ(d.Get<QComboBox>("comPort")->currentText(), QStringLiteral("COM2"));
-    d.Get<QComboBox>("comPort")->setCurrentIndex(1);
+    EXPECT_EQ(d.Get<QComboBox>("cOMPort")->currentText(), QStringLiteral("COM2"));
+    d.Get<QComboBox>("cOMPort")->setCurrentIndex(1);
     d.Ok();
     EXPECT_EQ(d.dialog->Result().comPort, QStringLiteral("COM5"));
 }
@@ -292,7 +292,7 @@ TEST(ConnectionConfig, RealPseudoTerminalIsListedAndHandedBack) {
     ConnectionConfigOptions options;
     options.listFreePorts = [](const QString& stored) { return SerialPortList::FreePorts({stored}); };
     ConnectionDialog d(QStringLiteral("Sonnet"), settings, options);
-    EXPECT_EQ(Items(d.Get<QComboBox>("comPort")), QStringList{pty.SlavePath()});
+    EXPECT_EQ(Items(d.Get<QComboBox>("cOMPort")), QStringList{pty.SlavePath()});
     EXPECT_TRUE(d.dialog->SerialAvailable());
     d.Ok();
     EXPECT_EQ(d.dialog->Result().comPort, pty.SlavePath());
@@ -300,7 +300,7 @@ TEST(ConnectionConfig, RealPseudoTerminalIsListedAndHandedBack) {
 
 TEST(ConnectionConfig, TypedPortNameIsHandedBack) {
     ConnectionDialog d(QStringLiteral("Sonnet"), SerialSettings());
-    auto* ports = d.Get<QComboBox>("comPort");
+    auto* ports = d.Get<QComboBox>("cOMPort");
     ports->lineEdit()->clear();
     QTest::keyClicks(ports->lineEdit(), QStringLiteral("/dev/ttyUSB3"));
     d.Ok();
@@ -364,16 +364,16 @@ TEST_P(ValidationTest, BadFieldKeepsTheDialogOpenWithTheMessage) {
 
 INSTANTIATE_TEST_SUITE_P(
     Fields, ValidationTest,
-    ::testing::Values(ValidationCase{"unitAddress0127", "128", "Please enter an integer between 0 and 127."},
-                      ValidationCase{"unitAddress0127", "-1", "Please enter an integer between 0 and 127."},
-                      ValidationCase{"unitAddress0127", "", "Please enter an integer."},
+    ::testing::Values(ValidationCase{"unitAddress", "128", "Please enter an integer between 0 and 127."},
+                      ValidationCase{"unitAddress", "-1", "Please enter an integer between 0 and 127."},
+                      ValidationCase{"unitAddress", "", "Please enter an integer."},
                       ValidationCase{"localPort", "", "Please enter an integer."},
                       ValidationCase{"productPort", "26x", "Please enter an integer."}));
 
 TEST(ConnectionConfig, UnitAddressLimitsAreAccepted) {
     for (const char* text : {"0", "127"}) {
         ConnectionDialog d(QStringLiteral("Sarabande"), SerialSettings());
-        d.Get<QLineEdit>("unitAddress0127")->setText(QString::fromLatin1(text));
+        d.Get<QLineEdit>("unitAddress")->setText(QString::fromLatin1(text));
         d.Ok();
         EXPECT_EQ(d.dialog->result(), QDialog::Accepted) << text;
         EXPECT_EQ(d.dialog->Result().unitAddress, QString::fromLatin1(text).toInt());
@@ -414,7 +414,7 @@ TEST(ConnectionConfig, ControlsCarryTheirGroupAndLabel) {
     EXPECT_EQ(d.dialog->windowTitle(), QStringLiteral("Connection Setup"));
     EXPECT_EQ(d.Get<QComboBox>("baudRate")->accessibleDescription(),
               QStringLiteral("Serial Options/Baud Rate"));
-    EXPECT_EQ(d.Get<QLineEdit>("unitAddress0127")->accessibleDescription(),
+    EXPECT_EQ(d.Get<QLineEdit>("unitAddress")->accessibleDescription(),
               QStringLiteral("Unit Address/Unit Address (0-127)"));
     EXPECT_EQ(d.Get<QRadioButton>("ethernet")->text(), QStringLiteral("Ethernet"));
 }

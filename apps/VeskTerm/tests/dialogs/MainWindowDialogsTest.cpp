@@ -114,14 +114,14 @@ TEST_F(MainWindowDialogs, ConnectionDialogFromTheMenuSwitchesToTheChosenKind) {
     QStringList listedPorts;
     WhenModal<CConnectionConfig> dialog([&](CConnectionConfig& d) {
         portClosedWhileOpen = !session->SerialPort().IsOpen();
-        auto* ports = Child<QComboBox>(d, "comPort");
+        auto* ports = Child<QComboBox>(d, "cOMPort");
         for (int i = 0; i < ports->count(); ++i)
             listedPorts.append(ports->itemText(i));
         Click(Child<QRadioButton>(d, "ethernet"));
         auto* protocols = Child<QComboBox>(d, "protocol");
         protocols->setCurrentIndex(protocols->findText(QStringLiteral("Pioneer(VeskNet)")));
-        Child<QLineEdit>(d, "unitAddress0127")->setText(QStringLiteral("9"));
-        Click(Child<QPushButton>(d, "ok"));
+        Child<QLineEdit>(d, "unitAddress")->setText(QStringLiteral("9"));
+        Click(Child<QPushButton>(d, "oK"));
     });
     Trigger("actionConnection");
     ASSERT_TRUE(dialog.Seen());
@@ -163,7 +163,7 @@ TEST_F(MainWindowDialogs, LogDialogFromItsButtonChangesLaterEntriesOnly) {
     WhenModal<CLogConfigDlg> dialog([](CLogConfigDlg& d) {
         Click(Child<QRadioButton>(d, "hex"));
         Click(Child<QCheckBox>(d, "showCommunicationDetails"));
-        Click(Child<QPushButton>(d, "ok"));
+        Click(Child<QPushButton>(d, "oK"));
     });
     Click(Child<QPushButton>(*window, "configureLog"));
     ASSERT_TRUE(dialog.Seen());
@@ -179,7 +179,7 @@ TEST_F(MainWindowDialogs, AdvancedDialogStartsAndStopsTheRepeat) {
         WhenModal<CAdvConfigDlg> dialog([](CAdvConfigDlg& d) {
             Click(Child<QCheckBox>(d, "sendCommandRepeatedly"));
             Child<QLineEdit>(d, "repeatPeriod")->setText(QStringLiteral("50"));
-            Click(Child<QPushButton>(d, "ok"));
+            Click(Child<QPushButton>(d, "oK"));
         });
         Trigger("actionAdvanced");
         ASSERT_TRUE(dialog.Seen());
@@ -190,7 +190,7 @@ TEST_F(MainWindowDialogs, AdvancedDialogStartsAndStopsTheRepeat) {
     {
         WhenModal<CAdvConfigDlg> dialog([](CAdvConfigDlg& d) {
             Click(Child<QCheckBox>(d, "sendCommandRepeatedly"));
-            Click(Child<QPushButton>(d, "ok"));
+            Click(Child<QPushButton>(d, "oK"));
         });
         Trigger("actionAdvanced");
         ASSERT_TRUE(dialog.Seen());
@@ -213,7 +213,7 @@ TEST_F(MainWindowDialogs, AboutBoxFromTheHelpMenu) {
     QString title;
     WhenModal<CAboutDlg> dialog([&](CAboutDlg& d) {
         title = d.windowTitle();
-        Click(Child<QPushButton>(d, "ok"));
+        Click(Child<QPushButton>(d, "oK"));
     });
     Trigger("actionAbout");
     ASSERT_TRUE(dialog.Seen());
@@ -225,7 +225,7 @@ TEST_F(MainWindowDialogs, UpdateDialogChoiceIsSavedOnClose) {
         auto* box = Child<QCheckBox>(d, "checkForUpdatesOnStartup");
         EXPECT_FALSE(box->isChecked()); // the fixture stored 0
         Click(box);
-        Click(Child<QPushButton>(d, "ok"));
+        Click(Child<QPushButton>(d, "oK"));
     });
     Trigger("actionUpdate");
     ASSERT_TRUE(dialog.Seen());

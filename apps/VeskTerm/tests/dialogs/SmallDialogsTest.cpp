@@ -41,14 +41,14 @@ TEST_P(LogConfigTest, ShowsTheValuesAndHandsBackTheClickedOnes) {
     settings.showTimeStamp = c.timeStamp;
     CLogConfigDlg dialog(settings);
     dialog.show();
-    const std::array<const char*, 3> radios = {"ascii", "mixed", "hex"};
+    const std::array<const char*, 3> radios = {"aSCII", "mixed", "hex"};
     for (int mode = 0; mode < 3; ++mode)
         EXPECT_EQ(Child<QRadioButton>(dialog, radios[size_t(mode)])->isChecked(), mode == c.mode);
     EXPECT_EQ(Child<QCheckBox>(dialog, "showCommunicationDetails")->isChecked(), c.details);
     EXPECT_EQ(Child<QCheckBox>(dialog, "showTimeStamp")->isChecked(), c.timeStamp);
 
     Click(Child<QAbstractButton>(dialog, c.click));
-    Click(Child<QPushButton>(dialog, "ok"));
+    Click(Child<QPushButton>(dialog, "oK"));
     ASSERT_EQ(dialog.result(), QDialog::Accepted);
     const TerminalSettings result = dialog.Result();
     EXPECT_EQ(result.logMode, c.expectedMode);
@@ -61,7 +61,7 @@ TEST_P(LogConfigTest, ShowsTheValuesAndHandsBackTheClickedOnes) {
 
 INSTANTIATE_TEST_SUITE_P(Clicks, LogConfigTest,
                          ::testing::Values(LogCase{1, true, false, "hex", 2, true, false},
-                                           LogCase{2, true, false, "ascii", 0, true, false},
+                                           LogCase{2, true, false, "aSCII", 0, true, false},
                                            LogCase{0, false, true, "mixed", 1, false, true},
                                            LogCase{1, true, false, "showCommunicationDetails", 1, false,
                                                    false},
@@ -98,7 +98,7 @@ TEST(AdvConfigDlg, PeriodFieldFollowsTheCheckBoxAndRoundTrips) {
     EXPECT_TRUE(period->isEnabled());
     period->clear();
     QTest::keyClicks(period, QStringLiteral("250"));
-    Click(Child<QPushButton>(dialog, "ok"));
+    Click(Child<QPushButton>(dialog, "oK"));
     ASSERT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_TRUE(dialog.Result().repeatEnabled);
     EXPECT_EQ(dialog.Result().repeatPeriodMs, 250);
@@ -117,7 +117,7 @@ TEST(AdvConfigDlg, OpensTickedAndUntickingTurnsTheRepeatOff) {
     EXPECT_TRUE(Child<QLineEdit>(dialog, "repeatPeriod")->isEnabled());
     Click(check);
     EXPECT_FALSE(Child<QLineEdit>(dialog, "repeatPeriod")->isEnabled());
-    Click(Child<QPushButton>(dialog, "ok"));
+    Click(Child<QPushButton>(dialog, "oK"));
     ASSERT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_FALSE(dialog.Result().repeatEnabled);
     EXPECT_EQ(dialog.Result().repeatPeriodMs, 1500);
@@ -131,7 +131,7 @@ TEST(AdvConfigDlg, NonIntegerPeriodKeepsTheDialogOpen) {
         CAdvConfigDlg dialog(settings, prompter);
         dialog.show();
         Child<QLineEdit>(dialog, "repeatPeriod")->setText(QString::fromLatin1(text));
-        Click(Child<QPushButton>(dialog, "ok"));
+        Click(Child<QPushButton>(dialog, "oK"));
         EXPECT_EQ(prompter.Texts(), QStringList{"Please enter an integer."}) << text;
         EXPECT_TRUE(dialog.isVisible()) << text;
         EXPECT_NE(dialog.result(), QDialog::Accepted) << text;
@@ -146,7 +146,7 @@ TEST(AboutDlg, ShowsNameAndVersion) {
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("About Vesk Terminal"));
     EXPECT_EQ(Child<QLabel>(dialog, "version")->text(), QStringLiteral("Vesk Terminal Version 3.21"));
     EXPECT_FALSE(Child<QLabel>(dialog, "description")->text().isEmpty());
-    Click(Child<QPushButton>(dialog, "ok"));
+    Click(Child<QPushButton>(dialog, "oK"));
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
 }
 

@@ -303,7 +303,7 @@ TEST(UpdateDlg, OkKeepsTheStartUpChoiceAndEscapeDiscardsIt) {
         auto* box = Child<QCheckBox>(dialog, "checkForUpdatesOnStartup");
         EXPECT_TRUE(box->isChecked());
         Click(box);
-        Click(Child<QPushButton>(dialog, "ok"));
+        Click(Child<QPushButton>(dialog, "oK"));
         ASSERT_EQ(dialog.result(), QDialog::Accepted);
         EXPECT_EQ(dialog.Result().checkUpdateOnLaunch, 0);
     }
@@ -315,7 +315,7 @@ TEST(UpdateDlg, OkKeepsTheStartUpChoiceAndEscapeDiscardsIt) {
         auto* box = Child<QCheckBox>(dialog, "checkForUpdatesOnStartup");
         EXPECT_FALSE(box->isChecked());
         Click(box);
-        Click(Child<QPushButton>(dialog, "ok"));
+        Click(Child<QPushButton>(dialog, "oK"));
         EXPECT_EQ(dialog.Result().checkUpdateOnLaunch, 1);
     }
     {
