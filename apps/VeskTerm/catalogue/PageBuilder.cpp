@@ -27,6 +27,10 @@ CPageBuilder::~CPageBuilder() {
         m_column->addStretch(1);
 }
 
+namespace {
+constexpr int kMinimumSliderLength = 80;
+}
+
 // Layout -----------------------------------------------------------------------------------------
 
 void CPageBuilder::Column() {
@@ -243,6 +247,9 @@ CPageBuilder::SliderControl CPageBuilder::Slider(const QString& label, int& posi
     if (orientation == Qt::Vertical) {
         slider->setInvertedAppearance(true);
         slider->setInvertedControls(true);
+        slider->setMinimumHeight(kMinimumSliderLength);
+    } else {
+        slider->setMinimumWidth(kMinimumSliderLength);
     }
     auto* box = new QVBoxLayout;
     auto* text = new QLabel(label, &m_page);

@@ -18,8 +18,7 @@ constexpr int kLeftMargin = 3;
 
 /// Control characters (ASCII mode shows received bytes as they are) are painted as blanks so the
 /// columns stay aligned; the text itself keeps them.
-QString Printable(QStringView chars) {
-    QString shown = chars.toString();
+QString Printable(QString shown) {
     for (QChar& c : shown) {
         const char16_t u = c.unicode();
         if (u < 0x20 || (u >= 0x7F && u < 0xA0))
@@ -70,18 +69,17 @@ public:
     int cursorPosition() const override { return characterCount(); }
     void setCursorPosition(int) override {}
     QString text(int startOffset, int endOffset) const override {
-        const QString& all = View()->Text();
         startOffset = std::clamp(startOffset, 0, characterCount());
         endOffset = std::clamp(endOffset, startOffset, characterCount());
-        return all.mid(startOffset, endOffset - startOffset);
+        return View()->m_text.Mid(startOffset, endOffset - startOffset);
     }
-    int characterCount() const override { return int(std::min<qsizetype>(View()->Text().size(), INT_MAX)); }
+    int characterCount() const override { return int(std::min<qsizetype>(View()->TextLength(), INT_MAX)); }
     QRect characterRect(int offset) const override {
         const CLogView* v = View();
         if (offset < 0 || offset > characterCount())
             return {};
-        const qsizetype line = v->LineOfOffset(offset);
-        const qsizetype column = offset - v->LineStart(line);
+        const qsizetype line = v->m_text.LineOfOffset(offset);
+        const qsizetype column = offset - v->m_text.LineStart(line);
         const int x = kLeftMargin + int(column - v->horizontalScrollBar()->value()) * v->m_charWidth;
         const int y = int(line - v->FirstVisibleLine()) * v->m_lineHeight;
         const QRect local(x, y, v->m_charWidth, v->m_lineHeight);
@@ -99,15 +97,15 @@ public:
             return -1;
         const qsizetype column =
             v->horizontalScrollBar()->value() + std::max(0, local.x() - kLeftMargin) / v->m_charWidth;
-        return int(v->LineStart(line) + std::min(column, v->LineLength(line)));
+        return int(v->m_text.LineStart(line) + std::min(column, v->m_text.LineLength(line)));
     }
     void scrollToSubstring(int startIndex, int) override {
         CLogView* v = View();
         if (startIndex < 0 || startIndex > characterCount())
             return;
-        const qsizetype line = v->LineOfOffset(startIndex);
+        const qsizetype line = v->m_text.LineOfOffset(startIndex);
         v->verticalScrollBar()->setValue(int(line));
-        v->horizontalScrollBar()->setValue(int(startIndex - v->LineStart(line)));
+        v->horizontalScrollBar()->setValue(int(startIndex - v->m_text.LineStart(line)));
     }
     QString attributes(int offset, int* startOffset, int* endOffset) const override {
         *startOffset = *endOffset = offset;
@@ -131,6 +129,8 @@ CLogView::CLogView(QWidget* parent) : QAbstractScrollArea(parent) {
         return true;
     }();
     Q_UNUSED(factoryInstalled);
+    m_flushTimer.setSingleShot(true);
+    connect(&m_flushTimer, &QTimer::timeout, this, &CLogView::Flush);
 
     // Both bars always shown: a bar appearing in the middle of a burst would resize the viewport and
     // move what is on screen.
@@ -158,27 +158,24 @@ CLogView::~CLogView() = default;
 void CLogView::AppendText(const QString& piece) {
     if (piece.isEmpty())
         return;
-    const qsizetype from = m_text.size();
-    m_text.append(piece);
-    IndexFrom(from);
+    const qsizetype from = m_text.Size();
+    m_text.Append(piece);
     if (m_unflushedFrom < 0)
         m_unflushedFrom = from;
     ScheduleFlush();
 }
 
 void CLogView::Clear() {
-    const QString old = m_text;
-    m_text = QString();
-    m_lineStarts.assign(1, 0);
-    m_lineStarts.shrink_to_fit();
-    m_longestLine = 0;
+    const bool wasEmpty = m_text.Size() == 0;
+    const QString old = QAccessible::isActive() ? m_text.Text() : QString();
+    m_text.Clear();
     m_unflushedFrom = -1;
     m_allMarked = false;
     UpdateScrollRanges();
     verticalScrollBar()->setValue(0);
     horizontalScrollBar()->setValue(0);
     viewport()->update();
-    if (QAccessible::isActive() && !old.isEmpty()) {
+    if (QAccessible::isActive() && !wasEmpty) {
         QAccessibleTextRemoveEvent event(this, 0, old);
         QAccessible::updateAccessibility(&event);
     }
@@ -187,7 +184,7 @@ void CLogView::Clear() {
 QString CLogView::LineText(qsizetype line) const {
     if (line < 0 || line >= LineCount())
         return {};
-    return m_text.mid(LineStart(line), LineLength(line));
+    return m_text.Mid(m_text.LineStart(line), m_text.LineLength(line));
 }
 
 qsizetype CLogView::FirstVisibleLine() const {
@@ -203,61 +200,25 @@ int CLogView::VisibleColumnCount() const {
 }
 
 void CLogView::CopyAll() const {
-    QApplication::clipboard()->setText(m_text);
-}
-
-qsizetype CLogView::LineLength(qsizetype line) const {
-    const qsizetype start = LineStart(line);
-    if (line + 1 == LineCount())
-        return m_text.size() - start;
-    const qsizetype next = LineStart(line + 1);
-    const QChar* d = m_text.constData();
-    const bool crlf =
-        d[next - 1] == QLatin1Char('\n') && next - 2 >= start && d[next - 2] == QLatin1Char('\r');
-    return next - start - (crlf ? 2 : 1);
-}
-
-qsizetype CLogView::LineOfOffset(qsizetype offset) const {
-    const auto after = std::upper_bound(m_lineStarts.begin(), m_lineStarts.end(), offset);
-    return qsizetype(after - m_lineStarts.begin()) - 1;
-}
-
-void CLogView::IndexFrom(qsizetype from) {
-    const qsizetype firstTouched = LineCount() - 1;
-    const char16_t* d = reinterpret_cast<const char16_t*>(m_text.constData());
-    const qsizetype size = m_text.size();
-    for (qsizetype i = from; i < size; ++i) {
-        const char16_t c = d[i];
-        if (c > u'\r')
-            continue;
-        if (c == u'\n') {
-            // The second half of a "\r\n" that the "\r" already broke, even across two appends.
-            if (i > 0 && d[i - 1] == u'\r')
-                m_lineStarts.back() = i + 1;
-            else
-                m_lineStarts.push_back(i + 1);
-        } else if (c == u'\r') {
-            m_lineStarts.push_back(i + 1);
-        }
-    }
-    for (qsizetype line = firstTouched; line < LineCount(); ++line)
-        m_longestLine = std::max(m_longestLine, LineLength(line));
+    QApplication::clipboard()->setText(Text());
 }
 
 void CLogView::ScheduleFlush() {
-    if (m_flushPending)
+    if (m_flushTimer.isActive())
         return;
-    m_flushPending = true;
-    QMetaObject::invokeMethod(this, &CLogView::Flush, Qt::QueuedConnection);
+    // The first append after a quiet spell shows on the next turn; a burst refreshes at a steady rate.
+    const qint64 sinceFlush = m_sinceFlush.isValid() ? m_sinceFlush.elapsed() : kMinRefreshMs;
+    m_flushTimer.start(int(std::max<qint64>(0, kMinRefreshMs - sinceFlush)));
 }
 
 void CLogView::Flush() {
-    m_flushPending = false;
+    m_sinceFlush.start();
     UpdateScrollRanges();
     ScrollToEnd();
     viewport()->update();
     if (m_unflushedFrom >= 0 && QAccessible::isActive()) {
-        QAccessibleTextInsertEvent event(this, int(m_unflushedFrom), m_text.mid(m_unflushedFrom));
+        QAccessibleTextInsertEvent event(this, int(m_unflushedFrom),
+                                         m_text.Mid(m_unflushedFrom, m_text.Size() - m_unflushedFrom));
         QAccessible::updateAccessibility(&event);
     }
     m_unflushedFrom = -1;
@@ -280,14 +241,14 @@ void CLogView::UpdateScrollRanges() {
     const int columns = VisibleColumnCount();
     QScrollBar* h = horizontalScrollBar();
     // One column more than the longest line: room for the caret after its last character.
-    h->setRange(0, int(std::clamp<qsizetype>(m_longestLine + 1 - columns, 0, INT_MAX)));
+    h->setRange(0, int(std::clamp<qsizetype>(m_text.LongestLine() + 1 - columns, 0, INT_MAX)));
     h->setPageStep(columns);
     h->setSingleStep(1);
 }
 
 void CLogView::ScrollToEnd() {
     verticalScrollBar()->setValue(verticalScrollBar()->maximum());
-    const qsizetype caretColumn = LineLength(LineCount() - 1);
+    const qsizetype caretColumn = m_text.LineLength(LineCount() - 1);
     const qsizetype columns = VisibleColumnCount();
     QScrollBar* h = horizontalScrollBar();
     qsizetype first = h->value();
@@ -315,11 +276,11 @@ void CLogView::paintEvent(QPaintEvent* event) {
         const qsizetype line = firstLine + row;
         if (line >= LineCount())
             break;
-        const qsizetype length = LineLength(line);
+        const qsizetype length = m_text.LineLength(line);
         if (length <= firstColumn)
             continue;
-        const QStringView shown =
-            QStringView(m_text).mid(LineStart(line) + firstColumn, std::min(columns, length - firstColumn));
+        const QString shown =
+            m_text.Mid(m_text.LineStart(line) + firstColumn, std::min(columns, length - firstColumn));
         painter.drawText(QPoint(kLeftMargin, int(row) * m_lineHeight + m_ascent), Printable(shown));
     }
 }

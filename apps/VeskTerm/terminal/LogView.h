@@ -1,21 +1,26 @@
 #pragma once
 
+#include "terminal/LogText.h"
+
 #include <QAbstractScrollArea>
+#include <QElapsedTimer>
 #include <QString>
+#include <QTimer>
 
-#include <vector>
-
-/// The read-only log pane. It keeps the whole log text (lines split at "\r\n", "\n" or "\r") with an
-/// index of where each line starts, and paints only the lines and columns that are visible, so it
-/// stays responsive with megabytes of log. Appends are cheap: the text and the index grow at once,
-/// the scroll bars and the screen follow once per event-loop turn however many pieces arrived.
-/// After an append the view shows the end of the text, as if a caret were placed there.
+/// The read-only log pane. It keeps the whole log text with an index of its lines (CLogText) and
+/// paints only the lines and columns that are visible, so it stays responsive with megabytes of log. Appends
+/// are cheap: the text and the index grow at once, the scroll bars and the screen follow once per event-loop
+/// turn however many pieces arrived, and during a sustained burst at most every kMinRefreshMs, since no one
+/// reads faster than that. After an append the view shows the end of the text, as if a caret were placed
+/// there.
 ///
 /// Ctrl+C and the context menu's "Copy" (action "copyLog") copy the whole log; Ctrl+A marks it all.
 class CLogView : public QAbstractScrollArea {
     Q_OBJECT
 
 public:
+    static constexpr int kMinRefreshMs = 25;
+
     explicit CLogView(QWidget* parent = nullptr);
     ~CLogView() override;
 
@@ -24,13 +29,17 @@ public:
     /// Empties the log.
     void Clear();
 
-    /// The whole text exactly as appended.
-    const QString& Text() const { return m_text; }
+    /// The whole text exactly as appended (built on each call: it costs the size of the log).
+    QString Text() const { return m_text.Text(); }
+    /// Number of characters of the text.
+    qsizetype TextLength() const { return m_text.Size(); }
     /// Number of lines; an empty log and a log ending in a line break end with an empty line.
-    qsizetype LineCount() const { return qsizetype(m_lineStarts.size()); }
+    qsizetype LineCount() const { return m_text.LineCount(); }
     /// The text of one line without its line break.
     QString LineText(qsizetype line) const;
 
+    /// Whether appended text still waits to be shown (the scroll bars and the screen lag behind).
+    bool RefreshPending() const { return m_flushTimer.isActive(); }
     /// The first line shown at the top of the pane.
     qsizetype FirstVisibleLine() const;
     /// How many whole lines fit in the pane.
@@ -50,11 +59,6 @@ protected:
 private:
     friend class CLogViewAccessible;
 
-    /// Offset of the first character and length of a line's text, line break excluded.
-    qsizetype LineStart(qsizetype line) const { return m_lineStarts[size_t(line)]; }
-    qsizetype LineLength(qsizetype line) const;
-    qsizetype LineOfOffset(qsizetype offset) const;
-    void IndexFrom(qsizetype offset);
     void ScheduleFlush();
     void Flush();
     void UpdateMetrics();
@@ -62,11 +66,10 @@ private:
     void ScrollToEnd();
     int VisibleColumnCount() const;
 
-    QString m_text;
-    std::vector<qsizetype> m_lineStarts{0};
-    qsizetype m_longestLine = 0;
+    CLogText m_text;
     qsizetype m_unflushedFrom = -1; ///< where text not yet on screen begins, -1 when none
-    bool m_flushPending = false;
+    QTimer m_flushTimer;
+    QElapsedTimer m_sinceFlush;
     bool m_allMarked = false;
     int m_lineHeight = 1;
     int m_charWidth = 1;

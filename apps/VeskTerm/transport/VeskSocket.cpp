@@ -82,8 +82,10 @@ std::optional<QHostAddress> CVeskSocket::ParseDottedIPv4(const QString& text) {
 }
 
 void CVeskSocket::ReadPendingDatagrams() {
-    // Read until the socket is empty: Qt raises readyRead again only after the pending data was read.
-    while (m_socket && m_socket->hasPendingDatagrams()) {
+    // A bounded batch per event-loop turn: a peer sending without pause must not keep the window from
+    // painting. What is left raises readyRead again on the next turn.
+    for (int handled = 0; handled < kMaxDatagramsPerTurn && m_socket && m_socket->hasPendingDatagrams();
+         ++handled) {
         // One byte more than the limit tells an over-long datagram (the kernel truncates to the buffer).
         QByteArray buffer(kMaxDatagramSize + 1, Qt::Uninitialized);
         QHostAddress sender;

@@ -29,6 +29,8 @@ class CVeskSocket : public QObject {
 public:
     /// Largest datagram sent or received; longer ones are refused (send) or dropped (receive).
     static constexpr int kMaxDatagramSize = 1024;
+    /// Datagrams delivered per event-loop turn at most.
+    static constexpr int kMaxDatagramsPerTurn = 64;
     /// Socket receive buffer requested at Open.
     static constexpr int kReceiveBufferBytes = 1 << 20;
 

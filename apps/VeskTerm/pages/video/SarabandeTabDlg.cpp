@@ -33,6 +33,9 @@ void CSarabandeTabDlg::Build(CPageBuilder& b) {
     b.Button("Get File Name", kFileName);
     b.Button("List Files", kListFiles);
 
+    b.Group("Media");
+    b.Button("Format", [this] { return IfConfirmed(kFormat); });
+
     b.Column();
     b.Group("Video Controls");
     b.LabelledButtons("Video:", {{"Off", SwitchCommand(false, kVideo)}, {"On", SwitchCommand(true, kVideo)}});
@@ -57,9 +60,6 @@ void CSarabandeTabDlg::Build(CPageBuilder& b) {
     b.LabelledButtons("Audio:", {{"Off", SwitchCommand(false, kAudio)}, {"On", SwitchCommand(true, kAudio)}});
     b.Row();
     m_volumeValue = b.Slider("Volume", m_volume, Qt::Horizontal, 0, 100, [this] { SendVolume(); }).value;
-
-    b.Group("Media");
-    b.Button("Format", [this] { return IfConfirmed(kFormat); });
 }
 
 void CSarabandeTabDlg::OnInitPage() {

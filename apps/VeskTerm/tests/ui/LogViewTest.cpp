@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QScrollBar>
 #include <QTest>
@@ -32,8 +33,11 @@ protected:
         view.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
     }
-    /// Lets the pane catch up with what was appended, as the event loop does between events.
-    static void Settle() { QCoreApplication::processEvents(); }
+    /// Runs the event loop until the pane has caught up with what was appended.
+    void Settle() {
+        EXPECT_TRUE(QTest::qWaitFor([this] { return !view.RefreshPending(); }, 2000));
+        QCoreApplication::processEvents();
+    }
 
     CLogView view;
 };
@@ -101,6 +105,20 @@ TEST(LogView, TextAndLinesWhateverHowThePiecesAreCut) {
     }
 }
 
+TEST(LogView, LinesAcrossTheStorageBlocks) {
+    // A "\r\n" split over two storage blocks and a line longer than a block.
+    const qsizetype block = CLogText::kBlockChars;
+    const QString first(block - 1, QLatin1Char('a'));
+    const QString second(block + 10, QLatin1Char('b'));
+    const QString text = first + "\r\n" + second + "\rc";
+    CLogView view;
+    for (qsizetype at = 0; at < text.size(); at += 999)
+        view.AppendText(text.mid(at, 999));
+    EXPECT_EQ(view.TextLength(), text.size());
+    EXPECT_EQ(view.Text(), text);
+    ExpectLines(view, {first, second, "c"}, "blocks");
+}
+
 TEST(LogView, ClearEmptiesAndStartsAfresh) {
     CLogView view;
     view.AppendText("first\r\nsecond\r");
@@ -159,13 +177,33 @@ TEST_F(LogViewOnScreen, ManyAppendsInOneTurnPaintOnce) {
     view.viewport()->removeEventFilter(&counter);
 }
 
+TEST_F(LogViewOnScreen, SustainedBurstRefreshesAtABoundedRate) {
+    PaintCounter counter;
+    view.viewport()->installEventFilter(&counter);
+    QElapsedTimer burst;
+    burst.start();
+    int appends = 0;
+    while (burst.elapsed() < 300) {
+        view.AppendText(QStringLiteral("Received (COM1): R<0D>\r\n"));
+        ++appends;
+        QCoreApplication::processEvents();
+    }
+    const qint64 elapsed = burst.elapsed();
+    view.viewport()->removeEventFilter(&counter);
+    EXPECT_GT(appends, 100);
+    EXPECT_GE(counter.paints, 1);
+    EXPECT_LE(counter.paints, elapsed / CLogView::kMinRefreshMs + 2);
+    Settle();
+    EXPECT_EQ(view.FirstVisibleLine(), view.LineCount() - view.VisibleLineCount());
+}
+
 TEST_F(LogViewOnScreen, SeveralMegabytesShowTheirEnd) {
     // 4 MB of dense lines, then one line of text and an empty last line.
     const QString dense = QString(70, QLatin1Char('#')) + QStringLiteral("\r\n");
     QString chunk;
     for (int i = 0; i < 1000; ++i)
         chunk += dense;
-    while (view.Text().size() < 4'000'000)
+    while (view.TextLength() < 4'000'000)
         view.AppendText(chunk);
     view.AppendText("last entry\r\n");
     Settle();

@@ -173,7 +173,7 @@ TEST_F(VeskUsbTest, DrainDiscardsQueuedDataThenWaitsForTwelveQuietReads) {
     EXPECT_TRUE(device->inQueue.isEmpty());
     // Three reads that found data, then 12 silent reads of 5 attempts each.
     EXPECT_EQ(device->readCalls, 3 + 12 * 5);
-    EXPECT_EQ(device->readSizes.first(), 2048);
+    EXPECT_EQ(device->readSizes.value(0), 2048);
 
     ASSERT_TRUE(usb.Write("?V\r"));
     QByteArray reply;
@@ -236,7 +236,11 @@ TEST_P(VeskUsbPacketTest, WriteEndingOnAPacketBoundaryGetsAZeroLengthPacket) {
 INSTANTIATE_TEST_SUITE_P(Lengths, VeskUsbPacketTest,
                          ::testing::Values(PacketCase{3, 64, false}, PacketCase{64, 64, true},
                                            PacketCase{128, 64, true}, PacketCase{65, 64, false},
-                                           PacketCase{512, 512, true}, PacketCase{64, 512, false}));
+                                           PacketCase{512, 512, true}, PacketCase{64, 512, false}),
+                         [](const ::testing::TestParamInfo<PacketCase>& info) {
+                             return "Length" + std::to_string(info.param.length) + "Packet" +
+                                    std::to_string(info.param.packetSize);
+                         });
 
 TEST_F(VeskUsbTest, FailedZeroLengthPacketFailsTheWriteAndCloses) {
     ASSERT_TRUE(usb.Open());
