@@ -22,7 +22,7 @@ int CVeskTermApp::Run(const QStringList& commandLine) {
     channels.usb = MakeSystemUsbChannel(store);
     TerminalSession session(prompter, std::move(channels));
 
-    CVeskTermDlg window(session, store);
+    CVeskTermDlg window(session, store, nullptr, m_programFolder);
     prompter.SetParent(&window);
     const bool exitRequested = window.Initialise(commandLine);
     if (exitRequested)

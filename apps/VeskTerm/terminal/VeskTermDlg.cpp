@@ -3,13 +3,21 @@
 #include "app/CommandLine.h"
 #include "app/SettingsStore.h"
 #include "catalogue/ProductPropertySheet.h"
+#include "dialogs/AboutDlg.h"
+#include "dialogs/AdvConfigDlg.h"
+#include "dialogs/ConnectionConfig.h"
+#include "dialogs/LogConfigDlg.h"
+#include "dialogs/UpdateCheck.h"
+#include "dialogs/UpdateDlg.h"
 #include "terminal/CustomString.h"
 #include "terminal/ErrorMsgsDlg.h"
 #include "terminal/LogView.h"
 #include "terminal/Prompter.h"
 #include "terminal/TerminalSession.h"
+#include "transport/SerialChannel.h"
 
 #include <QComboBox>
+#include <QEventLoop>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -51,8 +59,10 @@ private:
     CLogView& m_view;
 };
 
-CVeskTermDlg::CVeskTermDlg(TerminalSession& session, SettingsStore& store, QWidget* parent)
-    : QDialog(parent), m_session(session), m_store(store) {
+CVeskTermDlg::CVeskTermDlg(TerminalSession& session, SettingsStore& store, QWidget* parent,
+                           const QString& programFolder)
+    : QDialog(parent), m_session(session), m_store(store),
+      m_updateCheck(std::make_unique<UpdateCheck>(programFolder, session.GetPrompter())) {
     setWindowTitle(QStringLiteral("Vesk Terminal"));
     setWindowIcon(QIcon(QStringLiteral(":/icons/veskterm.svg")));
     setWindowFlags(windowFlags() | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint);
@@ -204,6 +214,13 @@ bool CVeskTermDlg::Initialise(const QStringList& commandLine) {
     m_session.OpenStoredConnection();
     const bool exitRequested = ProcessCommandLine(commandLine, m_session);
     RefreshControls();
+    if (m_session.Settings().checkUpdateOnLaunch == 1 && m_updateCheck->Start(UpdateCheck::Variant::StartUp) &&
+        exitRequested && m_updateCheck->IsRunning()) {
+        // -Exit closes the window at once: let the check end first, as it would without the switch.
+        QEventLoop wait;
+        connect(m_updateCheck.get(), &UpdateCheck::Finished, &wait, &QEventLoop::quit);
+        wait.exec();
+    }
     return exitRequested;
 }
 
@@ -249,11 +266,70 @@ void CVeskTermDlg::ShowErrorMessages() {
     dialog.exec();
 }
 
-void CVeskTermDlg::OpenConnectionDialog() {}
-void CVeskTermDlg::OpenLogDialog() {}
-void CVeskTermDlg::OpenAdvancedDialog() {}
-void CVeskTermDlg::OpenAboutBox() {}
-void CVeskTermDlg::OpenUpdateDialog() {}
+void CVeskTermDlg::OpenConnectionDialog() {
+    ProductInfo* product = m_session.SelectedProduct();
+    if (!product)
+        return;
+    // Closed so that the dialog finds the port free; SwitchConnection, or the next send, reopens it.
+    if (m_session.SerialAvailable())
+        m_session.SerialPort().Close();
+    ConnectionConfigOptions options;
+    options.serialAvailable = m_session.SerialAvailable();
+    options.ethernetAvailable = m_session.EthernetAvailable();
+    CConnectionConfig dialog(m_session.Settings(), *product, GetPrompter(), this, options);
+    if (dialog.exec() != QDialog::Accepted) {
+        RefreshConnection();
+        return;
+    }
+    const TerminalSettings chosen = dialog.Result();
+    TerminalSettings& settings = m_session.Settings();
+    settings.connection = chosen.connection;
+    settings.protocol = chosen.protocol;
+    settings.comPort = chosen.comPort;
+    settings.baudRate = chosen.baudRate;
+    settings.productIpAddress = chosen.productIpAddress;
+    settings.localUdpPort = chosen.localUdpPort;
+    settings.productUdpPort = chosen.productUdpPort;
+    settings.unitAddress = chosen.unitAddress;
+    settings.sendUnitAddress = chosen.sendUnitAddress;
+    m_session.SwitchConnection(settings.connection);
+    RefreshControls();
+}
+
+void CVeskTermDlg::OpenLogDialog() {
+    CLogConfigDlg dialog(m_session.Settings(), this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const TerminalSettings chosen = dialog.Result();
+    TerminalSettings& settings = m_session.Settings();
+    settings.logMode = chosen.logMode;
+    settings.showDetails = chosen.showDetails;
+    settings.showTimeStamp = chosen.showTimeStamp;
+    RefreshControls();
+}
+
+void CVeskTermDlg::OpenAdvancedDialog() {
+    CAdvConfigDlg dialog(m_session.Settings(), GetPrompter(), this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const TerminalSettings chosen = dialog.Result();
+    m_session.Settings().repeatEnabled = chosen.repeatEnabled;
+    m_session.Settings().repeatPeriodMs = chosen.repeatPeriodMs;
+    m_session.ApplyRepeat();
+    RefreshControls();
+}
+
+void CVeskTermDlg::OpenAboutBox() {
+    CAboutDlg dialog(this);
+    dialog.exec();
+}
+
+void CVeskTermDlg::OpenUpdateDialog() {
+    UpdateDlg dialog(m_session.Settings(), *m_updateCheck, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    m_session.Settings().checkUpdateOnLaunch = dialog.Result().checkUpdateOnLaunch;
+}
 
 void CVeskTermDlg::SendCommand(const QByteArray& message, bool appendCr, SecretRange secret) {
     m_session.SendCommand(message, appendCr, secret);

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <array>
+#include <memory>
 
 class CLogView;
 class CProductPropertySheet;
@@ -18,16 +19,20 @@ class QRadioButton;
 class SettingsStore;
 class TerminalSession;
 class ProductInfo;
+class UpdateCheck;
 
 /// The terminal's main window: product choice, connection choice and status, the custom-string
 /// line, the log and the product's page sheet. It only binds controls to the session.
 class CVeskTermDlg : public QDialog, public CommandTarget {
     Q_OBJECT
 public:
-    CVeskTermDlg(TerminalSession& session, SettingsStore& store, QWidget* parent = nullptr);
+    /// programFolder holds the "updater" folder; without one no update check runs.
+    CVeskTermDlg(TerminalSession& session, SettingsStore& store, QWidget* parent = nullptr,
+                 const QString& programFolder = {});
     ~CVeskTermDlg() override;
 
-    /// The start-up sequence: probe, products, settings, connection, greeting, command line.
+    /// The start-up sequence: probe, products, settings, connection, greeting, command line, and the
+    /// update check when it is enabled.
     /// Returns whether the command line asked the program to exit.
     bool Initialise(const QStringList& commandLine);
 
@@ -38,6 +43,7 @@ public:
     LogSink& Log() override;
 
     TerminalSession& Session() { return m_session; }
+    UpdateCheck& Updates() { return *m_updateCheck; }
     /// Puts the session's state into the controls.
     void RefreshControls();
 
@@ -61,6 +67,7 @@ private:
     TerminalSession& m_session;
     SettingsStore& m_store;
     bool m_closed = false;
+    std::unique_ptr<UpdateCheck> m_updateCheck;
 
     QComboBox* m_productList = nullptr;
     std::array<QRadioButton*, 3> m_kindButtons{};

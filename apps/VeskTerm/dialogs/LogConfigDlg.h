@@ -1,0 +1,24 @@
+#pragma once
+
+#include "app/TerminalSettings.h"
+
+#include <QDialog>
+
+class QButtonGroup;
+class QCheckBox;
+
+/// "Log Configuration": how the log renders data and which labels it writes. Works on a copy of the
+/// settings; Result() is meaningful after exec() returned Accepted.
+class CLogConfigDlg : public QDialog {
+    Q_OBJECT
+public:
+    explicit CLogConfigDlg(TerminalSettings settings, QWidget* parent = nullptr);
+
+    TerminalSettings Result() const { return m_settings; }
+
+private:
+    TerminalSettings m_settings;
+    QButtonGroup* m_modeButtons = nullptr;
+    QCheckBox* m_detailsCheck = nullptr;
+    QCheckBox* m_timeStampCheck = nullptr;
+};

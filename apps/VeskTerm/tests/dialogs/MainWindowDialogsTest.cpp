@@ -1,0 +1,291 @@
+#include "DialogTestHelpers.h"
+
+#include "app/SettingsStore.h"
+#include "dialogs/AboutDlg.h"
+#include "dialogs/AdvConfigDlg.h"
+#include "dialogs/ConnectionConfig.h"
+#include "dialogs/LogConfigDlg.h"
+#include "dialogs/UpdateCheck.h"
+#include "dialogs/UpdateDlg.h"
+#include "support/PtyPair.h"
+#include "support/ScriptedPrompter.h"
+#include "support/TestEnvironment.h"
+#include "terminal/TerminalSession.h"
+#include "terminal/VeskTermDlg.h"
+#include "transport/SerialChannel.h"
+#include "transport/VeskSocket.h"
+#include "transport/VeskUSB.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+/// Runs `act` on the modal dialog of type T once it is up, then makes sure it is closed, so a failed
+/// expectation never leaves the test waiting in exec().
+template <typename T> class WhenModal {
+public:
+    explicit WhenModal(std::function<void(T&)> act) {
+        QObject::connect(&m_poll, &QTimer::timeout, [this, act] {
+            auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            m_poll.stop();
+            m_seen = true;
+            act(*dialog);
+            if (dialog->isVisible())
+                dialog->reject();
+        });
+        m_poll.start(10);
+    }
+    bool Seen() const { return m_seen; }
+
+private:
+    QTimer m_poll;
+    bool m_seen = false;
+};
+
+/// The real main window over a pty and loopback UDP, with a private settings file.
+class MainWindowDialogs : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(pty.IsValid());
+        const QString path = FreshSettingsPath();
+        {
+            SettingsStore first(path);
+            first.WriteString(QStringLiteral("ComPort"), pty.SlavePath());
+            first.WriteDword(QStringLiteral("LocalUDPPort"), 0);
+            first.WriteString(QStringLiteral("ProductIPAddress"), QStringLiteral("127.0.0.1"));
+            first.WriteDword(QStringLiteral("CheckUpdateOnLaunch"), checkOnLaunch);
+        }
+        store = std::make_unique<SettingsStore>(path);
+        TerminalSession::Channels channels;
+        channels.serial = std::make_unique<SerialChannel>();
+        channels.udp = std::make_unique<CVeskSocket>();
+        channels.usb = MakeSystemUsbChannel(*store);
+        session = std::make_unique<TerminalSession>(prompter, std::move(channels));
+        session->Settings().localUdpPort = 0; // never bind the product's default port in tests
+        window = std::make_unique<CVeskTermDlg>(*session, *store, nullptr, programFolder);
+        exitRequested = window->Initialise(commandLine);
+        session->SelectProductByName(QStringLiteral("Sonnet"));
+        window->show();
+    }
+    void TearDown() override {
+        if (window)
+            window->reject();
+    }
+
+    void Trigger(const char* action) {
+        auto* found = window->findChild<QAction*>(QString::fromLatin1(action));
+        ASSERT_NE(found, nullptr) << action;
+        found->trigger();
+    }
+
+    PtyPair pty;
+    ScriptedPrompter prompter;
+    int checkOnLaunch = 0;
+    QStringList commandLine;
+    bool exitRequested = false;
+    QString programFolder;
+    std::unique_ptr<SettingsStore> store;
+    std::unique_ptr<TerminalSession> session;
+    std::unique_ptr<CVeskTermDlg> window;
+};
+
+TEST_F(MainWindowDialogs, ConnectionDialogFromTheMenuSwitchesToTheChosenKind) {
+    ASSERT_EQ(session->Settings().connection, Serial);
+    ASSERT_TRUE(session->SerialPort().IsOpen());
+    bool portClosedWhileOpen = false;
+    QStringList listedPorts;
+    WhenModal<CConnectionConfig> dialog([&](CConnectionConfig& d) {
+        portClosedWhileOpen = !session->SerialPort().IsOpen();
+        auto* ports = Child<QComboBox>(d, "cOMPort");
+        for (int i = 0; i < ports->count(); ++i)
+            listedPorts.append(ports->itemText(i));
+        Click(Child<QRadioButton>(d, "ethernet"));
+        auto* protocols = Child<QComboBox>(d, "protocol");
+        protocols->setCurrentIndex(protocols->findText(QStringLiteral("Pioneer(VeskNet)")));
+        Child<QLineEdit>(d, "unitAddress")->setText(QStringLiteral("9"));
+        Click(Child<QPushButton>(d, "oK"));
+    });
+    Trigger("actionConnection");
+    ASSERT_TRUE(dialog.Seen());
+
+    EXPECT_TRUE(portClosedWhileOpen);
+    EXPECT_EQ(listedPorts, QStringList{pty.SlavePath()});
+    const TerminalSettings& s = session->Settings();
+    EXPECT_EQ(s.connection, Ethernet);
+    EXPECT_EQ(s.protocol, QStringLiteral("Pioneer(VeskNet)"));
+    EXPECT_EQ(s.productUdpPort, 2639);
+    EXPECT_EQ(s.unitAddress, 9);
+    EXPECT_EQ(session->SelectedProduct()->CurrentProtocol()->protocol, int(ProtocolPioneerVeskNet));
+    EXPECT_FALSE(session->SerialPort().IsOpen());
+    EXPECT_TRUE(Child<QRadioButton>(*window, "ethernet")->isChecked());
+    EXPECT_EQ(Child<QLabel>(*window, "statusLine2")->text(), QStringLiteral("Product IP:\t 127.0.0.1"));
+    EXPECT_EQ(Child<QLabel>(*window, "statusLine3")->text(), QStringLiteral("Product Port:\t 2639"));
+}
+
+TEST_F(MainWindowDialogs, CancelledConnectionDialogKeepsTheSerialKind) {
+    const TerminalSettings before = session->Settings();
+    WhenModal<CConnectionConfig> dialog([&](CConnectionConfig& d) {
+        Click(Child<QRadioButton>(d, "ethernet"));
+        Click(Child<QPushButton>(d, "cancel"));
+    });
+    auto* configure = Child<QPushButton>(*window, "configureConnection");
+    Click(configure);
+    ASSERT_TRUE(dialog.Seen());
+    EXPECT_EQ(session->Settings().connection, Serial);
+    EXPECT_EQ(session->Settings().protocol, before.protocol);
+    EXPECT_EQ(session->SelectedProduct()->currentConnection, int(Serial));
+    EXPECT_EQ(session->SelectedProduct()->CurrentProtocol()->connection, int(Serial));
+    EXPECT_TRUE(Child<QRadioButton>(*window, "serial")->isChecked());
+    // The port stays closed until the next send reopens it.
+    session->SendCommand("?V", true);
+    EXPECT_EQ(pty.Read(3), QByteArray("?V\r"));
+}
+
+TEST_F(MainWindowDialogs, LogDialogFromItsButtonChangesLaterEntriesOnly) {
+    WhenModal<CLogConfigDlg> dialog([](CLogConfigDlg& d) {
+        Click(Child<QRadioButton>(d, "hex"));
+        Click(Child<QCheckBox>(d, "showCommunicationDetails"));
+        Click(Child<QPushButton>(d, "oK"));
+    });
+    Click(Child<QPushButton>(*window, "configureLog"));
+    ASSERT_TRUE(dialog.Seen());
+    EXPECT_EQ(session->Settings().logMode, 2);
+    EXPECT_FALSE(session->Settings().showDetails);
+    session->SendCommand("?V", true);
+    EXPECT_TRUE(session->LogText().endsWith(QStringLiteral("<3F><56><0D>\r\n")))
+        << session->LogText().toStdString();
+}
+
+TEST_F(MainWindowDialogs, AdvancedDialogStartsAndStopsTheRepeat) {
+    {
+        WhenModal<CAdvConfigDlg> dialog([](CAdvConfigDlg& d) {
+            Click(Child<QCheckBox>(d, "sendCommandRepeatedly"));
+            Child<QLineEdit>(d, "repeatPeriod")->setText(QStringLiteral("50"));
+            Click(Child<QPushButton>(d, "oK"));
+        });
+        Trigger("actionAdvanced");
+        ASSERT_TRUE(dialog.Seen());
+    }
+    EXPECT_TRUE(session->RepeatActive());
+    session->SendCommand("A", false);
+    EXPECT_EQ(pty.Read(5, 3000), QByteArray("AA\rA\r"));
+    {
+        WhenModal<CAdvConfigDlg> dialog([](CAdvConfigDlg& d) {
+            Click(Child<QCheckBox>(d, "sendCommandRepeatedly"));
+            Click(Child<QPushButton>(d, "oK"));
+        });
+        Trigger("actionAdvanced");
+        ASSERT_TRUE(dialog.Seen());
+    }
+    EXPECT_FALSE(session->RepeatActive());
+}
+
+TEST_F(MainWindowDialogs, CancelledAdvancedDialogChangesNothing) {
+    WhenModal<CAdvConfigDlg> dialog([](CAdvConfigDlg& d) {
+        Click(Child<QCheckBox>(d, "sendCommandRepeatedly"));
+        Click(Child<QPushButton>(d, "cancel"));
+    });
+    Trigger("actionAdvanced");
+    ASSERT_TRUE(dialog.Seen());
+    EXPECT_FALSE(session->Settings().repeatEnabled);
+    EXPECT_FALSE(session->RepeatActive());
+}
+
+TEST_F(MainWindowDialogs, AboutBoxFromTheHelpMenu) {
+    QString title;
+    WhenModal<CAboutDlg> dialog([&](CAboutDlg& d) {
+        title = d.windowTitle();
+        Click(Child<QPushButton>(d, "oK"));
+    });
+    Trigger("actionAbout");
+    ASSERT_TRUE(dialog.Seen());
+    EXPECT_EQ(title, QStringLiteral("About Vesk Terminal"));
+}
+
+TEST_F(MainWindowDialogs, UpdateDialogChoiceIsSavedOnClose) {
+    WhenModal<UpdateDlg> dialog([](UpdateDlg& d) {
+        auto* box = Child<QCheckBox>(d, "checkForUpdatesOnStartup");
+        EXPECT_FALSE(box->isChecked()); // the fixture stored 0
+        Click(box);
+        Click(Child<QPushButton>(d, "oK"));
+    });
+    Trigger("actionUpdate");
+    ASSERT_TRUE(dialog.Seen());
+    EXPECT_EQ(session->Settings().checkUpdateOnLaunch, 1);
+    window->accept();
+    EXPECT_EQ(store->ReadDword(QStringLiteral("CheckUpdateOnLaunch")).value, 1u);
+}
+
+/// A program folder whose checker reports an update and records that it ran.
+class StartUpCheck : public MainWindowDialogs {
+protected:
+    void SetUp() override {
+        const QString updater = QDir(folder.path()).filePath(QStringLiteral("updater"));
+        ASSERT_TRUE(QDir().mkpath(updater));
+        WriteScript(QDir(updater).filePath(QStringLiteral("uptr_check")), "touch checker-ran\nexit 1");
+        WriteScript(QDir(updater).filePath(QStringLiteral("updater")), "exit 0");
+        marker = QDir(updater).filePath(QStringLiteral("checker-ran"));
+        programFolder = folder.path();
+        prompter.Script({Prompter::Answer::No});
+    }
+    static void WriteScript(const QString& path, const QByteArray& body) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("#!/bin/sh\n" + body + "\n");
+        file.close();
+        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    void Start(int enabled) {
+        checkOnLaunch = enabled;
+        MainWindowDialogs::SetUp();
+    }
+
+    QTemporaryDir folder;
+    QString marker;
+};
+
+TEST_F(StartUpCheck, RunsWhenEnabledAndAsksAboutTheUpdate) {
+    Start(1);
+    QSignalSpy finished(&window->Updates(), &UpdateCheck::Finished);
+    ASSERT_TRUE(finished.wait(10000));
+    EXPECT_TRUE(QFile::exists(marker));
+    EXPECT_TRUE(
+        prompter.Texts().contains(QStringLiteral("A new update is available! Do you want to update now?")));
+}
+
+TEST_F(StartUpCheck, ExitSwitchLetsTheCheckEndFirst) {
+    commandLine = {QStringLiteral("-Exit")};
+    Start(1);
+    EXPECT_TRUE(exitRequested);
+    // Answered before start-up returned, so before the window closes.
+    EXPECT_FALSE(window->Updates().IsRunning());
+    EXPECT_EQ(prompter.Texts(), QStringList{"A new update is available! Do you want to update now?"});
+}
+
+TEST_F(StartUpCheck, DoesNotRunWhenDisabled) {
+    Start(0);
+    QTest::qWait(300);
+    EXPECT_FALSE(window->Updates().IsRunning());
+    EXPECT_FALSE(QFile::exists(marker));
+    EXPECT_TRUE(prompter.Texts().isEmpty());
+}
+
+} // namespace

@@ -1,0 +1,153 @@
+#include "DialogTestHelpers.h"
+
+#include "dialogs/AboutDlg.h"
+#include "dialogs/AdvConfigDlg.h"
+#include "dialogs/LogConfigDlg.h"
+#include "support/ScriptedPrompter.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+// --- log dialog ---
+
+struct LogCase {
+    int mode;
+    bool details;
+    bool timeStamp;
+    const char* click; // radio or check box clicked before OK
+    int expectedMode;
+    bool expectedDetails;
+    bool expectedTimeStamp;
+};
+
+void PrintTo(const LogCase& c, std::ostream* os) {
+    *os << "mode " << c.mode << ", click " << c.click;
+}
+
+class LogConfigTest : public ::testing::TestWithParam<LogCase> {};
+
+TEST_P(LogConfigTest, ShowsTheValuesAndHandsBackTheClickedOnes) {
+    const LogCase& c = GetParam();
+    TerminalSettings settings;
+    settings.logMode = c.mode;
+    settings.showDetails = c.details;
+    settings.showTimeStamp = c.timeStamp;
+    CLogConfigDlg dialog(settings);
+    dialog.show();
+    const std::array<const char*, 3> radios = {"aSCII", "mixed", "hex"};
+    for (int mode = 0; mode < 3; ++mode)
+        EXPECT_EQ(Child<QRadioButton>(dialog, radios[size_t(mode)])->isChecked(), mode == c.mode);
+    EXPECT_EQ(Child<QCheckBox>(dialog, "showCommunicationDetails")->isChecked(), c.details);
+    EXPECT_EQ(Child<QCheckBox>(dialog, "showTimeStamp")->isChecked(), c.timeStamp);
+
+    Click(Child<QAbstractButton>(dialog, c.click));
+    Click(Child<QPushButton>(dialog, "oK"));
+    ASSERT_EQ(dialog.result(), QDialog::Accepted);
+    const TerminalSettings result = dialog.Result();
+    EXPECT_EQ(result.logMode, c.expectedMode);
+    EXPECT_EQ(result.showDetails, c.expectedDetails);
+    EXPECT_EQ(result.showTimeStamp, c.expectedTimeStamp);
+    // Nothing else of the copy changes.
+    EXPECT_EQ(result.repeatPeriodMs, settings.repeatPeriodMs);
+    EXPECT_EQ(result.productIpAddress, settings.productIpAddress);
+}
+
+INSTANTIATE_TEST_SUITE_P(Clicks, LogConfigTest,
+                         ::testing::Values(LogCase{1, true, false, "hex", 2, true, false},
+                                           LogCase{2, true, false, "aSCII", 0, true, false},
+                                           LogCase{0, false, true, "mixed", 1, false, true},
+                                           LogCase{1, true, false, "showCommunicationDetails", 1, false,
+                                                   false},
+                                           LogCase{1, true, false, "showTimeStamp", 1, true, true},
+                                           LogCase{1, false, true, "showTimeStamp", 1, false, false}));
+
+TEST(LogConfigDlg, ModeRadioButtonsAreExclusiveAndCancelIsRejected) {
+    TerminalSettings settings;
+    CLogConfigDlg dialog(settings);
+    dialog.show();
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Log Configuration"));
+    Click(Child<QRadioButton>(dialog, "hex"));
+    EXPECT_FALSE(Child<QRadioButton>(dialog, "mixed")->isChecked());
+    EXPECT_TRUE(Child<QRadioButton>(dialog, "hex")->isChecked());
+    Click(Child<QPushButton>(dialog, "cancel"));
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
+}
+
+// --- advanced dialog ---
+
+TEST(AdvConfigDlg, PeriodFieldFollowsTheCheckBoxAndRoundTrips) {
+    ScriptedPrompter prompter;
+    TerminalSettings settings; // repeat off, 1000 ms
+    CAdvConfigDlg dialog(settings, prompter);
+    dialog.show();
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Advanced Configuration"));
+    auto* check = Child<QCheckBox>(dialog, "sendCommandRepeatedly");
+    auto* period = Child<QLineEdit>(dialog, "repeatPeriod");
+    EXPECT_FALSE(check->isChecked());
+    EXPECT_EQ(period->text(), QStringLiteral("1000"));
+    EXPECT_FALSE(period->isEnabled());
+
+    Click(check);
+    EXPECT_TRUE(period->isEnabled());
+    period->clear();
+    QTest::keyClicks(period, QStringLiteral("250"));
+    Click(Child<QPushButton>(dialog, "oK"));
+    ASSERT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_TRUE(dialog.Result().repeatEnabled);
+    EXPECT_EQ(dialog.Result().repeatPeriodMs, 250);
+    EXPECT_TRUE(prompter.Texts().isEmpty());
+}
+
+TEST(AdvConfigDlg, OpensTickedAndUntickingTurnsTheRepeatOff) {
+    ScriptedPrompter prompter;
+    TerminalSettings settings;
+    settings.repeatEnabled = true;
+    settings.repeatPeriodMs = 1500;
+    CAdvConfigDlg dialog(settings, prompter);
+    dialog.show();
+    auto* check = Child<QCheckBox>(dialog, "sendCommandRepeatedly");
+    EXPECT_TRUE(check->isChecked());
+    EXPECT_TRUE(Child<QLineEdit>(dialog, "repeatPeriod")->isEnabled());
+    Click(check);
+    EXPECT_FALSE(Child<QLineEdit>(dialog, "repeatPeriod")->isEnabled());
+    Click(Child<QPushButton>(dialog, "oK"));
+    ASSERT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_FALSE(dialog.Result().repeatEnabled);
+    EXPECT_EQ(dialog.Result().repeatPeriodMs, 1500);
+}
+
+TEST(AdvConfigDlg, NonIntegerPeriodKeepsTheDialogOpen) {
+    for (const char* text : {"", "1e3", "12 ms"}) {
+        ScriptedPrompter prompter;
+        TerminalSettings settings;
+        settings.repeatEnabled = true;
+        CAdvConfigDlg dialog(settings, prompter);
+        dialog.show();
+        Child<QLineEdit>(dialog, "repeatPeriod")->setText(QString::fromLatin1(text));
+        Click(Child<QPushButton>(dialog, "oK"));
+        EXPECT_EQ(prompter.Texts(), QStringList{"Please enter an integer."}) << text;
+        EXPECT_TRUE(dialog.isVisible()) << text;
+        EXPECT_NE(dialog.result(), QDialog::Accepted) << text;
+    }
+}
+
+// --- about box ---
+
+TEST(AboutDlg, ShowsNameAndVersion) {
+    CAboutDlg dialog;
+    dialog.show();
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("About Vesk Terminal"));
+    EXPECT_EQ(Child<QLabel>(dialog, "version")->text(), QStringLiteral("Vesk Terminal Version 3.21"));
+    EXPECT_FALSE(Child<QLabel>(dialog, "description")->text().isEmpty());
+    Click(Child<QPushButton>(dialog, "oK"));
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+}
+
+} // namespace
