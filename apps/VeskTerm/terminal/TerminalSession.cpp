@@ -9,6 +9,7 @@
 #include "transport/VeskUSB.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -17,6 +18,13 @@ constexpr int kUsbReplyCapacity = 1024;
 constexpr int kUsbReadAttempts = 20;
 constexpr int kMaxProbedPorts = 8;
 const QByteArray kLineEnd = "\r\n";
+
+// A stored port outside 0..65535 must not wrap around to some other port.
+std::optional<quint16> UdpPort(int port) {
+    if (port < 0 || port > 65535)
+        return std::nullopt;
+    return quint16(port);
+}
 
 // The bytes of the secret range shown as '*'; the range is clipped to the message.
 QByteArray Masked(QByteArray message, SecretRange range) {
@@ -67,7 +75,8 @@ void TerminalSession::Probe(const QString& storedPortName) {
             }
         }
     }
-    if (m_channels.udp->Open(quint16(m_settings.localUdpPort), true)) {
+    const std::optional<quint16> localPort = UdpPort(m_settings.localUdpPort);
+    if (localPort && m_channels.udp->Open(*localPort, true)) {
         m_ethernetAvailable = true;
         m_channels.udp->Close();
     }
@@ -191,7 +200,8 @@ void TerminalSession::OpenSerial() {
 
 void TerminalSession::OpenEthernet() {
     m_channels.udp->Close();
-    if (!m_channels.udp->Open(quint16(m_settings.localUdpPort), true))
+    const std::optional<quint16> localPort = UdpPort(m_settings.localUdpPort);
+    if (!localPort || !m_channels.udp->Open(*localPort, true))
         m_prompter.Inform(QStringLiteral("Failed to open UDP Port"));
 }
 
@@ -275,16 +285,18 @@ void TerminalSession::SendSerial(const QByteArray& message, SecretRange shown) {
 
 void TerminalSession::SendEthernet(const QByteArray& message, SecretRange shown) {
     const ProtocolInfo* current = m_selected->CurrentProtocol();
-    const quint16 port = quint16(m_settings.productUdpPort);
+    const std::optional<quint16> port = UdpPort(m_settings.productUdpPort);
     const QString& address = m_settings.productIpAddress;
-    const bool sent = (current && current->protocol == ProtocolPioneerVeskNet)
-                          ? m_channels.udp->SendVeskNet(message, port, address)
-                          : m_channels.udp->SendPlain(message, port, address);
+    const bool vesknet = current && current->protocol == ProtocolPioneerVeskNet;
+    const bool sent = port && (vesknet ? m_channels.udp->SendVeskNet(message, *port, address)
+                                       : m_channels.udp->SendPlain(message, *port, address));
     m_newEntryPending = true;
     if (!sent) {
-        AppendLog(
-            QStringLiteral("Message not sent! Unable to send to %1:%2!\r\n").arg(address).arg(port).toUtf8(),
-            false);
+        AppendLog(QStringLiteral("Message not sent! Unable to send to %1:%2!\r\n")
+                      .arg(address)
+                      .arg(m_settings.productUdpPort)
+                      .toUtf8(),
+                  false);
         return;
     }
     LogSentEntry(address, message, shown);

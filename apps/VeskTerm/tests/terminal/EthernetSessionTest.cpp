@@ -141,3 +141,17 @@ TEST_F(EthernetSession, AddressThatIsNotDottedIPv4IsNotSent) {
     EXPECT_TRUE(session->LogText().startsWith("Message not sent!")) << session->LogText().toStdString();
     EXPECT_FALSE(session->LogText().contains("Sent ("));
 }
+
+TEST_F(EthernetSession, PortsOutsideTheirRangeNeverWrapToAnotherPort) {
+    StartOnEthernet("Sonnet", "Pioneer");
+    session->Settings().productUdpPort = 65536 + peer.localPort(); // would wrap onto the peer
+    session->SendCommand("?V", true);
+    EXPECT_TRUE(PeerReceive(200).isEmpty());
+    EXPECT_EQ(session->LogText(),
+              QStringLiteral("Message not sent! Unable to send to 127.0.0.1:%1!\r\n").arg(65536 + peer.localPort()));
+
+    session->Settings().localUdpPort = 70000;
+    session->SwitchConnection(Ethernet);
+    EXPECT_EQ(prompter.Texts(), QStringList({"Failed to open UDP Port"}));
+    EXPECT_FALSE(session->UdpChannel().IsOpen());
+}
