@@ -185,6 +185,11 @@ QLineEdit* CPageBuilder::IntEdit(const QString& label, int& member,
     FieldLabel(label, edit);
     Describe(edit, label);
     CurrentRow()->addWidget(edit);
+    BindInteger(edit, member, range);
+    return edit;
+}
+
+void CPageBuilder::BindInteger(QLineEdit* edit, int& member, std::optional<IntegerField::Range> range) {
     int* field = &member;
     m_page.Bind({edit, [edit, field] { edit->setText(QString::number(*field)); },
                  [edit, field, range]() -> QString {
@@ -194,7 +199,6 @@ QLineEdit* CPageBuilder::IntEdit(const QString& label, int& member,
                      *field = *result.value;
                      return {};
                  }});
-    return edit;
 }
 
 QLineEdit* CPageBuilder::TextEdit(const QString& label, QString& member) {
@@ -202,13 +206,17 @@ QLineEdit* CPageBuilder::TextEdit(const QString& label, QString& member) {
     FieldLabel(label, edit);
     Describe(edit, label);
     CurrentRow()->addWidget(edit);
+    BindText(edit, member);
+    return edit;
+}
+
+void CPageBuilder::BindText(QLineEdit* edit, QString& member) {
     QString* field = &member;
     m_page.Bind({edit, [edit, field] { edit->setText(*field); },
                  [edit, field]() -> QString {
                      *field = edit->text();
                      return {};
                  }});
-    return edit;
 }
 
 QComboBox* CPageBuilder::List(const QString& label, int& index) {

@@ -78,6 +78,9 @@ public:
                                                       int& selected, std::function<void()> onChange = {});
     /// Any other widget, named and described after label, placed in the current row.
     void Place(QWidget* widget, const QString& label);
+    /// Binds an edit placed elsewhere (e.g. a field beside its button) to an integer or text member.
+    void BindInteger(QLineEdit* edit, int& member, std::optional<IntegerField::Range> range = {});
+    void BindText(QLineEdit* edit, QString& member);
 
     // Names --------------------------------------------------------------------------------------
     /// "File # (ie: ...)" -> "File # (ie: ...)", "Audio:" -> "Audio".

@@ -145,15 +145,6 @@ void TerminalSession::SelectProductByName(const QString& name) {
 }
 
 int TerminalSession::ChooseKind(int requested) const {
-    auto usable = [this](int kind) {
-        if (!m_selected->Offers(kind))
-            return false;
-        if (kind == Serial)
-            return m_serialAvailable;
-        if (kind == Ethernet)
-            return m_ethernetAvailable;
-        return true;
-    };
     static constexpr int order[3][3] = {
         {Serial, Ethernet, Usb},
         {Ethernet, Serial, Usb},
@@ -161,7 +152,7 @@ int TerminalSession::ChooseKind(int requested) const {
     };
     const int row = (requested >= 0 && requested < 3) ? requested : Serial;
     for (int kind : order[row])
-        if (usable(kind))
+        if (IsKindEnabled(kind))
             return kind;
     return Serial;
 }

@@ -35,31 +35,18 @@ quint32 ParseAddress(const QString& text) {
     return address;
 }
 
-QLineEdit* Text(CProductPage& page, CPageBuilder& b, const QString& label, QString& member) {
+QLineEdit* Text(CProductPage&, CPageBuilder& b, const QString& label, QString& member) {
     auto* edit = new QLineEdit;
     b.Place(edit, label);
-    QString* field = &member;
-    page.Bind({edit, [edit, field] { edit->setText(*field); },
-               [edit, field]() -> QString {
-                   *field = edit->text();
-                   return {};
-               }});
+    b.BindText(edit, member);
     return edit;
 }
 
-QLineEdit* Integer(CProductPage& page, CPageBuilder& b, const QString& label, int& member,
+QLineEdit* Integer(CProductPage&, CPageBuilder& b, const QString& label, int& member,
                    std::optional<IntegerField::Range> range) {
     auto* edit = new QLineEdit;
     b.Place(edit, label);
-    int* field = &member;
-    page.Bind({edit, [edit, field] { edit->setText(QString::number(*field)); },
-               [edit, field, range]() -> QString {
-                   const IntegerField::Result result = IntegerField::Parse(edit->text(), range);
-                   if (!result.value)
-                       return result.error;
-                   *field = *result.value;
-                   return {};
-               }});
+    b.BindInteger(edit, member, range);
     return edit;
 }
 

@@ -12,14 +12,19 @@ QDateTime FixedClock::Now() const {
 void SessionFixture::SetUp() {
     ASSERT_TRUE(pty.IsValid());
     store = std::make_unique<SettingsStore>(FreshSettingsPath());
+    session = MakeSession();
+}
+
+std::unique_ptr<TerminalSession> SessionFixture::MakeSession() {
     TerminalSession::Channels channels;
     channels.serial = std::make_unique<SerialChannel>();
     channels.udp = std::make_unique<CVeskSocket>();
     channels.usb = MakeSystemUsbChannel(*store);
-    session = std::make_unique<TerminalSession>(
+    auto made = std::make_unique<TerminalSession>(
         prompter, std::move(channels), std::make_unique<PcClockInfo>(std::make_shared<FixedClock>()));
     // Never bind the product's default port in tests.
-    session->Settings().localUdpPort = 0;
+    made->Settings().localUdpPort = 0;
+    return made;
 }
 
 void SessionFixture::StartOnPty(const QString& product) {

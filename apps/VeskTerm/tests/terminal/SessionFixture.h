@@ -21,6 +21,8 @@ public:
 class SessionFixture : public ::testing::Test {
 protected:
     void SetUp() override;
+    /// A fresh session on real channels with the fixed clock, bound to no fixed UDP port.
+    std::unique_ptr<TerminalSession> MakeSession();
     /// Probes with the pty as the stored port, loads nothing (first run) and opens serial.
     void StartOnPty(const QString& product = QStringLiteral("Gigue"));
     /// The log after the greeting line.

@@ -146,3 +146,40 @@ TEST_F(Startup, EthernetSwitchSetsTheAddress) {
     ProcessCommandLine({"-Ethernet", "10.0.0.7"}, *session);
     EXPECT_EQ(session->Settings().productIpAddress, "10.0.0.7");
 }
+
+TEST_F(Startup, ConnectionChoiceFollowsOffersAndAvailability) {
+    struct Case {
+        bool serial;
+        bool ethernet;
+        const char* product;
+        int requested;
+        int chosen;
+    };
+    const Case cases[] = {
+        {true, true, "Glimmer", Ethernet, Serial}, // Ethernet not offered
+        {true, true, "Overseer", Usb, Usb},
+        {false, false, "Overseer", Serial, Usb}, // nothing else usable
+        {false, true, "Overseer", Serial, Ethernet},
+        {true, false, "Sonnet", Ethernet, Serial},
+        {true, true, "Sonnet", Usb, Serial},  // USB not offered: serial before Ethernet
+        {false, true, "Octavo", Usb, Serial}, // nothing usable at all
+        {false, false, "Custom", Ethernet, Usb},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.product << " serial=" << c.serial << " ethernet=" << c.ethernet
+                                          << " requested=" << c.requested);
+        auto s = MakeSession();
+        // Availability is what the probe finds: the pty for serial, a local port that binds for Ethernet.
+        s->Settings().localUdpPort = c.ethernet ? 0 : 70000;
+        s->Probe(c.serial ? pty.SlavePath() : QString());
+        ASSERT_EQ(s->SerialAvailable(), c.serial);
+        ASSERT_EQ(s->EthernetAvailable(), c.ethernet);
+        s->SelectProductByName(c.product);
+        s->SwitchConnection(c.requested);
+        EXPECT_EQ(s->Settings().connection, c.chosen);
+        EXPECT_EQ(s->SelectedProduct()->currentConnection, c.chosen);
+        for (int kind = 0; kind < 3; ++kind)
+            EXPECT_EQ(s->IsKindEnabled(kind), s->SelectedProduct()->Offers(kind) &&
+                                                  (kind == Usb || (kind == Serial ? c.serial : c.ethernet)));
+    }
+}
