@@ -31,7 +31,8 @@
 
 namespace {
 
-constexpr int kLeftColumnWidth = 225; // the page sheet starts here
+constexpr int kLeftColumnWidth = 225; // the page sheet starts at least this far right
+constexpr QSize kStartSize(1180, 760);  // room for the widest tab rows and the status lines
 
 QPushButton* MakeButton(const QString& text, const QString& group, const QString& objectName,
                         QWidget* parent) {
@@ -67,6 +68,7 @@ CVeskTermDlg::CVeskTermDlg(TerminalSession& session, SettingsStore& store, QWidg
     setWindowIcon(QIcon(QStringLiteral(":/icons/veskterm.svg")));
     setWindowFlags(windowFlags() | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint);
     BuildControls();
+    resize(kStartSize);
     m_logPane = std::make_unique<LogViewPane>(*m_log);
     m_session.SetLogPane(m_logPane.get());
     connect(&m_session, &TerminalSession::ConnectionChanged, this, &CVeskTermDlg::RefreshConnection);
@@ -87,7 +89,8 @@ void CVeskTermDlg::BuildControls() {
     root->addLayout(top, 1);
 
     auto* left = new QWidget(this);
-    left->setFixedWidth(kLeftColumnWidth);
+    left->setMinimumWidth(kLeftColumnWidth);
+    left->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     auto* leftLayout = new QVBoxLayout(left);
     leftLayout->setContentsMargins(0, 0, 0, 0);
     top->addWidget(left);
