@@ -1,3 +1,6 @@
 #include "catalogue/PageFactories.h"
+#include "pages/lighting/GlimmerTabDlg.h"
 
-void RegisterLightingPages(PageFactoryList&) {}
+void RegisterLightingPages(PageFactoryList& list) {
+    list.Add<CGlimmerTabDlg>("CGlimmerTabDlg");
+}

@@ -380,7 +380,7 @@ TEST(DefaultSheet, ShowsThePagesThatExistInEachProductsOrder) {
     sheet.SetProduct(ProductNamed("Pavane"));
     EXPECT_EQ(TabCaptions(sheet), QStringList({"General", "Control", "Network", "Custom"}));
     sheet.SetProduct(ProductNamed("Marshal"));
-    EXPECT_EQ(TabCaptions(sheet), QStringList({"General", "Notes", "Custom"}));
+    EXPECT_EQ(TabCaptions(sheet), QStringList({"General", "Notes", "Control", "Custom"}));
     sheet.SetProduct(ProductNamed("Custom"));
     EXPECT_EQ(TabCaptions(sheet), QStringList({"General", "Custom"}));
     EXPECT_EQ(sheet.CurrentPage(), sheet.Page("CGeneralTabDlg"));
