@@ -14,6 +14,7 @@
 #include <QPushButton>
 
 #include <functional>
+#include <ostream>
 
 namespace {
 
@@ -85,6 +86,10 @@ struct PacketCase {
     const char* button;
     const char* packet; ///< hex; empty: nothing sent
 };
+
+void PrintTo(const PacketCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ShowPackets : public ShowPageTest, public ::testing::WithParamInterface<PacketCase> {};
 
@@ -176,6 +181,10 @@ struct SizeCase {
     const char* product;
     int outputs;
 };
+
+void PrintTo(const SizeCase& c, std::ostream* os) {
+    *os << c.product;
+}
 
 class ShowSizes : public ShowPageTest, public ::testing::WithParamInterface<SizeCase> {};
 
@@ -305,6 +314,10 @@ struct PorticoCase {
     const char* besides; ///< the text next to the button
 };
 
+void PrintTo(const PorticoCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class PorticoButtons : public ShowPageTest, public ::testing::WithParamInterface<PorticoCase> {};
 
 TEST_P(PorticoButtons, SendTheirWordWithOneCarriageReturn) {
@@ -343,6 +356,10 @@ struct GlimmerCase {
     const char* button;
     QList<QByteArray> sent;
 };
+
+void PrintTo(const GlimmerCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class GlimmerButtons : public ShowPageTest, public ::testing::WithParamInterface<GlimmerCase> {};
 
