@@ -5,6 +5,9 @@
 
 #include <QAbstractButton>
 #include <QLineEdit>
+#include <QSlider>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QTest>
 #include <QWidget>
 
@@ -49,3 +52,20 @@ inline void Type(QWidget* root, const QString& description, const QString& text)
 }
 
 using Sent = RecordingCommandTarget::Sent;
+
+/// Presses and releases the mouse on a slider's handle: a release that does not move it.
+inline void PressAndReleaseHandle(QSlider* slider) {
+    QStyleOptionSlider opt;
+    opt.initFrom(slider);
+    opt.orientation = slider->orientation();
+    opt.minimum = slider->minimum();
+    opt.maximum = slider->maximum();
+    opt.sliderPosition = slider->sliderPosition();
+    opt.sliderValue = slider->value();
+    opt.upsideDown = slider->orientation() == Qt::Horizontal ? slider->invertedAppearance()
+                                                             : !slider->invertedAppearance();
+    opt.subControls = QStyle::SC_SliderGroove | QStyle::SC_SliderHandle;
+    const QRect handle =
+        slider->style()->subControlRect(QStyle::CC_Slider, &opt, QStyle::SC_SliderHandle, slider);
+    QTest::mouseClick(slider, Qt::LeftButton, {}, handle.center());
+}

@@ -1,0 +1,76 @@
+#include "pages/audio/AudioCommands.h"
+
+#include "terminal/Prompter.h"
+
+namespace AudioCommands {
+
+namespace {
+
+struct AcknowledgeMode {
+    const char* name;
+    const char* mnemonic;
+    bool takesOffset;
+};
+
+constexpr AcknowledgeMode kAcknowledgeModes[] = {
+    {"Simple Channel Response", "RAK", false}, {"Flag Offset", "FAK", true},
+    {"Variable Offset", "WAK", true},          {"Set Variable", "VAK", true},
+    {"Start Sequence", "SAK", true},
+};
+
+constexpr int kOctavoChannels = 8;
+
+} // namespace
+
+QByteArray Command(const QByteArray& argument, const char* mnemonic) {
+    return argument + mnemonic;
+}
+
+QByteArray Command(const QByteArray& argument, const QByteArray& token, const char* mnemonic) {
+    return argument + token + mnemonic;
+}
+
+QByteArray FileCommand(const QByteArray& fileArgument, const QByteArray& token, const char* mnemonic) {
+    if (fileArgument.isEmpty())
+        return {};
+    return Command(fileArgument, token, mnemonic);
+}
+
+PageCommand FormatIfConfirmed(Prompter& prompter) {
+    if (!prompter.Confirm(QString::fromLatin1(kFormatQuestion)))
+        return {};
+    return kFormat;
+}
+
+QByteArray OctavoChannelToken(const QString& entry) {
+    if (entry == QLatin1String("All"))
+        return "*";
+    return entry.toLatin1();
+}
+
+QStringList OctavoChannelList() {
+    QStringList list{QStringLiteral("All")};
+    for (int n = 1; n <= kOctavoChannels; ++n)
+        list.append(QString::number(n));
+    return list;
+}
+
+QByteArray OctavoPlayCommand(bool appendFile, int fileNumber, const QByteArray& token, const char* mnemonic) {
+    return Command(appendFile ? QByteArray::number(fileNumber) : QByteArray(), token, mnemonic);
+}
+
+QStringList AcknowledgeModes() {
+    QStringList modes;
+    for (const AcknowledgeMode& mode : kAcknowledgeModes)
+        modes.append(QString::fromLatin1(mode.name));
+    return modes;
+}
+
+QByteArray AcknowledgeModeCommand(const QString& mode, const QByteArray& offset) {
+    for (const AcknowledgeMode& known : kAcknowledgeModes)
+        if (mode == QLatin1String(known.name))
+            return Command(known.takesOffset ? offset : QByteArray(), known.mnemonic);
+    return {};
+}
+
+} // namespace AudioCommands

@@ -1,0 +1,63 @@
+#include "pages/audio/OctavoTabDlg.h"
+
+#include "catalogue/PageBuilder.h"
+#include "pages/audio/AudioCommands.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+
+using namespace AudioCommands;
+
+COctavoTabDlg::COctavoTabDlg(CommandTarget& target, QWidget* parent) : CProductPage(target, parent) {}
+
+void COctavoTabDlg::Build(CPageBuilder& b) {
+    b.Group("Play Control");
+    m_channelList = b.List("Channel #", m_channel);
+    m_channelList->addItems(OctavoChannelList());
+    b.IntEdit("File # ", m_fileNumber, IntegerField::Range{0, kMaxFileNumber})->setAlignment(Qt::AlignCenter);
+    b.Row();
+    b.Check("Append file number to Play and Loop Commands", m_appendFile);
+    b.Row();
+    b.Button("Play", [this] { return PlayCommandFor(kPlay); });
+    b.Button("Loop", [this] { return PlayCommandFor(kLoop); });
+    b.Button("Stop", [this] { return Command({}, Channel(), kStop); });
+    b.Button("Search", [this] { return Command(QByteArray::number(m_fileNumber), Channel(), kSearch); });
+
+    b.Group("Audio Control");
+    b.Button("Off", [this] { return Command("0", Channel(), kAudio); });
+    b.Button("On", [this] { return Command("1", Channel(), kAudio); });
+
+    b.Group("Front Buttons");
+    b.Button("On", Command("1", kKeyLock));
+    b.Button("Off", Command("0", kKeyLock));
+
+    b.Column();
+    b.Group("Acknowledge Mode");
+    b.Text("Mode:");
+    auto* modes = new QComboBox;
+    modes->setEditable(true);
+    modes->addItems(AcknowledgeModes());
+    b.Place(modes, "Mode");
+    Bind({modes, [this, modes] { modes->setEditText(m_acknowledgeMode); },
+          [this, modes] {
+              m_acknowledgeMode = modes->currentText();
+              return QString();
+          }});
+    b.Row();
+    b.TextEdit("Offset or Variable", m_offset);
+    b.Row();
+    b.Text("(Enter hex offset values in the form 0x01)");
+    b.Row();
+    b.Button("Set", [this] { return AcknowledgeModeCommand(m_acknowledgeMode, m_offset.toUtf8()); });
+
+    b.Group("Drive Control");
+    b.Button("Format Drive", [this] { return FormatIfConfirmed(GetPrompter()); });
+}
+
+QByteArray COctavoTabDlg::Channel() const {
+    return OctavoChannelToken(m_channelList->itemText(m_channel));
+}
+
+PageCommand COctavoTabDlg::PlayCommandFor(const char* mnemonic) const {
+    return OctavoPlayCommand(m_appendFile != 0, m_fileNumber, Channel(), mnemonic);
+}
