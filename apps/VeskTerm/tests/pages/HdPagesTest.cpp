@@ -12,6 +12,7 @@
 #include <QSet>
 
 #include <functional>
+#include <ostream>
 
 namespace {
 
@@ -73,6 +74,9 @@ struct ButtonCase {
     const char* button; ///< accessible description
     QByteArray sent;
 };
+void PrintTo(const ButtonCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class HdFixedButtons : public HdPageTest, public ::testing::WithParamInterface<ButtonCase> {};
 
@@ -149,17 +153,24 @@ struct FieldCase {
     QByteArray sent;    ///< empty: nothing sent
     const char* prompt; ///< empty: no message
 };
+void PrintTo(const FieldCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 struct PageAndProduct {
     const char* name;
     Page make;
     const char* product;
 };
+void PrintTo(const PageAndProduct& c, std::ostream* os) {
+    *os << c.name;
+}
+
 const PageAndProduct kHdPages[] = {
     {"Galliard", kGalliard, "Galliard"}, {"Bourree", kBourree, "Bourree"}, {"Gigue", kGigue, "Gigue"}};
 
 class HdFileButtons : public HdPageTest,
-                    public ::testing::WithParamInterface<std::tuple<PageAndProduct, FieldCase>> {};
+                      public ::testing::WithParamInterface<std::tuple<PageAndProduct, FieldCase>> {};
 
 TEST_P(HdFileButtons, ReadTheFileFieldThenSendOrRefuse) {
     const auto& [page, c] = GetParam();
@@ -197,6 +208,9 @@ struct ListCase {
     const char* button;
     QByteArray sent;
 };
+void PrintTo(const ListCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ListSetButtons : public HdPageTest, public ::testing::WithParamInterface<ListCase> {};
 
@@ -257,6 +271,9 @@ struct FirstDisplayCase {
     const char* list;
     QStringList entries;
 };
+void PrintTo(const FirstDisplayCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class FirstDisplay : public HdPageTest, public ::testing::WithParamInterface<FirstDisplayCase> {};
 
@@ -369,6 +386,9 @@ struct SheetCase {
     const char* pageClass;
     QByteArray outputSet; ///< what Output Format Set sends with the first entry chosen
 };
+void PrintTo(const SheetCase& c, std::ostream* os) {
+    *os << c.product;
+}
 
 class HdPagesInTheSheet : public ::testing::TestWithParam<SheetCase> {};
 
