@@ -87,10 +87,11 @@ QString CPageBuilder::AccessibleLabel(const QString& label) {
 }
 
 QString CPageBuilder::ObjectNameFor(const QString& label) {
+    // A remark in parentheses is dropped, but what follows it stays: "Sync On G(Y) Off" and its "On"
+    // must not share a name.
+    static const QRegularExpression remark(QStringLiteral("\\([^)]*(\\)|$)"));
     QString head = label;
-    const qsizetype paren = head.indexOf(QLatin1Char('('));
-    if (paren > 0)
-        head.truncate(paren);
+    head.remove(remark);
     static const QRegularExpression separators(QStringLiteral("[^A-Za-z0-9]+"));
     const QStringList words = head.split(separators, Qt::SkipEmptyParts);
     QString name;
@@ -175,6 +176,24 @@ void CPageBuilder::LabelledButtons(const QString& label,
             MakeButton(buttonLabel, AccessibleLabel(label) + QLatin1Char(' ') + buttonLabel);
         QObject::connect(button, &QPushButton::clicked, page, [page, command] { page->Send(command); });
     }
+}
+
+QPushButton* CPageBuilder::FieldButton(const QString& field, const QString& label, PageCommand command) {
+    QPushButton* button = MakeButton(label, AccessibleLabel(field) + QLatin1Char(' ') + label);
+    CProductPage* page = &m_page;
+    QObject::connect(button, &QPushButton::clicked, page, [page, command] { page->Send(command); });
+    return button;
+}
+
+QPushButton* CPageBuilder::FieldButton(const QString& field, const QString& label,
+                                       std::function<PageCommand()> build) {
+    QPushButton* button = MakeButton(label, AccessibleLabel(field) + QLatin1Char(' ') + label);
+    CProductPage* page = &m_page;
+    QObject::connect(button, &QPushButton::clicked, page, [page, build = std::move(build)] {
+        if (page->ReadBack())
+            page->Send(build());
+    });
+    return button;
 }
 
 // Fields -----------------------------------------------------------------------------------------

@@ -57,6 +57,11 @@ public:
     /// Buttons beside a small label ("Audio:" Off / On); each is described "Group/Label Button".
     void LabelledButtons(const QString& label,
                          std::initializer_list<std::pair<QString, PageCommand>> buttons);
+    /// A button beside a field of the row (a list and its Set / Get), described "Group/Field Label" so
+    /// that two fields of a group may each have a "Set". The first reads no field; the second reads
+    /// the fields back first, as Button does.
+    QPushButton* FieldButton(const QString& field, const QString& label, PageCommand command);
+    QPushButton* FieldButton(const QString& field, const QString& label, std::function<PageCommand()> build);
 
     // Fields -------------------------------------------------------------------------------------
     /// An integer field; with a range, values outside it are refused on read-back.

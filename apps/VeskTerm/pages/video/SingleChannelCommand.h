@@ -1,6 +1,10 @@
 #pragma once
 
 #include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <span>
 
 /// The single-channel command language of the video players and the MP3 player: an argument (may
 /// be empty) immediately followed by a two-character mnemonic; SendCommand appends the carriage
@@ -29,6 +33,10 @@ inline constexpr char kSaturation[] = "SA";
 inline constexpr char kFormat[] = "FO";
 inline constexpr char kMediaDrive[] = "SL";
 inline constexpr char kStorageSpace[] = "?R";
+// HD players.
+inline constexpr char kOutputFormat[] = "VO";      ///< bare: query; with a code: set
+inline constexpr char kRelay[] = "RL";             ///< argument: state then relay letter
+inline constexpr char kGalliardListFiles[] = "LS"; ///< the Galliard's own; the others use "?D"
 
 inline constexpr int kMaxFileNumber = 99999;
 
@@ -42,6 +50,63 @@ QByteArray FileCommand(const QByteArray& fileArgument, const char* mnemonic);
 QByteArray SwitchCommand(bool on, const char* mnemonic);
 /// A value with a percent sign and the mnemonic ("%d%%"): PercentCommand(75, "AD") is "75%AD".
 QByteArray PercentCommand(int value, const char* mnemonic);
+
+/// Text in double quotes and the mnemonic: QuotedCommand("NTSC", "VD") is "\"NTSC\"VD".
+QByteArray QuotedCommand(const QString& text, const char* mnemonic);
+/// A code from a mapping table and the mnemonic; empty (send nothing) when the code is.
+QByteArray CodeCommand(const QByteArray& code, const char* mnemonic);
+
+/// Output format entries of the Galliard, sent as they are shown (in quotes, with "VD").
+QStringList GalliardOutputFormats();
+
+/// An output format list entry and the code the player knows it by.
+struct OutputFormat {
+    const char* entry;
+    const char* code;
+};
+// clang-format off
+/// The Bourree names every 1080- and 720-line mode with its frame rate, in upper case.
+inline constexpr OutputFormat kBourreeOutputFormats[] = {
+    {"1080i", "1080I29"},
+    {"720p", "720P59"},
+    {"480p", "480P"},
+    {"480i", "480I"},
+    {"1080i(25)", "1080I25"},
+    {"720p(50)", "720P50"},
+    {"576p", "576P"},
+    {"576i", "576I"},
+};
+/// The Gigue takes the entry itself, without the parentheses around a rate.
+inline constexpr OutputFormat kGigueOutputFormats[] = {
+    {"1080p", "1080p"},
+    {"1080i", "1080i"},
+    {"720p", "720p"},
+    {"480p", "480p"},
+    {"480i", "480i"},
+    {"1080p(50)", "1080p50"},
+    {"1080i(50)", "1080i50"},
+    {"720p(50)", "720p50"},
+    {"576p", "576p"},
+    {"576i", "576i"},
+    {"1080p(23)", "1080p23"},
+};
+// clang-format on
+/// The entries of a table, in its order, to fill a list with.
+QStringList OutputFormatEntries(std::span<const OutputFormat> table);
+/// The code of an entry (exact, case-sensitive), or empty when the table has no such entry.
+QByteArray OutputFormatCode(std::span<const OutputFormat> table, const QString& entry);
+
+/// Colorspace list entries of the solid-state HD players; "RGsB" is switch 0, "YPbPr" switch 1.
+inline constexpr char kRGsB[] = "RGsB";
+inline constexpr char kYPbPr[] = "YPbPr";
+/// "0VC" for "RGsB", "1VC" for "YPbPr", empty for any other text.
+QByteArray ColorspaceCommand(const QString& entry);
+
+/// Relay letters and states: the argument is the state, then the letter ("XPRL": play relay automatic).
+inline constexpr char kPlayRelay = 'P';
+inline constexpr char kFaultRelay = 'F';
+enum class RelayState { Auto, Off, On };
+QByteArray RelayCommand(RelayState state, char relay);
 
 /// The value of a vertical picture slider whose top is position 0: the top means 100.
 inline int ValueFromTop(int position) {

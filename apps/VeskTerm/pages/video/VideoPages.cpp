@@ -1,4 +1,7 @@
 #include "catalogue/PageFactories.h"
+#include "pages/video/BourreeTabDlg.h"
+#include "pages/video/GalliardTabDlg.h"
+#include "pages/video/GigueTabDlg.h"
 #include "pages/video/MP3TabDlg.h"
 #include "pages/video/PavaneTabDlg.h"
 #include "pages/video/SarabandeTabDlg.h"
@@ -7,4 +10,7 @@ void RegisterVideoPages(PageFactoryList& list) {
     list.Add<CPavaneTabDlg>("CPavaneTabDlg");
     list.Add<CMP3TabDlg>("CMP3TabDlg");
     list.Add<CSarabandeTabDlg>("CSarabandeTabDlg");
+    list.Add<CGalliardTabDlg>("CGalliardTabDlg");
+    list.Add<CBourreeTabDlg>("CBourreeTabDlg");
+    list.Add<CGigueTabDlg>("CGigueTabDlg");
 }

@@ -1,0 +1,89 @@
+#include "pages/video/BourreeTabDlg.h"
+
+#include "catalogue/PageBuilder.h"
+#include "terminal/ArgumentHelpers.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+
+using namespace SingleChannel;
+
+CBourreeTabDlg::CBourreeTabDlg(CommandTarget& target, QWidget* parent)
+    : CBourreeTabDlg(target, kBourreeOutputFormats, parent) {}
+
+CBourreeTabDlg::CBourreeTabDlg(CommandTarget& target, std::span<const OutputFormat> outputFormats,
+                               QWidget* parent)
+    : CProductPage(target, parent), m_outputFormats(outputFormats) {}
+
+void CBourreeTabDlg::Build(CPageBuilder& b) {
+    b.Group("Playback Control");
+    b.TextEdit("File Name or Number", m_fileText)->setAlignment(Qt::AlignCenter);
+    b.Row();
+    b.Button("Search", [this] { return FileCommandFor(kSearch); });
+    b.Button("Play File", [this] { return FileCommandFor(kPlay); });
+    b.Button("Loop File", [this] { return FileCommandFor(kLoop); });
+    b.Row();
+    b.Button("Play Next", [this] { return FileCommandFor(kPlayNext); });
+    b.Button("Loop Next", [this] { return FileCommandFor(kLoopNext); });
+    b.Row();
+    b.Button("Stop", kStop);
+    b.Button("Play", kPlay);
+    b.Button("Loop", kLoop);
+    b.Row();
+    b.Button("Still", kStill);
+    b.Button("Pause", kPause);
+    b.Row();
+    b.Button("Get Status", kStatus);
+    b.Button("Get File Name", kFileName);
+    b.Button("List Files", kListFiles);
+
+    b.Group("Relay Control");
+    b.LabelledButtons("Play:", {{"Auto", RelayCommand(RelayState::Auto, kPlayRelay)},
+                                {"Off", RelayCommand(RelayState::Off, kPlayRelay)},
+                                {"On", RelayCommand(RelayState::On, kPlayRelay)}});
+    b.Row();
+    b.LabelledButtons("Fault:", {{"Auto", RelayCommand(RelayState::Auto, kFaultRelay)},
+                                 {"Off", RelayCommand(RelayState::Off, kFaultRelay)},
+                                 {"On", RelayCommand(RelayState::On, kFaultRelay)}});
+
+    b.Column();
+    b.Group("Video Configuration");
+    m_outputFormat = PlaceList(b, "Output Format");
+    b.FieldButton("Output Format", "Set", [this] {
+        return CodeCommand(OutputFormatCode(m_outputFormats, m_outputFormat->currentText()), kOutputFormat);
+    });
+    b.FieldButton("Output Format", "Get", kOutputFormat);
+    b.Row();
+    m_colorspace = PlaceList(b, "Colorspace");
+    b.FieldButton("Colorspace", "Set", [this] { return ColorspaceCommand(m_colorspace->currentText()); });
+    b.FieldButton("Colorspace", "Get", kColorspace);
+
+    b.Group("Mute Control");
+    b.LabelledButtons("Audio:", {{"Off", SwitchCommand(false, kAudio)}, {"On", SwitchCommand(true, kAudio)}});
+    b.Row();
+    b.LabelledButtons("Video:", {{"Off", SwitchCommand(false, kVideo)}, {"On", SwitchCommand(true, kVideo)}});
+
+    b.Group("Media");
+    b.Button("Format", [this] { return IfConfirmed(kFormat); });
+}
+
+void CBourreeTabDlg::OnInitPage() {
+    m_outputFormat->clear();
+    m_outputFormat->addItems(OutputFormatEntries(m_outputFormats));
+    m_outputFormat->setCurrentIndex(0);
+    m_colorspace->clear();
+    m_colorspace->addItems({kYPbPr, kRGsB});
+    m_colorspace->setCurrentIndex(0);
+}
+
+QComboBox* CBourreeTabDlg::PlaceList(CPageBuilder& b, const QString& label) {
+    auto* list = new QComboBox;
+    b.Text(label + QLatin1Char(':'))->setBuddy(list);
+    b.Place(list, label);
+    return list;
+}
+
+PageCommand CBourreeTabDlg::FileCommandFor(const char* mnemonic) {
+    return FileCommand(FormatFileArgument(m_fileText.toUtf8(), GetPrompter()), mnemonic);
+}
