@@ -1,11 +1,9 @@
 #include "pages/video/BourreeTabDlg.h"
 
 #include "catalogue/PageBuilder.h"
-#include "terminal/ArgumentHelpers.h"
 
 #include <QComboBox>
 #include <QLabel>
-#include <QLineEdit>
 
 using namespace SingleChannel;
 
@@ -17,26 +15,7 @@ CBourreeTabDlg::CBourreeTabDlg(CommandTarget& target, std::span<const OutputForm
     : CProductPage(target, parent), m_outputFormats(outputFormats) {}
 
 void CBourreeTabDlg::Build(CPageBuilder& b) {
-    b.Group("Playback Control");
-    b.TextEdit("File Name or Number", m_fileText)->setAlignment(Qt::AlignCenter);
-    b.Row();
-    b.Button("Search", [this] { return FileCommandFor(kSearch); });
-    b.Button("Play File", [this] { return FileCommandFor(kPlay); });
-    b.Button("Loop File", [this] { return FileCommandFor(kLoop); });
-    b.Row();
-    b.Button("Play Next", [this] { return FileCommandFor(kPlayNext); });
-    b.Button("Loop Next", [this] { return FileCommandFor(kLoopNext); });
-    b.Row();
-    b.Button("Stop", kStop);
-    b.Button("Play", kPlay);
-    b.Button("Loop", kLoop);
-    b.Row();
-    b.Button("Still", kStill);
-    b.Button("Pause", kPause);
-    b.Row();
-    b.Button("Get Status", kStatus);
-    b.Button("Get File Name", kFileName);
-    b.Button("List Files", kListFiles);
+    m_playback.Build(b, kListFiles);
 
     b.Group("Relay Control");
     b.LabelledButtons("Play:", {{"Auto", RelayCommand(RelayState::Auto, kPlayRelay)},
@@ -82,8 +61,4 @@ QComboBox* CBourreeTabDlg::PlaceList(CPageBuilder& b, const QString& label) {
     b.Text(label + QLatin1Char(':'))->setBuddy(list);
     b.Place(list, label);
     return list;
-}
-
-PageCommand CBourreeTabDlg::FileCommandFor(const char* mnemonic) {
-    return FileCommand(FormatFileArgument(m_fileText.toUtf8(), GetPrompter()), mnemonic);
 }

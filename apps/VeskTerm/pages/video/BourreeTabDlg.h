@@ -1,6 +1,7 @@
 #pragma once
 
 #include "catalogue/ProductPage.h"
+#include "pages/video/PlaybackControl.h"
 #include "pages/video/SingleChannelCommand.h"
 
 #include <span>
@@ -21,13 +22,11 @@ protected:
     void OnInitPage() override;
 
 private:
-    /// The file argument of the field, or empty after asking for a proper one.
-    PageCommand FileCommandFor(const char* mnemonic);
     /// A list beside its label, filled in the init step and read when its Set is pressed.
     QComboBox* PlaceList(CPageBuilder& b, const QString& label);
 
     std::span<const SingleChannel::OutputFormat> m_outputFormats;
-    QString m_fileText = QStringLiteral("1");
+    CPlaybackControl m_playback{*this};
     QComboBox* m_outputFormat = nullptr;
     QComboBox* m_colorspace = nullptr;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "catalogue/ProductPage.h"
+#include "pages/video/PlaybackControl.h"
 
 class QComboBox;
 
@@ -15,10 +16,7 @@ protected:
     void OnInitPage() override;
 
 private:
-    /// The file argument of the field, or empty after asking for a proper one.
-    PageCommand FileCommandFor(const char* mnemonic);
-
-    QString m_fileText = QStringLiteral("1");
+    CPlaybackControl m_playback{*this};
     /// Read at the moment Set is pressed; its selection is the user's, not a field.
     QComboBox* m_outputFormat = nullptr;
 };

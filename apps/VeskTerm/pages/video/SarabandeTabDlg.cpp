@@ -2,36 +2,15 @@
 
 #include "catalogue/PageBuilder.h"
 #include "pages/video/SingleChannelCommand.h"
-#include "terminal/ArgumentHelpers.h"
 
 #include <QLabel>
-#include <QLineEdit>
 
 using namespace SingleChannel;
 
 CSarabandeTabDlg::CSarabandeTabDlg(CommandTarget& target, QWidget* parent) : CProductPage(target, parent) {}
 
 void CSarabandeTabDlg::Build(CPageBuilder& b) {
-    b.Group("Playback Control");
-    b.TextEdit("File Name or Number", m_fileText)->setAlignment(Qt::AlignCenter);
-    b.Row();
-    b.Button("Search", [this] { return FileCommandFor(kSearch); });
-    b.Button("Play File", [this] { return FileCommandFor(kPlay); });
-    b.Button("Loop File", [this] { return FileCommandFor(kLoop); });
-    b.Row();
-    b.Button("Play Next", [this] { return FileCommandFor(kPlayNext); });
-    b.Button("Loop Next", [this] { return FileCommandFor(kLoopNext); });
-    b.Row();
-    b.Button("Stop", kStop);
-    b.Button("Play", kPlay);
-    b.Button("Loop", kLoop);
-    b.Row();
-    b.Button("Still", kStill);
-    b.Button("Pause", kPause);
-    b.Row();
-    b.Button("Get Status", kStatus);
-    b.Button("Get File Name", kFileName);
-    b.Button("List Files", kListFiles);
+    m_playback.Build(b, kListFiles);
 
     b.Group("Media");
     b.Button("Format", [this] { return IfConfirmed(kFormat); });
@@ -72,10 +51,6 @@ void CSarabandeTabDlg::ShowSliderValues() {
     m_contrastValue->setText(QString::number(ValueFromTop(m_contrast)));
     m_saturationValue->setText(QString::number(ValueFromTop(m_saturation)));
     m_volumeValue->setText(QString::number(m_volume));
-}
-
-PageCommand CSarabandeTabDlg::FileCommandFor(const char* mnemonic) {
-    return FileCommand(FormatFileArgument(m_fileText.toUtf8(), GetPrompter()), mnemonic);
 }
 
 void CSarabandeTabDlg::SendPictureValue(const int& position, QLabel* label, const char* mnemonic) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "catalogue/ProductPage.h"
+#include "pages/video/PlaybackControl.h"
 
 class QLabel;
 
@@ -15,15 +16,13 @@ protected:
     void OnInitPage() override;
 
 private:
-    /// The file argument of the field, or empty after asking for a proper one.
-    PageCommand FileCommandFor(const char* mnemonic);
     /// After a picture slider is released: its position member, read back, gives the value
     /// (top = 100) for its label and the device.
     void SendPictureValue(const int& position, QLabel* label, const char* mnemonic);
     void SendVolume();
     void ShowSliderValues();
 
-    QString m_fileText = QStringLiteral("1");
+    CPlaybackControl m_playback{*this};
     int m_volume = 100;
     int m_brightness = 50;
     int m_contrast = 50;

@@ -1,0 +1,37 @@
+#include "pages/video/PlaybackControl.h"
+
+#include "catalogue/PageBuilder.h"
+#include "catalogue/ProductPage.h"
+#include "pages/video/SingleChannelCommand.h"
+#include "terminal/ArgumentHelpers.h"
+
+#include <QLineEdit>
+
+using namespace SingleChannel;
+
+void CPlaybackControl::Build(CPageBuilder& b, const char* listFilesMnemonic) {
+    b.Group("Playback Control");
+    b.TextEdit("File Name or Number", m_fileText)->setAlignment(Qt::AlignCenter);
+    b.Row();
+    b.Button("Search", [this] { return FileCommandFor(kSearch); });
+    b.Button("Play File", [this] { return FileCommandFor(kPlay); });
+    b.Button("Loop File", [this] { return FileCommandFor(kLoop); });
+    b.Row();
+    b.Button("Play Next", [this] { return FileCommandFor(kPlayNext); });
+    b.Button("Loop Next", [this] { return FileCommandFor(kLoopNext); });
+    b.Row();
+    b.Button("Stop", kStop);
+    b.Button("Play", kPlay);
+    b.Button("Loop", kLoop);
+    b.Row();
+    b.Button("Still", kStill);
+    b.Button("Pause", kPause);
+    b.Row();
+    b.Button("Get Status", kStatus);
+    b.Button("Get File Name", kFileName);
+    b.Button("List Files", listFilesMnemonic);
+}
+
+PageCommand CPlaybackControl::FileCommandFor(const char* mnemonic) {
+    return FileCommand(FormatFileArgument(m_fileText.toUtf8(), m_page.GetPrompter()), mnemonic);
+}
