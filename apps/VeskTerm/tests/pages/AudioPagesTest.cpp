@@ -169,11 +169,6 @@ TEST(AudioCommands, FormatOnlyOnYes) {
 
 // ---- Pages ---------------------------------------------------------------------------------------
 
-using Page = std::function<std::unique_ptr<CProductPage>(CommandTarget&)>;
-template <class T> Page Make() {
-    return [](CommandTarget& t) { return std::make_unique<T>(t); };
-}
-
 const Page kSonnet = Make<CSonnetTabDlg>();
 const Page kOctavo = Make<COctavoTabDlg>();
 const Page kOctavoNet = Make<COctavoNetTabDlg>();
@@ -215,19 +210,9 @@ Arrange All(std::initializer_list<Arrange> steps) {
 }
 const Arrange kNothing = [](QWidget*) {};
 
-class AudioPageTest : public ::testing::Test {
+class AudioPageTest : public ShownPageTest {
 protected:
-    CProductPage& Show(const Page& make, const char* product) {
-        page = make(target);
-        page->SetCaption("Control");
-        page->SetProduct(ProductNamed(product));
-        page->Activate();
-        page->resize(900, 600);
-        page->show();
-        return *page;
-    }
-    RecordingCommandTarget target;
-    std::unique_ptr<CProductPage> page;
+    AudioPageTest() : ShownPageTest({900, 600}) {}
 };
 
 Sent Plain(const char* message) {

@@ -16,11 +16,6 @@
 
 namespace {
 
-using Page = std::function<std::unique_ptr<CProductPage>(CommandTarget&)>;
-template <class T> Page Make() {
-    return [](CommandTarget& t) { return std::make_unique<T>(t); };
-}
-
 const Page kGalliard = Make<CGalliardTabDlg>();
 const Page kBourree = Make<CBourreeTabDlg>();
 const Page kGigue = Make<CGigueTabDlg>();
@@ -31,21 +26,7 @@ constexpr char kOutputList[] = "Video Configuration/Output Format";
 constexpr char kColorspaceList[] = "Video Configuration/Colorspace";
 constexpr char kGalliardOutputList[] = "Video Controls/Output Format";
 
-/// A page as the sheet shows it: caption, product, first activation, visible.
-class HdPageTest : public ::testing::Test {
-protected:
-    CProductPage& Show(const Page& make, const char* product) {
-        page = make(target);
-        page->SetCaption("Control");
-        page->SetProduct(ProductNamed(product));
-        page->Activate();
-        page->resize(800, 500);
-        page->show();
-        return *page;
-    }
-    RecordingCommandTarget target;
-    std::unique_ptr<CProductPage> page;
-};
+using HdPageTest = ShownPageTest;
 
 QStringList Entries(QComboBox* list) {
     QStringList entries;

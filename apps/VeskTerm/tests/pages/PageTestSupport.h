@@ -1,6 +1,7 @@
 #pragma once
 
 #include "catalogue/ProductInfo.h"
+#include "catalogue/ProductPage.h"
 #include "support/RecordingCommandTarget.h"
 
 #include <QAbstractButton>
@@ -13,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -69,3 +71,30 @@ inline void PressAndReleaseHandle(QSlider* slider) {
         slider->style()->subControlRect(QStyle::CC_Slider, &opt, QStyle::SC_SliderHandle, slider);
     QTest::mouseClick(slider, Qt::LeftButton, {}, handle.center());
 }
+
+/// Makes a fresh page object for a table row.
+using Page = std::function<std::unique_ptr<CProductPage>(CommandTarget&)>;
+template <class T> Page Make() {
+    return [](CommandTarget& t) { return std::make_unique<T>(t); };
+}
+
+/// One page as the sheet shows it (caption, product, first activation, visible), sending into a
+/// recording target.
+class ShownPageTest : public ::testing::Test {
+protected:
+    explicit ShownPageTest(QSize size = {800, 500}) : m_size(size) {}
+    CProductPage& Show(const Page& make, const char* product) {
+        page = make(target);
+        page->SetCaption("Control");
+        page->SetProduct(ProductNamed(product));
+        page->Activate();
+        page->resize(m_size);
+        page->show();
+        return *page;
+    }
+    RecordingCommandTarget target;
+    std::unique_ptr<CProductPage> page;
+
+private:
+    QSize m_size;
+};

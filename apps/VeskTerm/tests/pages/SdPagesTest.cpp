@@ -14,29 +14,13 @@
 
 namespace {
 
-using Page = std::function<std::unique_ptr<CProductPage>(CommandTarget&)>;
-template <class T> Page Make() {
-    return [](CommandTarget& t) { return std::make_unique<T>(t); };
-}
-
 const Page kPavane = Make<CPavaneTabDlg>();
 const Page kMP3 = Make<CMP3TabDlg>();
 const Page kSarabande = Make<CSarabandeTabDlg>();
 
-/// A page as the sheet shows it: caption, product, first activation, visible.
-class SdPageTest : public ::testing::Test {
+class SdPageTest : public ShownPageTest {
 protected:
-    CProductPage& Show(const Page& make, const char* product) {
-        page = make(target);
-        page->SetCaption("Control");
-        page->SetProduct(ProductNamed(product));
-        page->Activate();
-        page->resize(700, 500);
-        page->show();
-        return *page;
-    }
-    RecordingCommandTarget target;
-    std::unique_ptr<CProductPage> page;
+    SdPageTest() : ShownPageTest({700, 500}) {}
 };
 
 struct ButtonCase {

@@ -18,30 +18,13 @@
 
 namespace {
 
-using Page = std::function<std::unique_ptr<CProductPage>(CommandTarget&)>;
-template <class T> Page Make() {
-    return [](CommandTarget& t) { return std::make_unique<T>(t); };
-}
-
 const Page kShow = Make<CShowTabDlg>();
 const Page kPortico = Make<CPorticoTabDlg>();
 const Page kGlimmer = Make<CGlimmerTabDlg>();
 
-/// A page as the sheet shows it: caption, product, first activation, visible.
-class ShowPageTest : public ::testing::Test {
+class ShowPageTest : public ShownPageTest {
 protected:
-    CProductPage& Show(const Page& make, const char* product) {
-        page = make(target);
-        page->SetCaption("Control");
-        page->SetProduct(ProductNamed(product));
-        page->Activate();
-        page->resize(800, 500);
-        page->show();
-        return *page;
-    }
     QComboBox* List(const char* description) { return Described<QComboBox>(page.get(), description); }
-    RecordingCommandTarget target;
-    std::unique_ptr<CProductPage> page;
 };
 
 QByteArray Hex(const char* hex) {
