@@ -17,6 +17,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUdpSocket>
 #include <gtest/gtest.h>
 
 namespace {
@@ -201,5 +202,31 @@ TEST(VeskTermProgramWithSimulator, UnattendedRunsSendTheClockOverPtyAndUdp) {
         ASSERT_GE(request, 0) << sim.Output().toStdString();
         EXPECT_TRUE(sim.Output().indexOf(QLatin1String("-> R<0D>"), request) > request)
             << sim.Output().toStdString();
+    }
+}
+
+TEST(VeskSimProgram, SaysClearlyWhatIsWrongAndStops) {
+    QUdpSocket holder; // another program on the port the simulator is asked for
+    ASSERT_TRUE(holder.bind(QHostAddress::LocalHost, 0));
+    const QString taken = QString::number(holder.localPort());
+    struct Case {
+        QStringList arguments;
+        int exitCode;
+        QString message;
+    };
+    const Case cases[] = {
+        {{"--product", "Sonnet", "--no-serial", "--udp-port", taken},
+         1,
+         "VeskSim: UDP port " + taken + " on 127.0.0.1 is already in use"},
+        {{"--product", "Nonesuch"}, 2, "VeskSim: no product named \"Nonesuch\". Products: A/V Spindle,"},
+        {{"--product", "Sonnet", "--bind", "192.0.2.7"}, 2, "is not a loopback address; add --allow-remote"},
+    };
+    for (const Case& c : cases) {
+        QProcess sim;
+        sim.start(QStringLiteral(VESKSIM_BIN), c.arguments);
+        ASSERT_TRUE(sim.waitForFinished(10000)) << c.arguments.join(' ').toStdString();
+        EXPECT_EQ(sim.exitCode(), c.exitCode) << c.arguments.join(' ').toStdString();
+        const QString error = QString::fromLocal8Bit(sim.readAllStandardError());
+        EXPECT_TRUE(error.contains(c.message)) << error.toStdString();
     }
 }
