@@ -121,7 +121,12 @@ protected:
 
 TEST_F(TerminalWithSimulator, PageButtonsOverPtyAndUdpPlainAndVeskNet) {
     SimProcess sim("Sonnet");
+    // What the demo launcher puts first in the log.
+    qputenv("VESKTERM_FIRST_LOG_LINE", "Talking to a SIMULATED Sonnet");
     Start(sim, "Sonnet");
+    qunsetenv("VESKTERM_FIRST_LOG_LINE");
+    EXPECT_TRUE(session->LogText().startsWith("Talking to a SIMULATED Sonnet\r\n"))
+        << session->LogText().toStdString();
     ShowTab("Control");
 
     Click("Playback Control/Play");
