@@ -1,9 +1,52 @@
 #!/usr/bin/env bash
-# Builds the terminal and starts it. Arguments are passed to the program (e.g. -Product Cinder).
+# Builds the terminal and the product simulator, starts VeskSim playing one product, and opens the
+# terminal talking to it over the simulator's serial device, with a settings file of its own (the
+# user's settings are never touched). Closing the terminal stops the simulator.
+#
+#   bash scripts/run.sh                       # the terminal and a simulated Sarabande
+#   VESKSIM_PRODUCT=Sonnet bash scripts/run.sh
+#   bash scripts/run.sh -Product Cinder ...   # further arguments go to the terminal
+#
+# For real hardware, start build/release/apps/VeskTerm/VeskTerm directly (README, "Running").
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 build_dir=build/release
 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVESKTERM_BUILD_TESTS=OFF
-cmake --build "$build_dir" -j "$(nproc)" --target VeskTerm DriverLaunch
-exec "$build_dir/apps/VeskTerm/VeskTerm" "$@"
+cmake --build "$build_dir" -j "$(nproc)" --target VeskTerm DriverLaunch VeskSim
+
+product=${VESKSIM_PRODUCT:-Sarabande}
+demo_dir="$PWD/$build_dir/demo"
+mkdir -p "$demo_dir"
+serial_link="$demo_dir/vesksim-serial"
+sim_log="$demo_dir/vesksim.log"
+
+# The simulator answers on 127.0.0.1 at the product's UDP ports too; if another program holds them,
+# it plays over serial only.
+start_sim() {
+  "$build_dir/apps/VeskSim/VeskSim" --product "$product" --link "$serial_link" --log "$@" >"$sim_log" 2>&1 &
+  sim_pid=$!
+  for _ in $(seq 50); do
+    grep -q '^Ready' "$sim_log" 2>/dev/null && return 0
+    kill -0 "$sim_pid" 2>/dev/null || return 1
+    sleep 0.1
+  done
+  return 1
+}
+if ! start_sim; then
+  echo "VeskSim could not listen on UDP ($(tail -n 1 "$sim_log")); playing over serial only."
+  start_sim --no-udp || { cat "$sim_log" >&2; exit 1; }
+fi
+trap 'kill "$sim_pid" 2>/dev/null || true; wait "$sim_pid" 2>/dev/null || true' EXIT
+
+# The demo's own settings: the terminal's local UDP port must not be one the simulator listens on.
+settings="$demo_dir/VeskTerm.conf"
+if [ ! -f "$settings" ]; then
+  printf '[VeskTerm]\nLocalUDPPort=2640\nProductIPAddress=127.0.0.1\nCheckUpdateOnLaunch=0\n' >"$settings"
+fi
+
+echo "VeskSim plays $product on $serial_link (its traffic: $sim_log)."
+VESKTERM_SETTINGS="$settings" \
+VESKTERM_SERIAL_PORTS="" \
+VESKTERM_FIRST_LOG_LINE="Talking to a SIMULATED $product (VeskSim on $serial_link; Ethernet: 127.0.0.1). For real hardware, start $build_dir/apps/VeskTerm/VeskTerm directly and choose your port." \
+  "$build_dir/apps/VeskTerm/VeskTerm" -Product "$product" -Serial "$serial_link" "$@"

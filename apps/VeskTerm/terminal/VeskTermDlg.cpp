@@ -208,6 +208,9 @@ void CVeskTermDlg::BuildMenu(QMenuBar* menuBar) {
 }
 
 bool CVeskTermDlg::Initialise(const QStringList& commandLine) {
+    // A launcher may say first what the terminal is talking to (the demo run names its simulator).
+    if (const QString note = qEnvironmentVariable("VESKTERM_FIRST_LOG_LINE"); !note.isEmpty())
+        m_session.AppendLog(note.toLatin1() + "\r\n", false);
     m_session.Probe(m_store.ReadString(QStringLiteral("ComPort")).value_or(QString()));
     m_productList->addItems(m_session.SortedProductNames());
     m_productList->setCurrentIndex(0);

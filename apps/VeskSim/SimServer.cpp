@@ -1,0 +1,206 @@
+#include "SimServer.h"
+
+#include "SimProduct.h"
+#include "terminal/Message.h"
+#include "transport/VeskNetFrame.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QNetworkDatagram>
+#include <QSocketNotifier>
+#include <QTextStream>
+#include <QUdpSocket>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr char kPacketStart = '\xF5';
+/// A line this long without a CR is noise, not a command: it is dropped.
+constexpr int kMaxLine = 4096;
+
+QString Printable(const QByteArray& bytes) {
+    QString text;
+    for (char c : bytes) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u >= 0x20 && u < 0x7F)
+            text += QChar(u);
+        else
+            text += QStringLiteral("<%1>").arg(u, 2, 16, QChar('0')).toUpper();
+    }
+    return text;
+}
+
+} // namespace
+
+QList<SimRequest> TakeRequests(QByteArray& buffer) {
+    QList<SimRequest> requests;
+    while (!buffer.isEmpty()) {
+        if (buffer.at(0) == '\n') { // a line feed after a CR belongs to no command
+            buffer.remove(0, 1);
+            continue;
+        }
+        if (buffer.at(0) == kPacketStart && (buffer.size() < 2 || buffer.at(1) == '\0')) {
+            if (buffer.size() < 4)
+                break;
+            const int total = 5 + static_cast<unsigned char>(buffer.at(3));
+            if (buffer.size() < total)
+                break;
+            requests.append({buffer.left(total), true});
+            buffer.remove(0, total);
+            continue;
+        }
+        const qsizetype cr = buffer.indexOf('\r');
+        if (cr < 0) {
+            if (buffer.size() > kMaxLine)
+                buffer.clear();
+            break;
+        }
+        requests.append({buffer.left(cr), false});
+        buffer.remove(0, cr + 1);
+    }
+    return requests;
+}
+
+SimServer::SimServer(SimProduct& product, QTextStream& out, bool logTraffic)
+    : m_product(product), m_out(out), m_logTraffic(logTraffic) {}
+
+SimServer::~SimServer() {
+    m_serialNotifier.reset();
+    if (!m_linkPath.isEmpty() && QFileInfo(m_linkPath).isSymLink())
+        QFile::remove(m_linkPath);
+    if (m_slaveKeepAlive >= 0)
+        ::close(m_slaveKeepAlive);
+    if (m_master >= 0)
+        ::close(m_master);
+}
+
+bool SimServer::OpenSerial(const QString& linkPath, QString* error) {
+    m_master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (m_master < 0 || ::grantpt(m_master) != 0 || ::unlockpt(m_master) != 0) {
+        *error = QStringLiteral("cannot create a pseudo-terminal: %1")
+                     .arg(QString::fromLocal8Bit(std::strerror(errno)));
+        return false;
+    }
+    m_slavePath = QString::fromLocal8Bit(::ptsname(m_master));
+    // Raw both ways, and kept open here so the product stays "plugged in" while the terminal
+    // closes and reopens its port.
+    termios tio{};
+    ::tcgetattr(m_master, &tio);
+    ::cfmakeraw(&tio);
+    ::tcsetattr(m_master, TCSANOW, &tio);
+    m_slaveKeepAlive = ::open(m_slavePath.toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (m_slaveKeepAlive >= 0) {
+        ::tcgetattr(m_slaveKeepAlive, &tio);
+        ::cfmakeraw(&tio);
+        ::tcsetattr(m_slaveKeepAlive, TCSANOW, &tio);
+    }
+    ::fcntl(m_master, F_SETFL, ::fcntl(m_master, F_GETFL) | O_NONBLOCK);
+
+    if (!linkPath.isEmpty()) {
+        const QFileInfo existing(linkPath);
+        if (existing.isSymLink())
+            QFile::remove(linkPath);
+        else if (existing.exists()) {
+            *error = QStringLiteral("%1 exists and is not a symbolic link; not replacing it").arg(linkPath);
+            return false;
+        }
+        if (!QFile::link(m_slavePath, linkPath)) {
+            *error = QStringLiteral("cannot make the link %1").arg(linkPath);
+            return false;
+        }
+        m_linkPath = linkPath;
+    }
+    m_serialNotifier = std::make_unique<QSocketNotifier>(m_master, QSocketNotifier::Read);
+    connect(m_serialNotifier.get(), &QSocketNotifier::activated, this, &SimServer::OnSerialReadable);
+    return true;
+}
+
+void SimServer::OnSerialReadable() {
+    char chunk[4096];
+    const ssize_t n = ::read(m_master, chunk, sizeof chunk);
+    if (n <= 0)
+        return;
+    m_serialBuffer.append(chunk, n);
+    for (const SimRequest& request : TakeRequests(m_serialBuffer)) {
+        const QByteArray reply = Answer(request, QStringLiteral("serial"));
+        for (qsizetype written = 0; written < reply.size();) {
+            const ssize_t w = ::write(m_master, reply.constData() + written, reply.size() - written);
+            if (w < 0 && errno != EAGAIN && errno != EINTR)
+                break;
+            if (w > 0)
+                written += w;
+        }
+    }
+}
+
+quint16 SimServer::OpenUdp(const QHostAddress& address, quint16 port, QString* error) {
+    auto socket = std::make_unique<QUdpSocket>();
+    if (!socket->bind(address, port, QAbstractSocket::DontShareAddress)) {
+        *error = QStringLiteral("UDP port %1 on %2 is already in use or cannot be opened (%3)")
+                     .arg(port)
+                     .arg(address.toString(), socket->errorString());
+        return 0;
+    }
+    QUdpSocket* raw = socket.get();
+    connect(raw, &QUdpSocket::readyRead, this, [this, raw] {
+        while (raw->hasPendingDatagrams()) {
+            const QNetworkDatagram datagram = raw->receiveDatagram();
+            const QString from =
+                QStringLiteral("%1:%2").arg(datagram.senderAddress().toString()).arg(datagram.senderPort());
+            const QByteArray reply = AnswerDatagram(datagram.data(), from);
+            if (!reply.isEmpty())
+                raw->writeDatagram(reply, datagram.senderAddress(), datagram.senderPort());
+        }
+    });
+    const quint16 bound = raw->localPort();
+    m_udp.push_back(std::move(socket));
+    return bound;
+}
+
+QByteArray SimServer::AnswerDatagram(const QByteArray& datagram, const QString& from) {
+    if (VeskNet::IsFramed(datagram)) {
+        const auto payload = VeskNet::Decode(datagram);
+        if (!payload) {
+            LogTraffic(from + " VeskNet", "<- (bad frame)", datagram);
+            return {};
+        }
+        QByteArray text = *payload;
+        text.chop(1); // the CR that ends the message
+        const QByteArray reply = Answer({text, false}, from + " VeskNet");
+        if (reply.isEmpty())
+            return {};
+        // A frame shorter than the shortest the terminal takes ("R" and CR) is padded with the zero
+        // byte that ends a frame's text.
+        const QByteArray frame = VeskNet::Encode(reply);
+        return frame.size() >= VeskNet::kMinFrameSize ? frame : VeskNet::Encode(reply + Message::kNulMarker);
+    }
+    QByteArray buffer = datagram;
+    if (!buffer.endsWith('\r') && !(buffer.startsWith(kPacketStart)))
+        buffer.append('\r'); // one datagram is one message, with or without its CR
+    QByteArray replies;
+    for (const SimRequest& request : TakeRequests(buffer))
+        replies += Answer(request, from);
+    return replies;
+}
+
+QByteArray SimServer::Answer(const SimRequest& request, const QString& where) {
+    LogTraffic(where, "<-", request.isPacket ? request.bytes : request.bytes + '\r');
+    const QByteArray reply =
+        request.isPacket ? m_product.HandlePacket(request.bytes) : m_product.HandleText(request.bytes);
+    if (!reply.isEmpty())
+        LogTraffic(where, "->", reply);
+    return reply;
+}
+
+void SimServer::LogTraffic(const QString& where, const char* direction, const QByteArray& bytes) {
+    if (!m_logTraffic)
+        return;
+    m_out << QDateTime::currentDateTime().toString(QStringLiteral("HH:mm:ss.zzz")) << ' ' << where << ' '
+          << direction << ' ' << Printable(bytes) << Qt::endl;
+}
