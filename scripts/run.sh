@@ -21,10 +21,12 @@ mkdir -p "$demo_dir"
 serial_link="$demo_dir/vesksim-serial"
 sim_log="$demo_dir/vesksim.log"
 
-# The simulator answers on 127.0.0.1 at the product's UDP ports too; if another program holds them,
-# it plays over serial only.
+# The simulator also answers on 127.0.0.1:2638, plain or VeskNet as the request comes. It leaves 2639
+# to the terminal, whose start-up check binds that port. If another program holds 2638, the
+# simulator plays over serial only.
 start_sim() {
-  "$build_dir/apps/VeskSim/VeskSim" --product "$product" --link "$serial_link" --log "$@" >"$sim_log" 2>&1 &
+  "$build_dir/apps/VeskSim/VeskSim" --product "$product" --link "$serial_link" --log --udp-port 2638 "$@" \
+    >"$sim_log" 2>&1 &
   sim_pid=$!
   for _ in $(seq 50); do
     grep -q '^Ready' "$sim_log" 2>/dev/null && return 0
@@ -39,14 +41,15 @@ if ! start_sim; then
 fi
 trap 'kill "$sim_pid" 2>/dev/null || true; wait "$sim_pid" 2>/dev/null || true' EXIT
 
-# The demo's own settings: the terminal's local UDP port must not be one the simulator listens on.
+# The demo's own settings, made once: Ethernet goes to the simulator.
 settings="$demo_dir/VeskTerm.conf"
 if [ ! -f "$settings" ]; then
-  printf '[VeskTerm]\nLocalUDPPort=2640\nProductIPAddress=127.0.0.1\nCheckUpdateOnLaunch=0\n' >"$settings"
+  printf '[VeskTerm]\nLocalUDPPort=2639\nProductIPAddress=127.0.0.1\nProductUDPPort=2638\nCheckUpdateOnLaunch=0\n' \
+    >"$settings"
 fi
 
 echo "VeskSim plays $product on $serial_link (its traffic: $sim_log)."
 VESKTERM_SETTINGS="$settings" \
 VESKTERM_SERIAL_PORTS="" \
-VESKTERM_FIRST_LOG_LINE="Talking to a SIMULATED $product (VeskSim on $serial_link; Ethernet: 127.0.0.1). For real hardware, start $build_dir/apps/VeskTerm/VeskTerm directly and choose your port." \
+VESKTERM_FIRST_LOG_LINE="Talking to a SIMULATED $product (VeskSim on $serial_link; Ethernet: 127.0.0.1 port 2638). For real hardware, start $build_dir/apps/VeskTerm/VeskTerm directly and choose your port." \
   "$build_dir/apps/VeskTerm/VeskTerm" -Product "$product" -Serial "$serial_link" "$@"
