@@ -5,6 +5,7 @@
 #include "terminal/Prompter.h"
 
 #include <QComboBox>
+#include <QLineEdit>
 
 using namespace ChannelCommand;
 using namespace ChannelControls;
@@ -33,11 +34,8 @@ void CLanternTabDlg::Build(CPageBuilder& b) {
     output->setInsertPolicy(QComboBox::NoInsert);
     output->addItems(LanternOutputModes());
     PlaceBesideButton(b, output, "Set Output");
-    Bind({output, [this, output] { output->setCurrentText(m_outputText); },
-          [this, output]() -> QString {
-              m_outputText = output->currentText();
-              return {};
-          }});
+    // Its text is a typed field like any other.
+    b.BindText(output->lineEdit(), m_outputText);
     b.Action("Set Output", [this] { SetOutput(); });
 
     b.Column();
