@@ -1,0 +1,28 @@
+#include "pages/video/LanternPlayFile.h"
+
+#include "catalogue/PageBuilder.h"
+#include "catalogue/ProductPage.h"
+#include "pages/video/ChannelCommand.h"
+
+using namespace ChannelCommand;
+using namespace ChannelControls;
+
+void CLanternPlayFile::BuildPlayAndLoop(CPageBuilder& b, const Selector& selector) {
+    b.Button("Play", [this, selector] { return PlayCommand(selector.Get(), SingleChannel::kPlay); });
+    b.Button("Loop", [this, selector] { return PlayCommand(selector.Get(), SingleChannel::kLoop); });
+}
+
+void CLanternPlayFile::BuildSearch(CPageBuilder& b, const Selector& selector) {
+    FileSearch(m_page, b, "Filename or #", m_fileText, "Search", selector, SingleChannel::kSearch);
+}
+
+void CLanternPlayFile::BuildAppendBox(CPageBuilder& b) {
+    b.Check("Append file number to Play and Loop Commands", m_append);
+}
+
+PageCommand CLanternPlayFile::PlayCommand(const QByteArray& selector, const char* mnemonic) {
+    // The file box is not looked at while the box is clear.
+    if (!m_append)
+        return Compose({}, selector, mnemonic);
+    return File(FileArgument(m_page, m_fileText), selector, mnemonic);
+}

@@ -1,0 +1,173 @@
+#pragma once
+
+// Table-driven presses for the four-channel player's and the graphic station's pages: a row sets
+// some controls the way a user does, presses one button, and lists what must reach SendCommand
+// (each with the carriage return) and which messages the user must have been shown.
+
+#include "PageTestSupport.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QSet>
+
+#include <ostream>
+#include <vector>
+
+inline QStringList Entries(QComboBox* list) {
+    QStringList entries;
+    for (int i = 0; i < list->count(); ++i)
+        entries << list->itemText(i);
+    return entries;
+}
+
+/// Picks an entry of a drop-down list with the keyboard, as a user would without the mouse.
+inline void ChooseEntry(QWidget* root, const QString& list, const QString& entry) {
+    auto* combo = Described<QComboBox>(root, list);
+    ASSERT_NE(combo, nullptr);
+    const int index = combo->findText(entry, Qt::MatchExactly);
+    ASSERT_GE(index, 0) << "no entry " << entry.toStdString();
+    combo->setFocus();
+    // Home would move an editable list's cursor, not its choice.
+    if (combo->isEditable())
+        for (int i = 0; i < combo->count(); ++i)
+            QTest::keyClick(combo, Qt::Key_Up);
+    else
+        QTest::keyClick(combo, Qt::Key_Home);
+    for (int i = 0; i < index; ++i)
+        QTest::keyClick(combo, Qt::Key_Down);
+    ASSERT_EQ(combo->currentText(), entry);
+}
+
+/// Ticks or clears a check box by clicking it when it is not already so.
+inline void SetTicked(QWidget* root, const QString& box, bool ticked) {
+    auto* check = Described<QCheckBox>(root, box);
+    ASSERT_NE(check, nullptr);
+    if (check->isChecked() != ticked)
+        QTest::mouseClick(check, Qt::LeftButton);
+    ASSERT_EQ(check->isChecked(), ticked);
+}
+
+/// Types into an editable list's text.
+inline void TypeIntoList(QWidget* root, const QString& list, const QString& text) {
+    auto* combo = Described<QComboBox>(root, list);
+    ASSERT_NE(combo, nullptr);
+    ASSERT_TRUE(combo->isEditable());
+    combo->lineEdit()->clear();
+    QTest::keyClicks(combo->lineEdit(), text);
+}
+
+struct Step {
+    enum Kind {
+        Choose,
+        Type,
+        Paste, ///< text the keyboard simulation cannot type (beyond ASCII)
+        Tick,
+        Clear,
+        TypeInList
+    };
+    Kind kind;
+    const char* control; ///< accessible description
+    QString value = {};
+};
+
+inline void Apply(QWidget* root, const std::vector<Step>& steps) {
+    for (const Step& step : steps) {
+        switch (step.kind) {
+        case Step::Choose: ChooseEntry(root, step.control, step.value); break;
+        case Step::Type: Type(root, step.control, step.value); break;
+        case Step::Paste:
+            if (auto* edit = Described<QLineEdit>(root, step.control))
+                edit->setText(step.value);
+            break;
+        case Step::Tick:
+        case Step::Clear: SetTicked(root, step.control, step.kind == Step::Tick); break;
+        case Step::TypeInList: TypeIntoList(root, step.control, step.value); break;
+        }
+    }
+}
+
+struct PressCase {
+    const char* name;
+    Page make;
+    const char* product;
+    std::vector<Step> steps;
+    const char* button;       ///< accessible description
+    QList<QByteArray> sent;   ///< each sent with the carriage return; empty: nothing sent
+    QStringList prompts = {}; ///< what the user was shown, in order
+};
+inline void PrintTo(const PressCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+/// Rows of one page shown for one product: Rows(name, steps, button, sent[, prompts]).
+inline auto RowsOf(Page make, const char* product) {
+    return [make = std::move(make), product](const char* name, std::vector<Step> steps, const char* button,
+                                             QList<QByteArray> sent, QStringList prompts = {}) {
+        return PressCase{name, make, product, std::move(steps), button, std::move(sent), std::move(prompts)};
+    };
+}
+
+/// Shows the row's page, applies its steps, presses its button, and checks what went out.
+class PressTest : public ShownPageTest, public ::testing::WithParamInterface<PressCase> {
+protected:
+    PressTest() : ShownPageTest({900, 600}) {}
+    void Run() {
+        const PressCase& c = GetParam();
+        CProductPage& p = Show(c.make, c.product);
+        Apply(&p, c.steps);
+        ASSERT_TRUE(target.sent.isEmpty()) << "setting the controls sends nothing";
+        Click(&p, c.button);
+        QList<Sent> expected;
+        for (const QByteArray& message : c.sent)
+            expected.append({message, true, {}});
+        EXPECT_EQ(target.sent, expected);
+        EXPECT_EQ(target.prompter.Texts(), c.prompts);
+    }
+};
+
+/// The titles of a page's group boxes, in the order they were made.
+inline QStringList GroupTitles(QWidget* page) {
+    QStringList titles;
+    for (QGroupBox* group : page->findChildren<QGroupBox*>())
+        titles << group->title();
+    return titles;
+}
+
+/// A page with the titles of its group boxes, in order.
+struct PageGroups {
+    const char* name;
+    Page make;
+    const char* product;
+    QStringList groups;
+};
+inline void PrintTo(const PageGroups& c, std::ostream* os) {
+    *os << c.name;
+}
+
+/// Every described control of a page has a name and a description of its own, except that a field
+/// and the button it stands beside may share a description (the field takes the button's label).
+inline void ExpectEachControlDescribedOnce(QWidget* page) {
+    QSet<QString> names, descriptions;
+    int described = 0;
+    for (QWidget* w : page->findChildren<QWidget*>()) {
+        if (w->accessibleDescription().isEmpty())
+            continue;
+        ++described;
+        const bool button = qobject_cast<QAbstractButton*>(w) != nullptr;
+        const QString key =
+            (button ? QStringLiteral("button:") : QStringLiteral("field:")) + w->accessibleDescription();
+        EXPECT_FALSE(names.contains(w->objectName())) << w->objectName().toStdString();
+        EXPECT_FALSE(descriptions.contains(key)) << key.toStdString();
+        names.insert(w->objectName());
+        descriptions.insert(key);
+        if (button)
+            EXPECT_EQ(w->accessibleDescription().section('/', -1).endsWith(
+                          static_cast<QAbstractButton*>(w)->text()),
+                      true)
+                << "a button is named by its label: " << key.toStdString();
+        else
+            EXPECT_FALSE(w->accessibleName().isEmpty()) << key.toStdString();
+    }
+    EXPECT_GT(described, 5);
+}
