@@ -1,6 +1,7 @@
 #include "SimProduct.h"
 
 #include "SimVocabulary.h"
+#include "catalogue/PageTable.h"
 #include "catalogue/ProductInfo.h"
 #include "terminal/ArgumentHelpers.h"
 
@@ -48,7 +49,11 @@ bool IsDigits(const QByteArray& text) {
 
 } // namespace
 
-SimProduct::SimProduct(const ProductInfo& product) : m_name(product.displayName) {}
+SimProduct::SimProduct(const ProductInfo& product) : m_name(product.displayName) {
+    for (const char* page : PagesOfProduct(product.productId))
+        if (qstrcmp(page, "CQuartetTabDlg") == 0 || qstrcmp(page, "CLanternTabDlg") == 0)
+            m_hasChannelSelectors = true;
+}
 
 QStringList SimProduct::FileNames() {
     return {QStringLiteral("intro"), QStringLiteral("intro.mpg"), QStringLiteral("loop.mpg"),
@@ -83,7 +88,11 @@ QByteArray SimProduct::HandleText(const QByteArray& request) {
     const auto command = SimVocabulary::Parse(request);
     if (!command)
         return Reply(kUnknownCommand);
-    const QByteArray& argument = command->argument;
+    QByteArray argument = command->argument;
+    // One state for all channels here: the selector only says which channel a real one would use.
+    if (m_hasChannelSelectors && SimVocabulary::TakesChannelSelector(command->action) &&
+        !argument.isEmpty() && (argument.back() == '*' || (argument.back() >= '0' && argument.back() <= '9')))
+        argument.chop(1);
     if (!m_mediaPresent && SimVocabulary::NeedsMedia(command->action, argument))
         return Reply(kMediaMissing);
 

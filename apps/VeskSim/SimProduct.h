@@ -50,6 +50,7 @@ private:
     std::optional<QByteArray> FindFile(const QByteArray& argument) const;
 
     QString m_name;
+    bool m_hasChannelSelectors = false; ///< the four-channel player and the graphic stations
     bool m_mediaPresent = true;
     Transport m_transport = Transport::Stopped;
     QByteArray m_file = "1";

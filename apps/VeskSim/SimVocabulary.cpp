@@ -1,5 +1,6 @@
 #include "SimVocabulary.h"
 
+#include "pages/video/ChannelCommand.h"
 #include "pages/video/SingleChannelCommand.h"
 
 namespace SimVocabulary {
@@ -41,6 +42,18 @@ constexpr Entry kMnemonics[] = {
     {"AK", A::Setting}, {"KL", A::Setting}, {"PO", A::Accept},
     // Lighting recorders.
     {"CP", A::Accept}, {"FT", A::Setting}, {"RR", A::Accept},
+    // Four-channel player and graphic stations: groups, banners, images.
+    {ChannelCommand::kReset, A::Accept}, {ChannelCommand::kAssignGroup, A::Setting},
+    {ChannelCommand::kAspect, A::Setting}, {ChannelCommand::kImages, A::Setting},
+    {ChannelCommand::kImagePosition, A::Setting},
+    {ChannelCommand::kGroupPlay, A::Play}, {ChannelCommand::kGroupLoop, A::Loop},
+    {ChannelCommand::kGroupStop, A::Stop}, {ChannelCommand::kGroupPause, A::Pause},
+    {ChannelCommand::kGroupSearch, A::Search}, // kGroupStill is the "SG" above
+    {ChannelCommand::kBannerText, A::Setting}, {ChannelCommand::kBannerColor, A::Setting},
+    {ChannelCommand::kBannerFont, A::Setting}, {ChannelCommand::kBannerSpeed, A::Setting},
+    {ChannelCommand::kBannerPosition, A::Setting}, {ChannelCommand::kBannerBackground, A::Setting},
+    {ChannelCommand::kBanner, A::Setting}, {ChannelCommand::kBannerDirection, A::Setting},
+    {ChannelCommand::kBannerSize, A::Setting},
 };
 
 // Commands that are a word, the argument in front; the utility box speaks only these.
@@ -74,6 +87,9 @@ Command Split(const QByteArray& text, const Entry& entry, qsizetype length) {
 
 std::optional<Command> Parse(const QByteArray& request) {
     const QByteArray text = WithoutUnitAddress(request);
+    // The graphic stations take their output mode as the mode's name alone.
+    if (ChannelCommand::LanternOutputModes().contains(QString::fromLatin1(text)))
+        return Command{text, text, A::Setting, "OutputMode"}; // stored as the value
     const Entry* longest = nullptr;
     for (const Entry& word : kWords)
         if (text.endsWith(word.mnemonic) && (!longest || qstrlen(word.mnemonic) > qstrlen(longest->mnemonic)))
@@ -86,6 +102,22 @@ std::optional<Command> Parse(const QByteArray& request) {
         if (text.endsWith(entry.mnemonic))
             return Split(text, entry, 2);
     return std::nullopt;
+}
+
+bool TakesChannelSelector(Action action) {
+    switch (action) {
+    case A::Play:
+    case A::Loop:
+    case A::Stop:
+    case A::Pause:
+    case A::Still:
+    case A::Search:
+    case A::Next:
+    case A::Status:
+    case A::FileName:
+    case A::AudioOrVolume: return true;
+    default: return false;
+    }
 }
 
 bool NeedsMedia(Action action, const QByteArray& argument) {

@@ -45,6 +45,10 @@ struct Command {
 /// mnemonic does, their argument in front.
 std::optional<Command> Parse(const QByteArray& request);
 
+/// Whether, on the products with several channels, the action's argument ends with the one-character
+/// channel or group selector ("1".."9", "*").
+bool TakesChannelSelector(Action action);
+
 /// Whether the action needs the media card (answers "E11" without one).
 bool NeedsMedia(Action action, const QByteArray& argument);
 

@@ -72,6 +72,19 @@ TEST(SimProduct, TheUtilityBoxTakesWordsAndAValueLineAfterABareSet) {
               });
 }
 
+TEST(SimProduct, ChannelProductsTakeTheSelectorAfterTheArgument) {
+    SimProduct quartet(*Product("Quartet"));
+    Play(quartet, {{"\"vid00001.mpg\"1EG", "E12\r"},
+                   {"181SE", "R\r"},
+                   {"?C", "18\r"},
+                   {"*PL", "R\r"},
+                   {"?P*", "E04\r"}});
+    SimProduct lantern(*Product("Lantern"));
+    Play(lantern, {{"\"intro\"1PL", "R\r"}, {"?C", "intro\r"}, {"NTSC", "R\r"}, {"NTSX", "E04\r"}});
+    SimProduct sarabande(*Product("Sarabande")); // a single channel: the last digit is the file's
+    Play(sarabande, {{"181SE", "E12\r"}, {"18SE", "R\r"}});
+}
+
 TEST(SimProduct, WithoutTheCardMediaCommandsAnswerE11) {
     SimProduct sim(*Product("Sarabande"));
     sim.SetMediaPresent(false);
