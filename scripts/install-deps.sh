@@ -8,6 +8,7 @@ packages=(
   libusb-1.0-0-dev umockdev libumockdev-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth dbus-x11 at-spi2-core
+  dpkg-dev file fakeroot desktop-file-utils appstream man-db python3
 )
 
 missing=()

@@ -8,3 +8,6 @@ cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVESKTERM
 cmake --build "$build_dir" -j "$(nproc)"
 cd "$build_dir"
 ctest --output-on-failure -j "$(nproc)"
+cd - >/dev/null
+# Install the Debian package and run the installed program (scripts/package-test.sh says how).
+bash scripts/package-test.sh "$build_dir"

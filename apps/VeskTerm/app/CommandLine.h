@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <QStringList>
 
 class TerminalSession;
@@ -8,3 +9,17 @@ class TerminalSession;
 /// -SendPCDate, -Exit, -Product name. Anything else logs "Command Line Error". Returns whether -Exit
 /// was given. Each argument is one token, so a quoted product name with spaces works too.
 bool ProcessCommandLine(const QStringList& tokens, TerminalSession& session);
+
+/// What "--help" and "--version" ask for: they are answered before anything starts, on standard
+/// output, and the program ends.
+enum class InformationRequest { None, Help, Version };
+
+/// The first "--help" or "--version" standing where a switch may stand (not as the argument of
+/// -Serial, -Ethernet or -Product).
+InformationRequest FindInformationRequest(const QStringList& tokens);
+
+/// The command line as "--help" prints it.
+QString CommandLineHelp();
+
+/// "Vesk Terminal Version 3.21", as "--version" prints it and the about box shows it.
+QString ProgramVersionText();

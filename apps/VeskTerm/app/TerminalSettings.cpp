@@ -2,6 +2,8 @@
 
 #include "app/SettingsStore.h"
 
+#include <QStringList>
+
 namespace {
 
 // A value that is missing or unreadable takes its value-missing default; one stored wider than
@@ -18,6 +20,37 @@ void LoadDword(const SettingsStore& store, const char* name, int& member, int mi
 void LoadString(const SettingsStore& store, const char* name, QString& member,
                 const QString& missingDefault) {
     member = store.ReadString(QString::fromLatin1(name)).value_or(missingDefault);
+}
+
+// Window sizes beyond this are a damaged file, not a screen.
+constexpr int kMaxWindowExtent = 1 << 15;
+
+std::optional<int> ReadInt(const SettingsStore& store, const char* name) {
+    const SettingsStore::Dword read = store.ReadDword(QString::fromLatin1(name));
+    if (read.status != SettingsStore::DwordStatus::Ok)
+        return std::nullopt;
+    return int(read.value); // positions left of or above the first screen are stored as negatives
+}
+
+// "120,480": the splitter's sizes in pixels, left to right or top to bottom.
+QList<int> ReadSizes(const SettingsStore& store, const char* name) {
+    QList<int> sizes;
+    const QStringList parts = store.ReadString(QString::fromLatin1(name)).value_or(QString()).split(',');
+    for (const QString& part : parts) {
+        bool ok = false;
+        const int size = part.trimmed().toInt(&ok);
+        if (!ok || size < 0 || size > kMaxWindowExtent)
+            return {};
+        sizes.append(size);
+    }
+    return sizes.size() == 2 ? sizes : QList<int>();
+}
+
+void WriteSizes(SettingsStore& store, const char* name, const QList<int>& sizes) {
+    QStringList parts;
+    for (int size : sizes)
+        parts << QString::number(size);
+    store.WriteString(QString::fromLatin1(name), parts.join(','));
 }
 
 } // namespace
@@ -53,4 +86,37 @@ void TerminalSettings::Save(SettingsStore& store) const {
     store.WriteString(QStringLiteral("ProductIPAddress"), productIpAddress);
     store.WriteDword(QStringLiteral("LocalUDPPort"), quint32(localUdpPort));
     store.WriteDword(QStringLiteral("ProductUDPPort"), quint32(productUdpPort));
+}
+
+void WindowLayout::Load(const SettingsStore& store) {
+    *this = WindowLayout();
+    if (!store.KeyExists())
+        return;
+    const std::optional<int> left = ReadInt(store, "WindowLeft");
+    const std::optional<int> top = ReadInt(store, "WindowTop");
+    const std::optional<int> width = ReadInt(store, "WindowWidth");
+    const std::optional<int> height = ReadInt(store, "WindowHeight");
+    const auto inRange = [](std::optional<int> v, int low) {
+        return v && *v >= low && *v <= kMaxWindowExtent;
+    };
+    if (inRange(left, -kMaxWindowExtent) && inRange(top, -kMaxWindowExtent) && inRange(width, 1) &&
+        inRange(height, 1))
+        geometry = QRect(*left, *top, *width, *height);
+    maximized = ReadInt(store, "WindowMaximized").value_or(0) == 1;
+    pageSplitter = ReadSizes(store, "PageSplitterSizes");
+    logSplitter = ReadSizes(store, "LogSplitterSizes");
+}
+
+void WindowLayout::Save(SettingsStore& store) const {
+    if (geometry) {
+        store.WriteDword(QStringLiteral("WindowLeft"), quint32(geometry->x()));
+        store.WriteDword(QStringLiteral("WindowTop"), quint32(geometry->y()));
+        store.WriteDword(QStringLiteral("WindowWidth"), quint32(geometry->width()));
+        store.WriteDword(QStringLiteral("WindowHeight"), quint32(geometry->height()));
+    }
+    store.WriteDword(QStringLiteral("WindowMaximized"), maximized ? 1 : 0);
+    if (pageSplitter.size() == 2)
+        WriteSizes(store, "PageSplitterSizes", pageSplitter);
+    if (logSplitter.size() == 2)
+        WriteSizes(store, "LogSplitterSizes", logSplitter);
 }

@@ -2,7 +2,11 @@
 
 #include "terminal/LogRenderer.h"
 
+#include <QList>
+#include <QRect>
 #include <QString>
+
+#include <optional>
 
 class SettingsStore;
 
@@ -34,5 +38,19 @@ struct TerminalSettings {
     /// productCount bounds the "Product" position.
     bool Load(const SettingsStore& store, int productCount);
     /// Writes the ten values in their fixed order; failures are ignored.
+    void Save(SettingsStore& store) const;
+};
+
+/// Where the main window stood and how its splitters were set when it last closed, so the next run
+/// opens the same way. Kept beside the ten values under names of their own; a value that is missing
+/// or out of range leaves that part at the window's start-up layout.
+struct WindowLayout {
+    std::optional<QRect> geometry; ///< frame position and client size of the normal (not maximised) window
+    bool maximized = false;
+    QList<int> pageSplitter; ///< widths of the left column and the page sheet
+    QList<int> logSplitter;  ///< heights of the page area and the custom-string and log area
+
+    void Load(const SettingsStore& store);
+    /// Writes only the parts that are known; failures are ignored.
     void Save(SettingsStore& store) const;
 };

@@ -1,3 +1,4 @@
+#include "app/CommandLine.h"
 #include "app/VeskTermApp.h"
 
 #include <QApplication>
@@ -21,9 +22,24 @@ bool ChooseHeadlessPlatformIfNeeded() {
     return true;
 }
 
+// --help and --version need no display and start nothing.
+int AnswerInformationRequest(InformationRequest request) {
+    const QString text =
+        request == InformationRequest::Help ? CommandLineHelp() : ProgramVersionText() + '\n';
+    std::fputs(text.toLocal8Bit().constData(), stdout);
+    return std::fflush(stdout) == 0 ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
+    QStringList tokens;
+    for (int i = 1; i < argc; ++i)
+        tokens << QString::fromLocal8Bit(argv[i]);
+    if (const InformationRequest request = FindInformationRequest(tokens);
+        request != InformationRequest::None)
+        return AnswerInformationRequest(request);
+
     const bool headless = ChooseHeadlessPlatformIfNeeded();
     QApplication app(argc, argv);
     if (headless || QGuiApplication::platformName() == QLatin1String("offscreen"))

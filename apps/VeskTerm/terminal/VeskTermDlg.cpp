@@ -10,6 +10,8 @@
 #include "dialogs/UpdateCheck.h"
 #include "dialogs/UpdateDlg.h"
 #include "terminal/CustomString.h"
+#include "terminal/CustomStringEdit.h"
+#include "terminal/CustomStringHistory.h"
 #include "terminal/ErrorMsgsDlg.h"
 #include "terminal/LogView.h"
 #include "terminal/Prompter.h"
@@ -20,19 +22,24 @@
 #include <QEventLoop>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QSignalBlocker>
+#include <QSplitter>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
-constexpr int kLeftColumnWidth = 225; // the page sheet starts at least this far right
-constexpr QSize kStartSize(1180, 760);  // room for the widest tab rows and the status lines
+constexpr int kLeftColumnWidth = 225;  // the page sheet starts at least this far right
+constexpr QSize kStartSize(1180, 760); // room for the widest tab rows and the status lines
 
 QPushButton* MakeButton(const QString& text, const QString& group, const QString& objectName,
                         QWidget* parent) {
@@ -44,6 +51,18 @@ QPushButton* MakeButton(const QString& text, const QString& group, const QString
     button->setAutoDefault(false);
     button->setDefault(false);
     return button;
+}
+
+// A remembered position is used only when enough of the window's top edge lands on a screen to grab
+// it: a screen unplugged since, or a changed arrangement, must not leave the window out of reach.
+bool TopEdgeIsOnAScreen(const QRect& frame) {
+    const QRect topEdge(frame.x(), frame.y(), frame.width(), 24);
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        const QRect visible = screen->availableGeometry().intersected(topEdge);
+        if (visible.width() >= std::min(64, frame.width()) && visible.height() > 0)
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -63,7 +82,8 @@ private:
 CVeskTermDlg::CVeskTermDlg(TerminalSession& session, SettingsStore& store, QWidget* parent,
                            const QString& programFolder)
     : QDialog(parent), m_session(session), m_store(store),
-      m_updateCheck(std::make_unique<UpdateCheck>(programFolder, session.GetPrompter())) {
+      m_updateCheck(std::make_unique<UpdateCheck>(programFolder, session.GetPrompter())),
+      m_history(std::make_unique<CustomStringHistory>()) {
     setWindowTitle(QStringLiteral("Vesk Terminal"));
     setWindowIcon(QIcon(QStringLiteral(":/icons/veskterm.svg")));
     setWindowFlags(windowFlags() | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint);
@@ -85,15 +105,26 @@ void CVeskTermDlg::BuildControls() {
     BuildMenu(menuBar);
     root->setMenuBar(menuBar);
 
-    auto* top = new QHBoxLayout;
-    root->addLayout(top, 1);
+    // Two splitters let the user give the pages or the log more room; their positions are kept.
+    m_logSplitter = new QSplitter(Qt::Vertical, this);
+    m_logSplitter->setObjectName(QStringLiteral("logSplitter"));
+    m_logSplitter->setChildrenCollapsible(false);
+    root->addWidget(m_logSplitter, 1);
+    m_pageSplitter = new QSplitter(Qt::Horizontal, m_logSplitter);
+    m_pageSplitter->setObjectName(QStringLiteral("pageSplitter"));
+    m_pageSplitter->setChildrenCollapsible(false);
+    auto* lowerArea = new QWidget(m_logSplitter);
+    auto* lower = new QVBoxLayout(lowerArea);
+    lower->setContentsMargins(0, 0, 0, 0);
+    m_logSplitter->setStretchFactor(0, 1);
+    m_logSplitter->setStretchFactor(1, 1);
 
-    auto* left = new QWidget(this);
+    auto* left = new QWidget(m_pageSplitter);
     left->setMinimumWidth(kLeftColumnWidth);
     left->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     auto* leftLayout = new QVBoxLayout(left);
     leftLayout->setContentsMargins(0, 0, 0, 0);
-    top->addWidget(left);
+    m_pageSplitter->addWidget(left);
 
     auto* productGroup = new QGroupBox(QStringLiteral("Product"), left);
     auto* productLayout = new QVBoxLayout(productGroup);
@@ -138,30 +169,30 @@ void CVeskTermDlg::BuildControls() {
 
     m_sheet = new CProductPropertySheet(*this, this);
     m_sheet->setObjectName(QStringLiteral("productPages"));
-    top->addWidget(m_sheet, 1);
+    m_pageSplitter->addWidget(m_sheet);
+    m_pageSplitter->setStretchFactor(0, 0);
+    m_pageSplitter->setStretchFactor(1, 1);
 
     auto* customGroup = new QGroupBox(QStringLiteral("Custom String"), this);
     auto* customLayout = new QHBoxLayout(customGroup);
-    m_customString = new QLineEdit(customGroup);
+    m_customString = new CCustomStringEdit(*m_history, customGroup);
     m_customString->setObjectName(QStringLiteral("customString"));
     m_customString->setAccessibleName(QStringLiteral("Custom String"));
     m_customString->setAccessibleDescription(QStringLiteral("Custom String/Custom String"));
-    connect(m_customString, &QLineEdit::textEdited, this,
+    // Any change counts, typed or not (setText, an assistive tool, a recalled string).
+    connect(m_customString, &QLineEdit::textChanged, this,
             [this](const QString& text) { m_session.Settings().customString = text; });
-    connect(m_customString, &QLineEdit::returnPressed, this, [this] { m_session.SendCustomString(); });
+    connect(m_customString, &QLineEdit::returnPressed, this, &CVeskTermDlg::SendCustomStringFromBox);
     auto* send = MakeButton(QStringLiteral("Send"), QStringLiteral("Custom String"), QStringLiteral("send"),
                             customGroup);
-    connect(send, &QPushButton::clicked, this, [this] {
-        m_session.Settings().customString = m_customString->text();
-        m_session.SendCustomString();
-    });
+    connect(send, &QPushButton::clicked, this, &CVeskTermDlg::SendCustomStringFromBox);
     auto* help = MakeButton(QStringLiteral("Help"), QStringLiteral("Custom String"), QStringLiteral("help"),
                             customGroup);
     connect(help, &QPushButton::clicked, this, &CVeskTermDlg::ShowCustomStringHelp);
     customLayout->addWidget(m_customString, 1);
     customLayout->addWidget(send);
     customLayout->addWidget(help);
-    root->addWidget(customGroup);
+    lower->addWidget(customGroup);
 
     auto* bottom = new QHBoxLayout;
     m_log = new CLogView(this);
@@ -186,7 +217,7 @@ void CVeskTermDlg::BuildControls() {
     logLayout->addWidget(errors);
     logLayout->addStretch(1);
     bottom->addWidget(logGroup);
-    root->addLayout(bottom, 1);
+    lower->addLayout(bottom, 1);
 }
 
 void CVeskTermDlg::BuildMenu(QMenuBar* menuBar) {
@@ -216,12 +247,14 @@ bool CVeskTermDlg::Initialise(const QStringList& commandLine) {
     m_productList->setCurrentIndex(0);
     m_session.LoadSettings(m_store);
     m_sheet->LoadSettings(m_store);
+    m_history->Load(m_store);
+    RestoreLayout();
     m_session.ChooseStartupProduct();
     m_session.OpenStoredConnection();
     const bool exitRequested = ProcessCommandLine(commandLine, m_session);
     RefreshControls();
-    if (m_session.Settings().checkUpdateOnLaunch == 1 && m_updateCheck->Start(UpdateCheck::Variant::StartUp) &&
-        exitRequested && m_updateCheck->IsRunning()) {
+    if (m_session.Settings().checkUpdateOnLaunch == 1 &&
+        m_updateCheck->Start(UpdateCheck::Variant::StartUp) && exitRequested && m_updateCheck->IsRunning()) {
         // -Exit closes the window at once: let the check end first, as it would without the switch.
         QEventLoop wait;
         connect(m_updateCheck.get(), &UpdateCheck::Finished, &wait, &QEventLoop::quit);
@@ -260,6 +293,46 @@ void CVeskTermDlg::OnProductChanged(ProductInfo* product) {
     m_sheet->SetProduct(product);
     const QSignalBlocker block(m_productList);
     m_productList->setCurrentIndex(m_session.Settings().product);
+}
+
+void CVeskTermDlg::SendCustomStringFromBox() {
+    // The box as it stands now is what goes out, and what Up recalls later, even if it fails to encode:
+    // a string with a typing error is then one key away from being corrected.
+    const QString text = m_customString->text();
+    m_session.Settings().customString = text;
+    m_history->Add(text);
+    m_session.SendCustomString();
+}
+
+void CVeskTermDlg::RestoreLayout() {
+    m_layout.Load(m_store);
+    if (m_layout.geometry) {
+        resize(m_layout.geometry->size());
+        if (TopEdgeIsOnAScreen(*m_layout.geometry))
+            move(m_layout.geometry->topLeft());
+    }
+    if (!m_layout.pageSplitter.isEmpty())
+        m_pageSplitter->setSizes(m_layout.pageSplitter);
+    if (!m_layout.logSplitter.isEmpty())
+        m_logSplitter->setSizes(m_layout.logSplitter);
+    if (m_layout.maximized)
+        setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+void CVeskTermDlg::CaptureLayout() {
+    // A window never shown has nothing new to tell: what was loaded is saved again.
+    if (!isVisible())
+        return;
+    m_layout.maximized = isMaximized();
+    if (!m_layout.maximized && !isMinimized()) {
+        m_layout.geometry = QRect(pos(), size());
+    } else if (const QRect normal = normalGeometry(); normal.isValid()) {
+        // normalGeometry() is the client area; the remembered position is the frame's.
+        const QPoint frameOffset = geometry().topLeft() - pos();
+        m_layout.geometry = QRect(normal.topLeft() - frameOffset, normal.size());
+    }
+    m_layout.pageSplitter = m_pageSplitter->sizes();
+    m_layout.logSplitter = m_logSplitter->sizes();
 }
 
 void CVeskTermDlg::ShowCustomStringHelp() {
@@ -360,6 +433,9 @@ void CVeskTermDlg::done(int result) {
         m_session.Settings().customString = m_customString->text();
         m_session.SaveSettings(m_store);
         m_sheet->SaveSettings(m_store);
+        m_history->Save(m_store);
+        CaptureLayout();
+        m_layout.Save(m_store);
     }
     QDialog::done(result);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/TerminalSettings.h"
 #include "terminal/CommandTarget.h"
 
 #include <QDialog>
@@ -8,7 +9,9 @@
 #include <array>
 #include <memory>
 
+class CCustomStringEdit;
 class CLogView;
+class CustomStringHistory;
 class CProductPropertySheet;
 class QComboBox;
 class QLabel;
@@ -16,6 +19,7 @@ class QLineEdit;
 class QMenuBar;
 class QPushButton;
 class QRadioButton;
+class QSplitter;
 class SettingsStore;
 class TerminalSession;
 class ProductInfo;
@@ -56,6 +60,9 @@ private:
     void OnProductActivated(int index);
     void OnProductChanged(ProductInfo* product);
     void RefreshConnection();
+    void SendCustomStringFromBox();
+    void RestoreLayout();
+    void CaptureLayout();
     void ShowCustomStringHelp();
     void ShowErrorMessages();
     void OpenConnectionDialog();
@@ -68,12 +75,16 @@ private:
     SettingsStore& m_store;
     bool m_closed = false;
     std::unique_ptr<UpdateCheck> m_updateCheck;
+    std::unique_ptr<CustomStringHistory> m_history;
+    WindowLayout m_layout;
 
     QComboBox* m_productList = nullptr;
     std::array<QRadioButton*, 3> m_kindButtons{};
     std::array<QLabel*, 4> m_statusLines{};
     CProductPropertySheet* m_sheet = nullptr;
-    QLineEdit* m_customString = nullptr;
+    CCustomStringEdit* m_customString = nullptr;
+    QSplitter* m_pageSplitter = nullptr;
+    QSplitter* m_logSplitter = nullptr;
     CLogView* m_log = nullptr;
     class LogViewPane;
     std::unique_ptr<LogViewPane> m_logPane;

@@ -9,11 +9,15 @@
 #include "transport/VeskSocket.h"
 #include "transport/VeskUSB.h"
 
+#include <QAccessible>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
+#include <QSplitter>
 #include <QTabWidget>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -22,9 +26,9 @@ namespace {
 
 class MainWindow : public ::testing::Test {
 protected:
-    void Start(const QStringList& commandLine = {}) {
+    void Start(const QStringList& commandLine = {}, const QString& settingsPath = FreshSettingsPath()) {
         ASSERT_TRUE(pty.IsValid());
-        store = std::make_unique<SettingsStore>(FreshSettingsPath());
+        store = std::make_unique<SettingsStore>(settingsPath);
         // The pty is the stored port, so the probe finds it first.
         store->WriteString("ComPort", pty.SlavePath());
         TerminalSession::Channels channels;
@@ -36,6 +40,16 @@ protected:
         window = std::make_unique<CVeskTermDlg>(*session, *store);
         window->Initialise(commandLine);
         window->show();
+    }
+    /// Closes the window as the user would and starts a new one on the same settings file: a second
+    /// run of the program.
+    void Restart() {
+        const QString path = store->FilePath();
+        window->reject();
+        window.reset();
+        session.reset();
+        store.reset();
+        Start({}, path);
     }
     template <typename T> T* Find(const char* name) {
         T* widget = window->findChild<T*>(QString::fromLatin1(name));
@@ -162,4 +176,133 @@ TEST_F(MainWindow, PageSheetFollowsTheProduct) {
     EXPECT_TRUE(tabs.contains("Control")) << tabs.join(',').toStdString();
     EXPECT_EQ(sheet->currentIndex(), 0);
     EXPECT_GE(sheet->mapTo(window.get(), QPoint(0, 0)).x(), 225);
+}
+
+// Enter sends what the box holds at that moment, however the text got there, just as Send does.
+TEST_F(MainWindow, EnterSendsTheBoxAsItStandsHoweverTheTextGotThere) {
+    Start();
+    QLineEdit* box = Find<QLineEdit>("customString");
+    box->setFocus();
+    const std::vector<std::pair<const char*, std::function<void(const QString&)>>> ways = {
+        {"setText", [box](const QString& text) { box->setText(text); }},
+        {"assistive tool",
+         [box](const QString& text) {
+             QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(box);
+             ASSERT_NE(accessible, nullptr);
+             accessible->setText(QAccessible::Value, text);
+         }},
+        {"typed", [box](const QString& text) {
+             box->clear();
+             QTest::keyClicks(box, text);
+         }}};
+    int n = 0;
+    for (const auto& [way, put] : ways) {
+        const QByteArray expected = "S" + QByteArray::number(++n) + "\r";
+        put(QStringLiteral("\"S%1\" h0D").arg(n));
+        QTest::keyClick(box, Qt::Key_Return);
+        EXPECT_EQ(pty.Read(3), expected) << way;
+    }
+    // Send reads the same box.
+    box->setText("\"S9\" h0D");
+    QTest::mouseClick(Find<QPushButton>("send"), Qt::LeftButton);
+    EXPECT_EQ(pty.Read(3), "S9\r");
+}
+
+TEST_F(MainWindow, UpAndDownRecallTheStringsSentInAnEarlierRun) {
+    Start();
+    QLineEdit* box = Find<QLineEdit>("customString");
+    box->setFocus();
+    // Sent by Enter and by Send; one with a typing error too, so it can be put right.
+    for (const char* text : {"\"A1\" h0D", "\"B2\" h0D", "\"A1\" h0D", "C3\" h0D"}) {
+        box->clear();
+        QTest::keyClicks(box, text);
+        if (text[2] == '2')
+            QTest::mouseClick(Find<QPushButton>("send"), Qt::LeftButton);
+        else
+            QTest::keyClick(box, Qt::Key_Return);
+    }
+    EXPECT_EQ(pty.Read(9), "A1\rB2\rA1\r");
+
+    Restart();
+    box = Find<QLineEdit>("customString");
+    box->setFocus();
+    box->clear();
+    QTest::keyClicks(box, "\"dr");
+    const auto key = [box](Qt::Key k) {
+        QTest::keyClick(box, k);
+        return box->text();
+    };
+    EXPECT_EQ(key(Qt::Key_Up), "C3\" h0D");
+    EXPECT_EQ(key(Qt::Key_Up), "\"A1\" h0D"); // sent twice, recalled once
+    EXPECT_EQ(key(Qt::Key_Up), "\"B2\" h0D");
+    EXPECT_EQ(key(Qt::Key_Up), "\"B2\" h0D"); // nothing older
+    EXPECT_EQ(key(Qt::Key_Down), "\"A1\" h0D");
+    EXPECT_EQ(key(Qt::Key_Down), "C3\" h0D");
+    EXPECT_EQ(key(Qt::Key_Down), "\"dr"); // back to what was being typed
+    EXPECT_EQ(key(Qt::Key_Up), "C3\" h0D");
+
+    // A recalled string is put right and sent like a typed one, and becomes the newest.
+    QTest::keyClick(box, Qt::Key_Home);
+    QTest::keyClicks(box, "\"");
+    EXPECT_EQ(box->text(), "\"C3\" h0D");
+    QTest::keyClick(box, Qt::Key_Return);
+    EXPECT_EQ(pty.Read(3), "C3\r");
+    box->clear();
+    EXPECT_EQ(key(Qt::Key_Up), "\"C3\" h0D");
+    EXPECT_EQ(key(Qt::Key_Up), "C3\" h0D");
+    // Up and Down with a modifier are left to the box (Shift selects).
+    EXPECT_EQ(key(Qt::Key_Down), "\"C3\" h0D");
+    QTest::keyClick(box, Qt::Key_Up, Qt::ShiftModifier);
+    EXPECT_EQ(box->text(), "\"C3\" h0D");
+}
+
+TEST_F(MainWindow, SizePositionAndSplittersComeBackAfterARestart) {
+    Start();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    auto* pages = Find<QSplitter>("pageSplitter");
+    auto* log = Find<QSplitter>("logSplitter");
+    const QSize size = window->size() + QSize(37, 23);
+    window->resize(size);
+    window->move(31, 17);
+    QList<int> pageSizes = pages->sizes();
+    pageSizes = {pageSizes[0] + 40, pageSizes[1] - 40};
+    pages->setSizes(pageSizes);
+    QList<int> logSizes = log->sizes();
+    logSizes = {logSizes[0] - 50, logSizes[1] + 50};
+    log->setSizes(logSizes);
+    QCoreApplication::processEvents();
+    pageSizes = pages->sizes();
+    logSizes = log->sizes();
+
+    Restart();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    EXPECT_EQ(window->size(), size);
+    EXPECT_EQ(window->pos(), QPoint(31, 17));
+    EXPECT_EQ(Find<QSplitter>("pageSplitter")->sizes(), pageSizes);
+    EXPECT_EQ(Find<QSplitter>("logSplitter")->sizes(), logSizes);
+    EXPECT_GE(window->findChild<QTabWidget*>()->mapTo(window.get(), QPoint(0, 0)).x(), 225);
+
+    // Maximised: it opens maximised again, and the size it had before comes back when restored.
+    window->showMaximized();
+    QCoreApplication::processEvents();
+    Restart();
+    EXPECT_TRUE(window->isMaximized());
+    window->showNormal();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window->size(), size);
+}
+
+TEST_F(MainWindow, APositionOnNoScreenIsNotUsed) {
+    const QString path = FreshSettingsPath();
+    {
+        SettingsStore stored(path);
+        stored.WriteDword("WindowLeft", 20000);
+        stored.WriteDword("WindowTop", 15000);
+        stored.WriteDword("WindowWidth", 1200);
+        stored.WriteDword("WindowHeight", 800);
+    }
+    Start({}, path);
+    EXPECT_EQ(window->size(), QSize(1200, 800));
+    const QRect screens = QGuiApplication::primaryScreen()->virtualGeometry();
+    EXPECT_TRUE(screens.contains(window->pos())) << window->pos().x() << "," << window->pos().y();
 }

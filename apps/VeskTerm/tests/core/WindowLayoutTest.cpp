@@ -1,0 +1,85 @@
+#include "app/SettingsStore.h"
+#include "app/TerminalSettings.h"
+#include "support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+TEST(WindowLayout, RoundTripsThroughTheSettingsFile) {
+    const QString path = FreshSettingsPath();
+    WindowLayout layout;
+    layout.geometry = QRect(-1270, 35, 1100, 740); // a screen left of the first one
+    layout.maximized = true;
+    layout.pageSplitter = {240, 860};
+    layout.logSplitter = {420, 300};
+    {
+        SettingsStore store(path);
+        layout.Save(store);
+    }
+    SettingsStore store(path);
+    EXPECT_EQ(store.ReadString("PageSplitterSizes"), QString("240,860"));
+    EXPECT_EQ(store.ReadDword("WindowMaximized").value, 1u);
+    WindowLayout loaded;
+    loaded.Load(store);
+    EXPECT_EQ(loaded.geometry, layout.geometry);
+    EXPECT_TRUE(loaded.maximized);
+    EXPECT_EQ(loaded.pageSplitter, layout.pageSplitter);
+    EXPECT_EQ(loaded.logSplitter, layout.logSplitter);
+}
+
+TEST(WindowLayout, NothingKnownWritesOnlyTheMaximisedFlag) {
+    SettingsStore store(FreshSettingsPath());
+    WindowLayout().Save(store);
+    for (const char* name :
+         {"WindowLeft", "WindowTop", "WindowWidth", "WindowHeight", "PageSplitterSizes", "LogSplitterSizes"})
+        EXPECT_FALSE(store.HasValue(name)) << name;
+    EXPECT_EQ(store.ReadDword("WindowMaximized").value, 0u);
+}
+
+struct BadValueCase {
+    const char* name;
+    std::function<void(SettingsStore&)> spoil;
+    bool geometryKept;
+    bool pageSplitterKept;
+};
+
+class WindowLayoutBadValues : public ::testing::TestWithParam<BadValueCase> {};
+
+// A damaged or hand-edited value costs only its own part of the layout.
+TEST_P(WindowLayoutBadValues, LeaveThatPartAtTheStartUpLayout) {
+    SettingsStore store(FreshSettingsPath());
+    WindowLayout good;
+    good.geometry = QRect(10, 20, 900, 600);
+    good.pageSplitter = {230, 700};
+    good.logSplitter = {300, 300};
+    good.Save(store);
+    GetParam().spoil(store);
+    WindowLayout loaded;
+    loaded.Load(store);
+    EXPECT_EQ(loaded.geometry.has_value(), GetParam().geometryKept);
+    EXPECT_EQ(!loaded.pageSplitter.isEmpty(), GetParam().pageSplitterKept);
+    EXPECT_EQ(loaded.logSplitter, good.logSplitter);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    WindowLayout, WindowLayoutBadValues,
+    ::testing::Values(
+        BadValueCase{"Intact", [](SettingsStore&) {}, true, true},
+        BadValueCase{"WidthMissing", [](SettingsStore& s) { s.Remove("WindowWidth"); }, false, true},
+        BadValueCase{"HeightZero", [](SettingsStore& s) { s.WriteDword("WindowHeight", 0); }, false, true},
+        BadValueCase{"WidthHuge", [](SettingsStore& s) { s.WriteDword("WindowWidth", 5000000); }, false,
+                     true},
+        BadValueCase{"LeftNotANumber", [](SettingsStore& s) { s.WriteString("WindowLeft", "left"); }, false,
+                     true},
+        BadValueCase{"SplitterText", [](SettingsStore& s) { s.WriteString("PageSplitterSizes", "a,b"); },
+                     true, false},
+        BadValueCase{"SplitterNegative",
+                     [](SettingsStore& s) { s.WriteString("PageSplitterSizes", "-5,300"); }, true, false},
+        BadValueCase{"SplitterThreeParts",
+                     [](SettingsStore& s) { s.WriteString("PageSplitterSizes", "1,2,3"); }, true, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace

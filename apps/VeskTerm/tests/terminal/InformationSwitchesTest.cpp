@@ -1,0 +1,107 @@
+#include "app/CommandLine.h"
+#include "support/TestEnvironment.h"
+
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct RequestCase {
+    const char* name;
+    QStringList tokens;
+    InformationRequest expected;
+};
+
+class InformationRequests : public ::testing::TestWithParam<RequestCase> {};
+
+TEST_P(InformationRequests, AreFoundWhereASwitchMayStand) {
+    EXPECT_EQ(FindInformationRequest(GetParam().tokens), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CommandLine, InformationRequests,
+    ::testing::Values(
+        RequestCase{"None", {"-Product", "Cinder", "-Exit"}, InformationRequest::None},
+        RequestCase{"Help", {"--help"}, InformationRequest::Help},
+        RequestCase{"Version", {"--version"}, InformationRequest::Version},
+        RequestCase{"AfterSwitches", {"-Exit", "-SendPCTime", "--version"}, InformationRequest::Version},
+        RequestCase{"FirstWins", {"--version", "--help"}, InformationRequest::Version},
+        // An argument is never a switch, as for every other switch.
+        RequestCase{"ProductNamedLikeIt", {"-Product", "--help", "-Exit"}, InformationRequest::None},
+        RequestCase{"PortNamedLikeIt", {"-Serial", "--version"}, InformationRequest::None},
+        RequestCase{"AddressThenHelp", {"-Ethernet", "127.0.0.1", "--help"}, InformationRequest::Help},
+        // Switches are exact, letter case included.
+        RequestCase{"OtherSpellings", {"-help", "--Help", "-version", "-h", "-V"}, InformationRequest::None}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct ProgramRun {
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+    bool settingsWritten = false;
+};
+
+// The real program, with no display, its own settings file and no serial port to probe.
+ProgramRun RunProgram(const QStringList& arguments) {
+    QTemporaryDir home;
+    const QString settings = FreshSettingsPath();
+    QProcessEnvironment env;
+    env.insert("PATH", qEnvironmentVariable("PATH"));
+    env.insert("HOME", home.path());
+    env.insert("XDG_RUNTIME_DIR", qEnvironmentVariable("XDG_RUNTIME_DIR"));
+    env.insert("VESKTERM_SETTINGS", settings);
+    env.insert("VESKTERM_SERIAL_PORTS", "");
+    QProcess program;
+    program.setProcessEnvironment(env);
+    program.start(QStringLiteral(VESKTERM_BINARY), arguments);
+    ProgramRun run;
+    if (!program.waitForStarted() || !program.waitForFinished(15000)) {
+        program.kill();
+        program.waitForFinished();
+        ADD_FAILURE() << "the program did not end by itself";
+        return run;
+    }
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    run.exitCode = program.exitCode();
+    run.out = program.readAllStandardOutput();
+    run.err = program.readAllStandardError();
+    run.settingsWritten = QFileInfo::exists(settings);
+    return run;
+}
+
+TEST(InformationSwitches, VersionPrintsTheVersionAndStartsNothing) {
+    for (const QStringList& arguments :
+         {QStringList{"--version"}, QStringList{"-Exit", "--version", "-SendPCTime"}}) {
+        const ProgramRun run = RunProgram(arguments);
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_EQ(run.out, "Vesk Terminal Version 3.21\n");
+        EXPECT_EQ(run.err, "");            // no window, not even the headless notice
+        EXPECT_FALSE(run.settingsWritten); // the terminal never ran
+    }
+}
+
+TEST(InformationSwitches, HelpPrintsTheCommandLineAndStartsNothing) {
+    const ProgramRun run = RunProgram({"--help"});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_TRUE(run.out.startsWith("Usage: VeskTerm [-Product NAME] [-Serial PORT] [-Ethernet ADDRESS] "
+                                   "[-SendPCTime] [-SendPCDate] [-Exit]\n"))
+        << run.out.toStdString();
+    for (const char* option : {"-Product NAME", "-Serial PORT", "-Ethernet ADDRESS", "-SendPCTime",
+                               "-SendPCDate", "-Exit", "--help", "--version"})
+        EXPECT_TRUE(run.out.contains(QByteArray("\n  ") + option)) << option;
+    EXPECT_EQ(run.err, "");
+    EXPECT_FALSE(run.settingsWritten);
+}
+
+// "--help" as the argument of -Product is a product name, as before: the terminal runs and -Exit ends it.
+TEST(InformationSwitches, AsASwitchesArgumentTheyAreNotAnswered) {
+    const ProgramRun run = RunProgram({"-Product", "--help", "-Exit"});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_FALSE(run.out.contains("Usage"));
+    EXPECT_TRUE(run.err.contains("no display"));
+    EXPECT_TRUE(run.settingsWritten);
+}
+
+} // namespace

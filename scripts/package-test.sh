@@ -1,0 +1,142 @@
+#!/usr/bin/env bash
+# The install check, run by scripts/test.sh after the tests, on a build folder that has been built:
+#  1. `cmake --install` into a staging folder puts every file in its standard place; the desktop
+#     entry, the AppStream metainfo and the man page pass their validators.
+#  2. `cpack -G DEB` builds the Debian package; `apt-get install ./veskterm_*.deb` installs it (as a
+#     user would, so apt resolves its dependencies) and every library the installed programs load
+#     comes from a package that it depends on, so a fresh Debian 12 gets them all.
+#  3. The installed program answers --help and --version, runs unattended with -Exit against a
+#     pseudo-terminal with its own settings file, and the installed DriverLaunch finds its rule.
+# The package is removed again unless it was installed before. Installing needs root (or sudo
+# without a password); VESKTERM_SKIP_PACKAGE_INSTALL=1 stops after step 1 and the package build.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+build_dir=$(realpath "${1:-build/test}")
+app_id=com.tivaneosterby.VeskTerm
+work=$(mktemp -d)
+installed_here=0
+SUDO=""
+[ "$(id -u)" -ne 0 ] && SUDO="sudo -n"
+
+cleanup() {
+    if [ "$installed_here" = 1 ]; then
+        $SUDO dpkg --purge veskterm >/dev/null || echo "package check: could not remove veskterm again" >&2
+    fi
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "package check FAILED: $*" >&2
+    exit 1
+}
+step() { echo "package check: $*"; }
+
+# 1. cmake --install
+stage="$work/stage"
+DESTDIR="$stage" cmake --install "$build_dir" --prefix /usr >/dev/null
+expected=(
+    usr/bin/VeskTerm
+    usr/bin/DriverLaunch
+    usr/libexec/veskterm/DriverLaunch
+    usr/libexec/veskterm/Drivers/70-vesk-usb.rules
+    "usr/share/applications/$app_id.desktop"
+    "usr/share/icons/hicolor/scalable/apps/$app_id.svg"
+    "usr/share/metainfo/$app_id.metainfo.xml"
+    usr/share/man/man1/VeskTerm.1.gz
+)
+for f in "${expected[@]}"; do
+    [ -e "$stage/$f" ] || fail "cmake --install did not put $f"
+done
+[ "$(readlink "$stage/usr/bin/DriverLaunch")" = ../libexec/veskterm/DriverLaunch ] ||
+    fail "usr/bin/DriverLaunch is not a link to the installed DriverLaunch"
+desktop-file-validate "$stage/usr/share/applications/$app_id.desktop" || fail "desktop entry"
+appstreamcli validate --no-net "$stage/usr/share/metainfo/$app_id.metainfo.xml" >"$work/appstream.log" ||
+    { cat "$work/appstream.log" >&2; fail "metainfo"; }
+man_warnings=$(LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 \
+    man --warnings -E UTF-8 -l -Tutf8 -Z "$stage/usr/share/man/man1/VeskTerm.1.gz" 2>&1 >/dev/null)
+[ -z "$man_warnings" ] || fail "man page: $man_warnings"
+step "cmake --install puts ${#expected[@]} files in their places; desktop entry, metainfo and man page valid"
+
+# 2. The Debian package
+(cd "$build_dir" && cpack -G DEB -B "$work/package" >"$work/cpack.log" 2>&1) || { cat "$work/cpack.log" >&2; fail "cpack"; }
+deb=$(ls "$work"/package/veskterm_*.deb)
+step "built $(basename "$deb")"
+
+if [ "${VESKTERM_SKIP_PACKAGE_INSTALL:-0}" = 1 ]; then
+    step "installing skipped (VESKTERM_SKIP_PACKAGE_INSTALL=1)"
+    exit 0
+fi
+if [ -n "$SUDO" ] && ! sudo -n true 2>/dev/null; then
+    fail "installing the package needs root or sudo without a password (or VESKTERM_SKIP_PACKAGE_INSTALL=1)"
+fi
+
+if ! dpkg-query -W -f='${Status}' veskterm 2>/dev/null | grep -q "install ok installed"; then
+    installed_here=1
+fi
+$SUDO env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends \
+    -o DPkg::Lock::Timeout=600 "$deb" >"$work/apt.log" 2>&1 || { cat "$work/apt.log" >&2; fail "apt-get install"; }
+dpkg-query -W -f='${Status} ${Version}\n' veskterm | grep -q "install ok installed 3.21" || fail "not installed"
+
+# Every library the programs load must come with a package in the dependency closure.
+closure=$(apt-cache depends --recurse --no-recommends --no-suggests --no-conflicts --no-breaks \
+    --no-replaces --no-enhances veskterm | grep -v '^ ' | sed 's/:.*//' | sort -u)
+for lib in $(ldd /usr/bin/VeskTerm /usr/libexec/veskterm/DriverLaunch | awk '/not found/ { print "MISSING:" $1 } /=> \// { print $3 }' | sort -u); do
+    case "$lib" in MISSING:*) fail "the installed program cannot load ${lib#MISSING:}" ;; esac
+    owner=$(dpkg -S "$lib" 2>/dev/null || dpkg -S "$(realpath "$lib")" 2>/dev/null || true)
+    owner=${owner%%:*}
+    [ -n "$owner" ] || fail "$lib belongs to no package"
+    grep -qx "$owner" <<<"$closure" || fail "$lib comes from $owner, which veskterm does not depend on"
+done
+step "installed with apt-get; every library it loads comes with its dependencies"
+
+# 3. The installed programs
+[ "$(/usr/bin/VeskTerm --version)" = "Vesk Terminal Version 3.21" ] || fail "VeskTerm --version"
+/usr/bin/VeskTerm --help | grep -q '^Usage: VeskTerm ' || fail "VeskTerm --help"
+
+# Unattended, as a scheduled job runs it: no display, its own settings, a pty as the serial port.
+mkdir -m 0700 "$work/home" "$work/runtime"
+/usr/bin/python3 - "$work" <<'EOF' || fail "the installed VeskTerm did not run unattended"
+import os, pty, re, select, subprocess, sys, time
+
+work = sys.argv[1]
+master, slave = pty.openpty()
+port = os.ttyname(slave)  # kept open here too: a pty without its slave open reads as hung up
+settings = os.path.join(work, "VeskTerm.conf")
+env = {"PATH": os.environ["PATH"], "HOME": os.path.join(work, "home"),
+       "XDG_RUNTIME_DIR": os.path.join(work, "runtime"), "VESKTERM_SETTINGS": settings,
+       "VESKTERM_SERIAL_PORTS": ""}
+program = subprocess.Popen(["/usr/bin/VeskTerm", "-Product", "Cinder", "-Serial", port,
+                            "-SendPCTime", "-Exit"], env=env, stdin=subprocess.DEVNULL,
+                           stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+wire, deadline = b"", time.monotonic() + 30
+while not wire.endswith(b"\r") and time.monotonic() < deadline:
+    if select.select([master], [], [], 0.2)[0]:
+        wire += os.read(master, 64)
+try:
+    code = program.wait(timeout=30)
+except subprocess.TimeoutExpired:
+    program.kill()
+    sys.exit("still running 30 s after -Exit")
+output = program.stdout.read().decode(errors="replace")
+if code != 0 or not re.fullmatch(rb"[0-2]\d:[0-5]\d:[0-5]\dTI\r", wire):
+    sys.exit(f"exit code {code}, sent {wire!r}, output:\n{output}")
+saved = open(settings).read()
+if f"ComPort={port}" not in saved:
+    sys.exit(f"settings not saved:\n{saved}")
+print(f"package check: the installed VeskTerm sent {wire!r} to {port} and exited 0")
+EOF
+
+# DriverLaunch, started through its link, installs the rule from its Drivers folder (the root tools
+# stand in: pkexec runs the command as this user, udevadm does nothing).
+mkdir "$work/tools" "$work/rules"
+printf '#!/bin/sh\nexec "$@"\n' >"$work/tools/pkexec"
+printf '#!/bin/sh\nexit 0\n' >"$work/tools/udevadm"
+chmod +x "$work/tools/pkexec" "$work/tools/udevadm"
+PATH="$work/tools:$PATH" DRIVERLAUNCH_RULES_DIR="$work/rules" /usr/bin/DriverLaunch </dev/null >"$work/driverlaunch.log" 2>&1 ||
+    { cat "$work/driverlaunch.log" >&2; fail "DriverLaunch"; }
+cmp -s "$work/rules/70-vesk-usb.rules" /usr/libexec/veskterm/Drivers/70-vesk-usb.rules ||
+    { cat "$work/driverlaunch.log" >&2; fail "DriverLaunch did not install its rule"; }
+step "the installed DriverLaunch installs the rule from its Drivers folder"
+step "passed"
