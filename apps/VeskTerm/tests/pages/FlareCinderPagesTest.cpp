@@ -29,42 +29,17 @@ const QString kOneUniverse = QStringLiteral(
     "Cannot Send a specific .dmx filename or file number to more than one universe. Use a Cue Name instead "
     "(no .dmx extension)");
 
-/// Input before a click: typed texts and box states.
-struct Input {
-    std::vector<std::pair<const char*, QString>> typed;
-    std::vector<std::pair<const char*, bool>> ticked;
-};
+const PageKind kFlarePlayPage{&kFlarePlay, "CFlareTabDlg"};
+const PageKind kFlareRecordPage{&kFlareRecord, "CFlareRecTabDlg"};
+const PageKind kFlareSetPage{&kFlareSet, "CFlareSetTabDlg"};
+const PageKind kCinderPlayPage{&kCinderPlay, "CCinderTabDlg"};
+const PageKind kCinderRecordPage{&kCinderRecord, "CCinderRecTabDlg"};
+const PageKind kCinderSetPage{&kCinderSet, "CCinderSetTabDlg"};
 
-struct RecorderCase {
-    const char* name;
-    const Page* page;
-    const char* className;
-    const char* product;
-    Input input;
-    const char* button;
-    QList<QByteArray> sent; ///< each with CR
-    QStringList prompts;
-};
-
-void PrintTo(const RecorderCase& c, std::ostream* os) {
-    *os << c.name;
-}
-
-class RecorderClicks : public SheetPageTest, public ::testing::WithParamInterface<RecorderCase> {};
+class RecorderClicks : public SheetPageTest, public ::testing::WithParamInterface<ClickCase> {};
 
 TEST_P(RecorderClicks, SendOneCommandPerTickedUniverseWithCr) {
-    const RecorderCase& c = GetParam();
-    CProductPage& p = Show(*c.page, c.className, c.product);
-    for (const auto& [description, ticked] : c.input.ticked)
-        SetTicked(&p, description, ticked);
-    for (const auto& [description, text] : c.input.typed)
-        Type(&p, description, text);
-    Click(&p, c.button);
-    QList<Sent> expected;
-    for (const QByteArray& message : c.sent)
-        expected.append({message, true, {}});
-    EXPECT_EQ(target.sent, expected);
-    EXPECT_EQ(target.prompter.Texts(), c.prompts);
+    Run(GetParam());
 }
 
 // Play page ------------------------------------------------------------------------------------------
@@ -82,10 +57,9 @@ constexpr char kUseStart[] = "Play/Use Start Time";
 constexpr char kStartTime[] = "Play/Start Time";
 constexpr char kCue[] = "Play/Cuename, Filename or File Number";
 
-RecorderCase FlarePlay(const char* name, Input input, const char* button, QList<QByteArray> sent,
-                       QStringList prompts = {}) {
-    return {name,   &kFlarePlay,     "CFlareTabDlg",    "Flare", std::move(input),
-            button, std::move(sent), std::move(prompts)};
+ClickCase FlarePlay(const char* name, Input input, const char* button, QList<QByteArray> sent,
+                    QStringList prompts = {}) {
+    return On(kFlarePlayPage, "Flare", name, std::move(input), button, std::move(sent), std::move(prompts));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -128,7 +102,7 @@ INSTANTIATE_TEST_SUITE_P(
         FlarePlay("StopNone", {{}, {{kU1, false}}}, "Universe Controls/Stop", {}),
         FlarePlay("ResumeTakesNoCue", {{{kCue, ""}}, {}}, "Universe Controls/Resume", {"u1PL"}),
         FlarePlay("StillUniverse", {{}, {{kU1, false}, {kU3, true}}}, "Universe Controls/Still", {"u3ST"})),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName);
 
 // Record page ----------------------------------------------------------------------------------------
 
@@ -139,10 +113,9 @@ constexpr char kRec4[] = "Record/Record Universe4 Channels";
 constexpr char kRecordCue[] = "Record/Cue Name, Filename, or File Number";
 constexpr char kStamp[] = "Record/Stamp file with incoming SMPTE Timecode";
 
-RecorderCase FlareRecord(const char* name, Input input, const char* button, QList<QByteArray> sent,
-                         QStringList prompts = {}) {
-    return {name,   &kFlareRecord,   "CFlareRecTabDlg", "Flare", std::move(input),
-            button, std::move(sent), std::move(prompts)};
+ClickCase FlareRecord(const char* name, Input input, const char* button, QList<QByteArray> sent,
+                      QStringList prompts = {}) {
+    return On(kFlareRecordPage, "Flare", name, std::move(input), button, std::move(sent), std::move(prompts));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -178,7 +151,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {}, {kFilePrompt}),
         FlareRecord("StopOnceForAll", {{}, {{kRec2, true}, {kRec3, true}}}, "Record Control/Stop", {"u*RJ"}),
         FlareRecord("StopWithNoneTicked", {{}, {{kRec1, false}}}, "Record Control/Stop", {"u*RJ"})),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName);
 
 // Set page -------------------------------------------------------------------------------------------
 
@@ -188,8 +161,8 @@ constexpr char kSetU4[] = "Set/Universe 4";
 constexpr char kChannel[] = "Force (Hold) Channel Value/Channel";
 constexpr char kValue[] = "Force (Hold) Channel Value/Value";
 
-RecorderCase FlareSet(const char* name, Input input, const char* button, QList<QByteArray> sent) {
-    return {name, &kFlareSet, "CFlareSetTabDlg", "Flare", std::move(input), button, std::move(sent), {}};
+ClickCase FlareSet(const char* name, Input input, const char* button, QList<QByteArray> sent) {
+    return On(kFlareSetPage, "Flare", name, std::move(input), button, std::move(sent));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -215,39 +188,37 @@ INSTANTIATE_TEST_SUITE_P(
                  "PileOn Setting (All Universes)/Highest Takes Priority", {"0PP"}),
         FlareSet("LastTakesPriority", {{}, {{kSetU2, true}}},
                  "PileOn Setting (All Universes)/Last Takes Priority", {"1PP"})),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName);
 
 // Cinder: the same pages on universe 1 ------------------------------------------------------------
 
-RecorderCase Cinder(const char* name, const Page* page, const char* className, Input input,
-                    const char* button, QList<QByteArray> sent, QStringList prompts = {}) {
-    return {name, page, className, "Cinder", std::move(input), button, std::move(sent), std::move(prompts)};
+ClickCase Cinder(const char* name, PageKind page, Input input, const char* button, QList<QByteArray> sent) {
+    return On(page, "Cinder", name, std::move(input), button, std::move(sent));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     CinderPages, RecorderClicks,
-    ::testing::Values(
-        Cinder("Stop", &kCinderPlay, "CCinderTabDlg", {}, "Universe Controls/Stop", {"u1RJ"}),
-        Cinder("PlayLoop", &kCinderPlay, "CCinderTabDlg", {{{kCue, "Intro"}}, {{kLoop, true}}}, "Play/Play",
-               {"\"Intro\"u1LP"}),
-        Cinder("JamSyncFromAStartTime", &kCinderPlay, "CCinderTabDlg",
-               {{{kStartTime, "00:10:00.00"}}, {{kJamSync, true}, {kUseStart, true}}}, "Play/Play",
-               {"00100000000000001u1CP"}),
-        Cinder("Resume", &kCinderPlay, "CCinderTabDlg", {}, "Universe Controls/Resume", {"u1PL"}),
-        Cinder("RecordCueName", &kCinderRecord, "CCinderRecTabDlg", {{{kRecordCue, "Show1"}}, {}},
-               "Record Control/Record", {"|1-512|0|0|0|\"Show1\"u*RR"}),
-        Cinder("ArmCueNameOwnChannels", &kCinderRecord, "CCinderRecTabDlg",
-               {{{kRecordCue, "Show1"}, {kRec1, "1-96"}}, {}}, "Record Control/Arm Recording",
-               {"|1-96|0|0|0|\"Show1\"u*RA"}),
-        Cinder("RecordFileNumber", &kCinderRecord, "CCinderRecTabDlg", {{{kRecordCue, "7"}}, {}},
-               "Record Control/Record", {"|1-512|7u1RR"}),
-        Cinder("RecordStop", &kCinderRecord, "CCinderRecTabDlg", {}, "Record Control/Stop", {"u*RJ"}),
-        Cinder("Force", &kCinderSet, "CCinderSetTabDlg", {{{kChannel, "24"}, {kValue, "128"}}, {}},
-               "Force (Hold) Channel Value/Set", {"024128u1FV"}),
-        Cinder("FeedThroughOn", &kCinderSet, "CCinderSetTabDlg", {}, "DMX FeedThrough/On", {"1u1FT"}),
-        Cinder("Priority", &kCinderSet, "CCinderSetTabDlg", {},
-               "PileOn Setting (All Universes)/Last Takes Priority", {"1PP"})),
-    [](const auto& info) { return std::string(info.param.name); });
+    ::testing::Values(Cinder("Stop", kCinderPlayPage, {}, "Universe Controls/Stop", {"u1RJ"}),
+                      Cinder("PlayLoop", kCinderPlayPage, {{{kCue, "Intro"}}, {{kLoop, true}}}, "Play/Play",
+                             {"\"Intro\"u1LP"}),
+                      Cinder("JamSyncFromAStartTime", kCinderPlayPage,
+                             {{{kStartTime, "00:10:00.00"}}, {{kJamSync, true}, {kUseStart, true}}},
+                             "Play/Play", {"00100000000000001u1CP"}),
+                      Cinder("Resume", kCinderPlayPage, {}, "Universe Controls/Resume", {"u1PL"}),
+                      Cinder("RecordCueName", kCinderRecordPage, {{{kRecordCue, "Show1"}}, {}},
+                             "Record Control/Record", {"|1-512|0|0|0|\"Show1\"u*RR"}),
+                      Cinder("ArmCueNameOwnChannels", kCinderRecordPage,
+                             {{{kRecordCue, "Show1"}, {kRec1, "1-96"}}, {}}, "Record Control/Arm Recording",
+                             {"|1-96|0|0|0|\"Show1\"u*RA"}),
+                      Cinder("RecordFileNumber", kCinderRecordPage, {{{kRecordCue, "7"}}, {}},
+                             "Record Control/Record", {"|1-512|7u1RR"}),
+                      Cinder("RecordStop", kCinderRecordPage, {}, "Record Control/Stop", {"u*RJ"}),
+                      Cinder("Force", kCinderSetPage, {{{kChannel, "24"}, {kValue, "128"}}, {}},
+                             "Force (Hold) Channel Value/Set", {"024128u1FV"}),
+                      Cinder("FeedThroughOn", kCinderSetPage, {}, "DMX FeedThrough/On", {"1u1FT"}),
+                      Cinder("Priority", kCinderSetPage, {},
+                             "PileOn Setting (All Universes)/Last Takes Priority", {"1PP"})),
+    CaseName);
 
 // What the pages show ------------------------------------------------------------------------------
 
@@ -258,7 +229,7 @@ protected:
 };
 
 TEST_F(RecorderPages, PlayOpensWithUniverseOneAndZeroTimes) {
-    Show(kFlarePlay, "CFlareTabDlg", "Flare");
+    Show(kFlarePlayPage, "Flare");
     for (const char* box : {kU1, kU2, kU3, kU4}) {
         EXPECT_EQ(Box(box)->isChecked(), box == kU1) << box;
         EXPECT_TRUE(Box(box)->isVisible()) << box;
@@ -276,7 +247,7 @@ TEST_F(RecorderPages, PlayOpensWithUniverseOneAndZeroTimes) {
 }
 
 TEST_F(RecorderPages, TickingUseStartTimeTicksCrossfadeAndSendsNothing) {
-    Show(kFlarePlay, "CFlareTabDlg", "Flare");
+    Show(kFlarePlayPage, "Flare");
     Type(page.get(), kCue, "typed first");
     SetTicked(page.get(), kUseStart, true);
     EXPECT_TRUE(Box(kCrossfade)->isChecked());
@@ -289,7 +260,7 @@ TEST_F(RecorderPages, TickingUseStartTimeTicksCrossfadeAndSendsNothing) {
 }
 
 TEST_F(RecorderPages, ChasedPlayFromAStartTimeShowsCrossfadeTicked) {
-    Show(kFlarePlay, "CFlareTabDlg", "Flare");
+    Show(kFlarePlayPage, "Flare");
     SetTicked(page.get(), kUseStart, true);
     SetTicked(page.get(), kCrossfade, false);
     SetTicked(page.get(), kJamSync, true);
@@ -299,7 +270,7 @@ TEST_F(RecorderPages, ChasedPlayFromAStartTimeShowsCrossfadeTicked) {
 }
 
 TEST_F(RecorderPages, RecordOpensWithUniverseOneAndEveryChannel) {
-    Show(kFlareRecord, "CFlareRecTabDlg", "Flare");
+    Show(kFlareRecordPage, "Flare");
     for (const char* universe : {kRec1, kRec2, kRec3, kRec4}) {
         EXPECT_EQ(Box(universe)->isChecked(), universe == kRec1) << universe;
         EXPECT_TRUE(Box(universe)->isVisible()) << universe;
@@ -316,16 +287,16 @@ TEST_F(RecorderPages, RecordOpensWithUniverseOneAndEveryChannel) {
 }
 
 TEST_F(RecorderPages, CinderHidesTheUniverseChoice) {
-    Show(kCinderPlay, "CCinderTabDlg", "Cinder");
+    Show(kCinderPlayPage, "Cinder");
     for (const char* box : {kU1, kU2, kU3, kU4})
         EXPECT_FALSE(Box(box)->isVisible()) << box;
     EXPECT_TRUE(Box(kLoop)->isVisible());
 
-    Show(kCinderSet, "CCinderSetTabDlg", "Cinder");
+    Show(kCinderSetPage, "Cinder");
     for (const char* box : {kSetU1, kSetU2, "Set/Universe 3", kSetU4})
         EXPECT_FALSE(Box(box)->isVisible()) << box;
 
-    Show(kCinderRecord, "CCinderRecTabDlg", "Cinder");
+    Show(kCinderRecordPage, "Cinder");
     for (const char* universe : {kRec1, kRec2, kRec3, kRec4}) {
         EXPECT_FALSE(Box(universe)->isVisible()) << universe;
         EXPECT_EQ(Edit(universe)->isVisible(), universe == kRec1) << universe;
@@ -340,7 +311,7 @@ TEST_F(RecorderPages, CinderHidesTheUniverseChoice) {
 }
 
 TEST_F(RecorderPages, SetStartsAgainAtChannelOneValueZeroWhenAddedAgain) {
-    Show(kFlareSet, "CFlareSetTabDlg", "Flare");
+    Show(kFlareSetPage, "Flare");
     Type(page.get(), kChannel, "200");
     Type(page.get(), kValue, "99");
     SetTicked(page.get(), kSetU2, true);
@@ -358,7 +329,7 @@ TEST_F(RecorderPages, SetStartsAgainAtChannelOneValueZeroWhenAddedAgain) {
 }
 
 TEST_F(RecorderPages, PlayAndRecordKeepWhatWasTypedAcrossAProductChange) {
-    Show(kFlarePlay, "CFlareTabDlg", "Flare");
+    Show(kFlarePlayPage, "Flare");
     Type(page.get(), kCue, "Finale");
     SetTicked(page.get(), kLoop, true);
     ASSERT_TRUE(page->ReadBack());
@@ -366,7 +337,7 @@ TEST_F(RecorderPages, PlayAndRecordKeepWhatWasTypedAcrossAProductChange) {
     EXPECT_EQ(Edit(kCue)->text(), "Finale");
     EXPECT_TRUE(Box(kLoop)->isChecked());
 
-    Show(kFlareRecord, "CFlareRecTabDlg", "Flare");
+    Show(kFlareRecordPage, "Flare");
     Type(page.get(), kRecordCue, "Wash");
     Type(page.get(), kRec2, "1-10");
     ASSERT_TRUE(page->ReadBack());
@@ -377,17 +348,14 @@ TEST_F(RecorderPages, PlayAndRecordKeepWhatWasTypedAcrossAProductChange) {
 
 TEST_F(RecorderPages, EveryControlIsDescribedForScreenReaders) {
     struct Case {
-        const Page* page;
-        const char* className;
+        PageKind page;
         const char* product;
     };
-    for (const Case& c :
-         {Case{&kFlarePlay, "CFlareTabDlg", "Flare"}, Case{&kFlareRecord, "CFlareRecTabDlg", "Flare"},
-          Case{&kFlareSet, "CFlareSetTabDlg", "Flare"}, Case{&kCinderPlay, "CCinderTabDlg", "Cinder"},
-          Case{&kCinderRecord, "CCinderRecTabDlg", "Cinder"},
-          Case{&kCinderSet, "CCinderSetTabDlg", "Cinder"}}) {
-        SCOPED_TRACE(c.className);
-        ExpectAccessible(Show(*c.page, c.className, c.product));
+    for (const Case& c : {Case{kFlarePlayPage, "Flare"}, Case{kFlareRecordPage, "Flare"},
+                          Case{kFlareSetPage, "Flare"}, Case{kCinderPlayPage, "Cinder"},
+                          Case{kCinderRecordPage, "Cinder"}, Case{kCinderSetPage, "Cinder"}}) {
+        SCOPED_TRACE(c.page.className);
+        ExpectAccessible(Show(c.page, c.product));
         // The universe boxes show only a number; their names say which universe.
         if (auto* box = page->findChild<QCheckBox*>("universe2")) {
             EXPECT_EQ(box->accessibleName(), "Universe 2");
@@ -503,11 +471,8 @@ TEST(RecorderSheet, FlareAndCinderShowTheirEightTabsInOrder) {
     for (const Case& c : {Case{"Flare", "CFlareTabDlg", "CFlareSetTabDlg"},
                           Case{"Cinder", "CCinderTabDlg", "CCinderSetTabDlg"}}) {
         sheet.SetProduct(ProductNamed(c.product));
-        QStringList captions;
-        for (int i = 0; i < sheet.count(); ++i)
-            captions << sheet.tabText(i);
-        EXPECT_EQ(captions, QStringList({"General", "Play", "Record", "Set", "Date/Time", "Network",
-                                         "SMTP/HTTP", "Custom"}))
+        EXPECT_EQ(TabCaptions(sheet), QStringList({"General", "Play", "Record", "Set", "Date/Time", "Network",
+                                                   "SMTP/HTTP", "Custom"}))
             << c.product;
         EXPECT_EQ(sheet.widget(1), sheet.Page(c.play)) << c.product;
         EXPECT_EQ(sheet.widget(3), sheet.Page(c.set)) << c.product;

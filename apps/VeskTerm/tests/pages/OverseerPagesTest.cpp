@@ -21,66 +21,16 @@ const Page kRedundant = Make<COverseerTabDlg3>();
 const Page kNameScript = Make<COverseerTabDlg4>();
 
 /// A click on one of the show controller pages after some input.
-/// Input before a click: edits typed, editable lists typed into, list entries picked.
-struct Input {
-    using Texts = std::vector<std::pair<const char*, QString>>;
-    Input() = default;
-    Input(Texts typed, Texts listed = {}, Texts chosen = {})
-        : typed(std::move(typed)), listed(std::move(listed)), chosen(std::move(chosen)) {}
-    Texts typed;
-    Texts listed;
-    Texts chosen;
-};
-
-struct PageKind {
-    const Page* make;
-    const char* className;
-};
 const PageKind kControlPage{&kControl, "COverseerTabDlg"};
 const PageKind kControl2Page{&kControl2, "COverseerTabDlg2"};
 const PageKind kRedundantPage{&kRedundant, "COverseerTabDlg3"};
 const PageKind kNameScriptPage{&kNameScript, "COverseerTabDlg4"};
 
-/// A click on one of the show controller pages after some input.
-struct ClickCase {
-    const char* name;
-    PageKind page;
-    const char* product;
-    Input input;
-    const char* button;
-    QList<QByteArray> sent; ///< each with CR
-    QStringList prompts;
-};
-
-ClickCase On(PageKind page, const char* product, const char* name, Input input, const char* button,
-             QList<QByteArray> sent, QStringList prompts = {}) {
-    return {name, page, product, std::move(input), button, std::move(sent), std::move(prompts)};
-}
-
-void PrintTo(const ClickCase& c, std::ostream* os) {
-    *os << c.name;
-}
-
 class OverseerClicks : public SheetPageTest, public ::testing::WithParamInterface<ClickCase> {};
 
 TEST_P(OverseerClicks, SendExactlyTheirCommandWithCr) {
-    const ClickCase& c = GetParam();
-    CProductPage& p = Show(*c.page.make, c.page.className, c.product);
-    for (const auto& [description, text] : c.input.typed)
-        Type(&p, description, text);
-    for (const auto& [description, text] : c.input.listed)
-        TypeInto(Described<QComboBox>(&p, description), text);
-    for (const auto& [description, entry] : c.input.chosen)
-        Choose(Described<QComboBox>(&p, description), entry);
-    Click(&p, c.button);
-    QList<Sent> expected;
-    for (const QByteArray& message : c.sent)
-        expected.append({message, true, {}});
-    EXPECT_EQ(target.sent, expected);
-    EXPECT_EQ(target.prompter.Texts(), c.prompts);
+    Run(GetParam());
 }
-
-auto CaseName = [](const auto& info) { return std::string(info.param.name); };
 
 constexpr char kSequence[] = "Sequences/Sequence Name or Number";
 constexpr char kVariable[] = "Variables/Variable Name or Number";
@@ -148,23 +98,24 @@ INSTANTIATE_TEST_SUITE_P(
         Control2("DisplayRowBlanksAllowed", {{{kRow, " 3 "}}}, "Display/Display", {"\"Display Text\"|3|1DI"}),
         Control2("ExecuteAtOpen", {}, "Cuewright Command/Execute", {"1|StartEX"}),
         Control2("ExecuteSkipsEmptyData",
-                 {{{kData2, "5"}, {kData4, "7"}}, {}, {{kCommand, "Set Variable ="}}},
+                 {{{kData2, "5"}, {kData4, "7"}}, {}, {}, {{kCommand, "Set Variable ="}}},
                  "Cuewright Command/Execute", {"1|Set Variable =|5|7EX"}),
         Control2("ExecuteAllData",
                  {{{kCommandDevice, "Proj"}, {kData1, "a"}, {kData2, "b"}, {kData3, "c"}, {kData4, "d"}},
                   {},
+                  {},
                   {{kCommand, "Message Out"}}},
                  "Cuewright Command/Execute", {"Proj|Message Out|a|b|c|dEX"}),
-        Control2("ExecuteTypedCommand", {{{kData1, "2"}}, {{kCommand, "Fade Up"}}},
+        Control2("ExecuteTypedCommand", {{{kData1, "2"}}, {}, {{kCommand, "Fade Up"}}},
                  "Cuewright Command/Execute", {"1|Fade Up|2EX"}),
         Control2("ExecuteNoDevice", {{{kCommandDevice, ""}}}, "Cuewright Command/Execute", {},
                  {kNoDeviceText}),
-        Control2("ExecuteNoDeviceNoCommandAsksForTheDevice", {{{kCommandDevice, ""}}, {{kCommand, ""}}},
+        Control2("ExecuteNoDeviceNoCommandAsksForTheDevice", {{{kCommandDevice, ""}}, {}, {{kCommand, ""}}},
                  "Cuewright Command/Execute", {}, {kNoDeviceText}),
-        Control2("ExecuteNoCommand", {{}, {{kCommand, ""}}}, "Cuewright Command/Execute", {},
+        Control2("ExecuteNoCommand", {{}, {}, {{kCommand, ""}}}, "Cuewright Command/Execute", {},
                  {kNoCommandText}),
         Control2("ExecuteWithRowNine", {{{kRow, "9"}}}, "Cuewright Command/Execute", {}, {kRowRange}),
-        Control2("ExecuteOnWarden", {{{kCommandDevice, "3"}}, {}, {{kCommand, "Toggle"}}},
+        Control2("ExecuteOnWarden", {{{kCommandDevice, "3"}}, {}, {}, {{kCommand, "Toggle"}}},
                  "Cuewright Command/Execute", {"3|ToggleEX"}, {}, "Warden"),
         Control2("SetTimeAtOpen", {}, "Timecode SMPTE/EBU/Set Time", {"00:00:00.00CT"}),
         Control2("SetTimeTyped", {{{kTime, "01:02:03.04"}}}, "Timecode SMPTE/EBU/Set Time",
@@ -199,15 +150,16 @@ INSTANTIATE_TEST_SUITE_P(
                   {"10.1.0.9RI"}),
         Redundant("AddressGet", {}, "Redundant IP Address/Get", {"RI"}),
         Redundant("JackAAtOpen", {}, "Redundant Ethernet Jack/Set", {"ARX"}),
-        Redundant("JackB", {{}, {}, {{kJack, "B"}}}, "Redundant Ethernet Jack/Set", {"BRX"}, "Steward"),
-        Redundant("JackTypedNoEntry", {{}, {{kJack, "C"}}}, "Redundant Ethernet Jack/Set", {"RX"}),
+        Redundant("JackB", {{}, {}, {}, {{kJack, "B"}}}, "Redundant Ethernet Jack/Set", {"BRX"}, "Steward"),
+        Redundant("JackTypedNoEntry", {{}, {}, {{kJack, "C"}}}, "Redundant Ethernet Jack/Set", {"RX"}),
         Redundant("JackGet", {}, "Redundant Ethernet Jack/Get", {"RX"}),
         Redundant("StandAloneAtOpen", {}, "Master Slave/Set", {"0MS"}),
-        Redundant("Master", {{}, {}, {{kMasterSlave, "Force to Master"}}}, "Master Slave/Set", {"2MS"}),
-        Redundant("Slave", {{}, {}, {{kMasterSlave, "Force to Slave"}}}, "Master Slave/Set", {"1MS"},
+        Redundant("Master", {{}, {}, {}, {{kMasterSlave, "Force to Master"}}}, "Master Slave/Set", {"2MS"}),
+        Redundant("Slave", {{}, {}, {}, {{kMasterSlave, "Force to Slave"}}}, "Master Slave/Set", {"1MS"},
                   "Warden"),
-        Redundant("MasterSlaveTypedNoEntry", {{}, {{kMasterSlave, "Master"}}}, "Master Slave/Set", {"MS"}),
-        Redundant("MasterSlaveTypedAnEntry", {{}, {{kMasterSlave, "Force to Slave"}}}, "Master Slave/Set",
+        Redundant("MasterSlaveTypedNoEntry", {{}, {}, {{kMasterSlave, "Master"}}}, "Master Slave/Set",
+                  {"MS"}),
+        Redundant("MasterSlaveTypedAnEntry", {{}, {}, {{kMasterSlave, "Force to Slave"}}}, "Master Slave/Set",
                   {"1MS"}),
         Redundant("MasterSlaveGet", {}, "Master Slave/Get", {"MS"}),
         Redundant("TimeoutAtOpen", {}, "Master Slave Timeout Period/Set", {"5000TMS"}),
@@ -251,7 +203,7 @@ protected:
 };
 
 TEST_F(OverseerPages, TypedLatinOneGoesOutOneBytePerCharacter) {
-    Show(kControl, "COverseerTabDlg", "Overseer");
+    Show(kControlPage, "Overseer");
     auto* sequence = Described<QLineEdit>(page.get(), kSequence);
     ASSERT_NE(sequence, nullptr);
     Type(page.get(), kSequence, "Caf");
@@ -262,7 +214,7 @@ TEST_F(OverseerPages, TypedLatinOneGoesOutOneBytePerCharacter) {
 }
 
 TEST_F(OverseerPages, ControlOpensWithItsExamples) {
-    Show(kControl, "COverseerTabDlg", "Overseer");
+    Show(kControlPage, "Overseer");
     EXPECT_EQ(Text(kSequence), "default");
     EXPECT_EQ(Text(kVariable), "myVar");
     EXPECT_EQ(Text(kValue), "1");
@@ -272,7 +224,7 @@ TEST_F(OverseerPages, ControlOpensWithItsExamples) {
 }
 
 TEST_F(OverseerPages, Control2OpensWithItsValuesAndTheSortedCommandList) {
-    Show(kControl2, "COverseerTabDlg2", "Overseer");
+    Show(kControl2Page, "Overseer");
     EXPECT_EQ(Text(kText), "Display Text");
     EXPECT_EQ(Text(kRow), "1");
     EXPECT_EQ(Text(kColumn), "1");
@@ -402,7 +354,7 @@ const char* const kCuewright[] = {
     kCommandDevice, kCommand, kData1, kData2, kData3, kData4, "Cuewright Command/Execute"};
 
 TEST_F(OverseerPages, WardenHasNoDisplayOrTimecodeButKeepsScriptCommands) {
-    Show(kControl2, "COverseerTabDlg2", "Warden");
+    Show(kControl2Page, "Warden");
     for (const char* control : kDisplayAndTimecode)
         EXPECT_FALSE(Enabled(control)) << control;
     for (const char* control : kCuewright)
@@ -422,7 +374,7 @@ TEST_F(OverseerPages, RedundantOffersJackBOnlyWithTwoJacks) {
         QStringList jacks;
     };
     for (const Case& c : {Case{"Overseer", {"A", "B"}}, Case{"Steward", {"A", "B"}}, Case{"Warden", {"A"}}}) {
-        Show(kRedundant, "COverseerTabDlg3", c.product);
+        Show(kRedundantPage, c.product);
         QComboBox* jack = List(kJack);
         ASSERT_NE(jack, nullptr);
         QStringList entries;
@@ -453,7 +405,7 @@ TEST_F(OverseerPages, RedundantOffersJackBOnlyWithTwoJacks) {
 }
 
 TEST_F(OverseerPages, NameScriptOpensWithItsExamplesAndTheDateCannotBeEdited) {
-    Show(kNameScript, "COverseerTabDlg4", "Overseer");
+    Show(kNameScriptPage, "Overseer");
     EXPECT_EQ(Text(kDeviceName), "Device1");
     EXPECT_EQ(Text(kScript), "Script.vesk");
     auto* date = Described<QLineEdit>(page.get(), "Active Script Edit Date/Active Script Edit Date");
@@ -465,7 +417,7 @@ TEST_F(OverseerPages, NameScriptOpensWithItsExamplesAndTheDateCannotBeEdited) {
 }
 
 TEST_F(OverseerPages, TypedValuesComeBackAfterAProductChange) {
-    Show(kRedundant, "COverseerTabDlg3", "Overseer");
+    Show(kRedundantPage, "Overseer");
     Type(page.get(), kAddress, "10.1.2.3");
     Type(page.get(), kTimeout, "750");
     Choose(List(kMasterSlave), "Force to Slave");
@@ -477,7 +429,7 @@ TEST_F(OverseerPages, TypedValuesComeBackAfterAProductChange) {
     Click(page.get(), "Master Slave/Set");
     EXPECT_EQ(target.sent, QList<Sent>({{"1MS", true, {}}}));
 
-    Show(kControl2, "COverseerTabDlg2", "Overseer");
+    Show(kControl2Page, "Overseer");
     Type(page.get(), kTime, "10:00:00.00");
     TypeInto(List(kCommand), "Fade");
     ASSERT_TRUE(page->ReadBack());
@@ -485,7 +437,7 @@ TEST_F(OverseerPages, TypedValuesComeBackAfterAProductChange) {
     EXPECT_EQ(Text(kTime), "10:00:00.00");
     EXPECT_EQ(List(kCommand)->currentText(), "Fade");
 
-    Show(kNameScript, "COverseerTabDlg4", "Overseer");
+    Show(kNameScriptPage, "Overseer");
     Type(page.get(), kDeviceName, "Booth");
     ASSERT_TRUE(page->ReadBack());
     ReAdd("Warden");
@@ -493,7 +445,7 @@ TEST_F(OverseerPages, TypedValuesComeBackAfterAProductChange) {
 }
 
 TEST_F(OverseerPages, LeavingControl2WithARowOutOfRangeIsRefused) {
-    Show(kControl2, "COverseerTabDlg2", "Overseer");
+    Show(kControl2Page, "Overseer");
     Type(page.get(), kColumn, "99");
     EXPECT_FALSE(page->ReadBack());
     EXPECT_EQ(target.prompter.Texts(), QStringList({kColumnRange}));
@@ -501,25 +453,13 @@ TEST_F(OverseerPages, LeavingControl2WithARowOutOfRangeIsRefused) {
 }
 
 TEST_F(OverseerPages, EveryControlIsDescribedForScreenReaders) {
-    struct Case {
-        const Page* page;
-        const char* className;
-    };
-    for (const Case& c : {Case{&kControl, "COverseerTabDlg"}, Case{&kControl2, "COverseerTabDlg2"},
-                          Case{&kRedundant, "COverseerTabDlg3"}, Case{&kNameScript, "COverseerTabDlg4"}}) {
-        SCOPED_TRACE(c.className);
-        ExpectAccessible(Show(*c.page, c.className, "Overseer"));
+    for (const PageKind& kind : {kControlPage, kControl2Page, kRedundantPage, kNameScriptPage}) {
+        SCOPED_TRACE(kind.className);
+        ExpectAccessible(Show(kind, "Overseer"));
     }
 }
 
 // The sheet ----------------------------------------------------------------------------------------
-
-QStringList TabCaptions(const QTabWidget& sheet) {
-    QStringList captions;
-    for (int i = 0; i < sheet.count(); ++i)
-        captions << sheet.tabText(i);
-    return captions;
-}
 
 TEST(ShowControllerSheet, EachControllerShowsItsNineTabsInOrder) {
     RecordingCommandTarget target;

@@ -9,6 +9,58 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QSet>
+#include <QTabWidget>
+
+#include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
+
+/// What a table row does before its click: edits typed, check boxes set, editable lists typed
+/// into, list entries picked, in that order.
+struct Input {
+    using Texts = std::vector<std::pair<const char*, QString>>;
+    using Ticks = std::vector<std::pair<const char*, bool>>;
+    Input() = default;
+    Input(Texts typed, Ticks ticked = {}, Texts listed = {}, Texts chosen = {})
+        : typed(std::move(typed)), ticked(std::move(ticked)), listed(std::move(listed)),
+          chosen(std::move(chosen)) {}
+    Texts typed;
+    Ticks ticked;
+    Texts listed;
+    Texts chosen;
+};
+
+/// A page class and the factory that makes it.
+struct PageKind {
+    const Page* make;
+    const char* className;
+};
+
+/// One click on a page after some input, with every message it must send (each with CR) and every
+/// message box it must show.
+struct ClickCase {
+    const char* name;
+    PageKind page;
+    const char* product;
+    Input input;
+    const char* button;
+    QList<QByteArray> sent;
+    QStringList prompts;
+};
+
+inline ClickCase On(PageKind page, const char* product, const char* name, Input input, const char* button,
+                    QList<QByteArray> sent, QStringList prompts = {}) {
+    return {name, page, product, std::move(input), button, std::move(sent), std::move(prompts)};
+}
+
+inline void PrintTo(const ClickCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+inline std::string CaseName(const ::testing::TestParamInfo<ClickCase>& info) {
+    return info.param.name;
+}
 
 /// One page shown as the sheet shows it, under its own class's caption (so outside a group its
 /// controls are described "Caption/Label"), sending into a recording target.
@@ -23,12 +75,18 @@ protected:
         page->show();
         return *page;
     }
+    CProductPage& Show(PageKind kind, const char* product) {
+        return Show(*kind.make, kind.className, product);
+    }
     /// What the sheet does when the product changes and the page is shown again.
     void ReAdd(const char* product) {
         page->Removed();
         page->SetProduct(ProductNamed(product));
         page->Activate();
     }
+    /// Shows the row's page, gives the input, clicks, and compares what was sent and shown.
+    void Run(const ClickCase& c);
+
     RecordingCommandTarget target;
     std::unique_ptr<CProductPage> page;
 };
@@ -95,4 +153,30 @@ inline void ExpectAccessible(CProductPage& page) {
         }
     }
     EXPECT_FALSE(buttons.isEmpty());
+}
+
+inline void SheetPageTest::Run(const ClickCase& c) {
+    CProductPage& p = Show(c.page, c.product);
+    for (const auto& [description, text] : c.input.typed)
+        Type(&p, description, text);
+    for (const auto& [description, ticked] : c.input.ticked)
+        SetTicked(&p, description, ticked);
+    for (const auto& [description, text] : c.input.listed)
+        TypeInto(Described<QComboBox>(&p, description), text);
+    for (const auto& [description, entry] : c.input.chosen)
+        Choose(Described<QComboBox>(&p, description), entry);
+    Click(&p, c.button);
+    QList<Sent> expected;
+    for (const QByteArray& message : c.sent)
+        expected.append({message, true, {}});
+    EXPECT_EQ(target.sent, expected);
+    EXPECT_EQ(target.prompter.Texts(), c.prompts);
+}
+
+/// The captions of the sheet's tabs, in order.
+inline QStringList TabCaptions(const QTabWidget& sheet) {
+    QStringList captions;
+    for (int i = 0; i < sheet.count(); ++i)
+        captions << sheet.tabText(i);
+    return captions;
 }
