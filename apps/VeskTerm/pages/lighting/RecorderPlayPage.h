@@ -5,8 +5,6 @@
 
 #include <QString>
 
-class QCheckBox;
-
 /// The "Play" page of the DMX recorders: plays, piles on, loops or chases a cue per universe, with
 /// a crossfade and a start time, and stops, resumes or stills each universe.
 class CRecorderPlayPage : public CProductPage {
