@@ -1,0 +1,4 @@
+#include "pages/lighting/CinderSetTabDlg.h"
+
+CCinderSetTabDlg::CCinderSetTabDlg(CommandTarget& target, QWidget* parent)
+    : CRecorderSetPage(target, UniverseChoice::FixedFirst, parent) {}

@@ -1,0 +1,4 @@
+#include "pages/lighting/CinderTabDlg.h"
+
+CCinderTabDlg::CCinderTabDlg(CommandTarget& target, QWidget* parent)
+    : CRecorderPlayPage(target, UniverseChoice::FixedFirst, parent) {}

@@ -1,0 +1,4 @@
+#include "pages/lighting/FlareSetTabDlg.h"
+
+CFlareSetTabDlg::CFlareSetTabDlg(CommandTarget& target, QWidget* parent)
+    : CRecorderSetPage(target, UniverseChoice::Four, parent) {}

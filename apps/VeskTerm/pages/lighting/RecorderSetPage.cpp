@@ -1,0 +1,36 @@
+#include "pages/lighting/RecorderSetPage.h"
+
+#include "catalogue/PageBuilder.h"
+
+using namespace RecorderCommands;
+
+CRecorderSetPage::CRecorderSetPage(CommandTarget& target, UniverseChoice universes, QWidget* parent)
+    : CProductPage(target, parent), m_universes(*this, universes) {}
+
+void CRecorderSetPage::Build(CPageBuilder& b) {
+    m_universes.Build(b);
+
+    b.Group(QStringLiteral("Force (Hold) Channel Value"));
+    b.TextEdit(QStringLiteral("Channel"), m_channel);
+    b.TextEdit(QStringLiteral("Value"), m_value);
+    b.Row();
+    SendAllButton(*this, b, QStringLiteral("Set"),
+                  [this] { return ForceValue(m_universes.Ticked(), m_channel, m_value); });
+    SendAllButton(*this, b, QStringLiteral("Clear All Sets"),
+                  [this] { return PerUniverse(m_universes.Ticked(), {}, kClearForced); });
+
+    b.Group(QStringLiteral("DMX FeedThrough"));
+    SendAllButton(*this, b, QStringLiteral("On"), [this] { return FeedThrough(m_universes.Ticked(), true); });
+    SendAllButton(*this, b, QStringLiteral("Off"),
+                  [this] { return FeedThrough(m_universes.Ticked(), false); });
+
+    b.Group(QStringLiteral("PileOn Setting (All Universes)"));
+    b.Button(QStringLiteral("Highest Takes Priority"), [] { return PageCommand(PilePriority(false)); });
+    b.Button(QStringLiteral("Last Takes Priority"), [] { return PageCommand(PilePriority(true)); });
+}
+
+void CRecorderSetPage::OnInitPage() {
+    m_channel = QString::fromLatin1(kChannelAtOpen);
+    m_value = QString::fromLatin1(kValueAtOpen);
+    FillControls();
+}

@@ -1,0 +1,182 @@
+#pragma once
+
+#include "PageTestSupport.h"
+
+#include "catalogue/PageTable.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QSet>
+#include <QTabWidget>
+
+#include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
+
+/// What a table row does before its click: edits typed, check boxes set, editable lists typed
+/// into, list entries picked, in that order.
+struct Input {
+    using Texts = std::vector<std::pair<const char*, QString>>;
+    using Ticks = std::vector<std::pair<const char*, bool>>;
+    Input() = default;
+    Input(Texts typed, Ticks ticked = {}, Texts listed = {}, Texts chosen = {})
+        : typed(std::move(typed)), ticked(std::move(ticked)), listed(std::move(listed)),
+          chosen(std::move(chosen)) {}
+    Texts typed;
+    Ticks ticked;
+    Texts listed;
+    Texts chosen;
+};
+
+/// A page class and the factory that makes it.
+struct PageKind {
+    const Page* make;
+    const char* className;
+};
+
+/// One click on a page after some input, with every message it must send (each with CR) and every
+/// message box it must show.
+struct ClickCase {
+    const char* name;
+    PageKind page;
+    const char* product;
+    Input input;
+    const char* button;
+    QList<QByteArray> sent;
+    QStringList prompts;
+};
+
+inline ClickCase On(PageKind page, const char* product, const char* name, Input input, const char* button,
+                    QList<QByteArray> sent, QStringList prompts = {}) {
+    return {name, page, product, std::move(input), button, std::move(sent), std::move(prompts)};
+}
+
+inline void PrintTo(const ClickCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+inline std::string CaseName(const ::testing::TestParamInfo<ClickCase>& info) {
+    return info.param.name;
+}
+
+/// One page shown as the sheet shows it, under its own class's caption (so outside a group its
+/// controls are described "Caption/Label"), sending into a recording target.
+class SheetPageTest : public ::testing::Test {
+protected:
+    CProductPage& Show(const Page& make, const char* className, const char* product) {
+        page = make(target);
+        page->SetCaption(QString::fromLatin1(CaptionOfPageClass(className)));
+        page->SetProduct(ProductNamed(product));
+        page->Activate();
+        page->resize(900, 600);
+        page->show();
+        return *page;
+    }
+    CProductPage& Show(PageKind kind, const char* product) {
+        return Show(*kind.make, kind.className, product);
+    }
+    /// What the sheet does when the product changes and the page is shown again.
+    void ReAdd(const char* product) {
+        page->Removed();
+        page->SetProduct(ProductNamed(product));
+        page->Activate();
+    }
+    /// Shows the row's page, gives the input, clicks, and compares what was sent and shown.
+    void Run(const ClickCase& c);
+
+    RecordingCommandTarget target;
+    std::unique_ptr<CProductPage> page;
+};
+
+/// Picks an entry of a list as a user would: with the arrow keys, up to its first entry and down.
+inline void Choose(QComboBox* list, const QString& text) {
+    ASSERT_NE(list, nullptr);
+    const int index = list->findText(text, Qt::MatchExactly);
+    ASSERT_GE(index, 0) << text.toStdString();
+    list->setFocus();
+    for (int i = 0; i < list->count(); ++i)
+        QTest::keyClick(list, Qt::Key_Up);
+    for (int i = 0; i < index; ++i)
+        QTest::keyClick(list, Qt::Key_Down);
+    ASSERT_EQ(list->currentIndex(), index);
+}
+
+/// Types into an editable list, replacing what it shows.
+inline void TypeInto(QComboBox* list, const QString& text) {
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(list->isEditable());
+    list->lineEdit()->selectAll();
+    QTest::keyClick(list->lineEdit(), Qt::Key_Delete);
+    QTest::keyClicks(list->lineEdit(), text);
+}
+
+/// Clicks a check box until it shows the wanted state.
+inline void SetTicked(QWidget* root, const QString& description, bool ticked) {
+    auto* box = Described<QCheckBox>(root, description);
+    ASSERT_NE(box, nullptr);
+    if (box->isChecked() != ticked)
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
+    ASSERT_EQ(box->isChecked(), ticked) << description.toStdString();
+}
+
+/// What a screen reader or an automation tool needs of a page: every shown control described
+/// "Group/Label" with a group box of that title (or the caption), unique among controls of its
+/// kind; fields and lists named.
+inline void ExpectAccessible(CProductPage& page) {
+    QSet<QString> groups = {page.Caption()};
+    for (QGroupBox* group : page.findChildren<QGroupBox*>())
+        groups.insert(group->title());
+    QSet<QString> buttons, fields;
+    for (QWidget* widget : page.findChildren<QWidget*>()) {
+        const bool button = qobject_cast<QAbstractButton*>(widget) != nullptr;
+        const bool field =
+            (qobject_cast<QLineEdit*>(widget) && !qobject_cast<QComboBox*>(widget->parent())) ||
+            qobject_cast<QComboBox*>(widget);
+        if ((!button && !field) || !widget->isVisibleTo(&page))
+            continue;
+        const QString description = widget->accessibleDescription();
+        // A group title may itself hold a slash ("Timecode SMPTE/EBU", "Name/Script").
+        bool known = false;
+        for (const QString& group : groups)
+            known = known || (description.startsWith(group + QLatin1Char('/')) &&
+                              description.size() > group.size() + 1);
+        EXPECT_TRUE(known) << "'" << description.toStdString() << "' of "
+                           << widget->objectName().toStdString();
+        QSet<QString>& seen = button ? buttons : fields;
+        EXPECT_FALSE(seen.contains(description)) << "twice: " << description.toStdString();
+        seen.insert(description);
+        if (field) {
+            EXPECT_FALSE(widget->accessibleName().isEmpty()) << description.toStdString();
+        }
+    }
+    EXPECT_FALSE(buttons.isEmpty());
+}
+
+inline void SheetPageTest::Run(const ClickCase& c) {
+    CProductPage& p = Show(c.page, c.product);
+    for (const auto& [description, text] : c.input.typed)
+        Type(&p, description, text);
+    for (const auto& [description, ticked] : c.input.ticked)
+        SetTicked(&p, description, ticked);
+    for (const auto& [description, text] : c.input.listed)
+        TypeInto(Described<QComboBox>(&p, description), text);
+    for (const auto& [description, entry] : c.input.chosen)
+        Choose(Described<QComboBox>(&p, description), entry);
+    Click(&p, c.button);
+    QList<Sent> expected;
+    for (const QByteArray& message : c.sent)
+        expected.append({message, true, {}});
+    EXPECT_EQ(target.sent, expected);
+    EXPECT_EQ(target.prompter.Texts(), c.prompts);
+}
+
+/// The captions of the sheet's tabs, in order.
+inline QStringList TabCaptions(const QTabWidget& sheet) {
+    QStringList captions;
+    for (int i = 0; i < sheet.count(); ++i)
+        captions << sheet.tabText(i);
+    return captions;
+}
