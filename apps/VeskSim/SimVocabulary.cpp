@@ -1,5 +1,7 @@
 #include "SimVocabulary.h"
 
+#include "pages/lighting/RecorderCommands.h"
+#include "pages/show/OverseerCommands.h"
 #include "pages/video/ChannelCommand.h"
 #include "pages/video/SingleChannelCommand.h"
 
@@ -54,6 +56,21 @@ constexpr Entry kMnemonics[] = {
     {ChannelCommand::kBannerPosition, A::Setting}, {ChannelCommand::kBannerBackground, A::Setting},
     {ChannelCommand::kBanner, A::Setting}, {ChannelCommand::kBannerDirection, A::Setting},
     {ChannelCommand::kBannerSize, A::Setting},
+    // Show controllers.
+    {OverseerCommands::kStatus, A::Status}, {OverseerCommands::kOutput, A::Setting},
+    {OverseerCommands::kMessageOut, A::Accept}, {OverseerCommands::kDisplay, A::Setting},
+    {OverseerCommands::kExecute, A::Accept}, {OverseerCommands::kTime, A::Setting},
+    {OverseerCommands::kTimecodeStart, A::Accept}, {OverseerCommands::kTimecodeStop, A::Accept},
+    {OverseerCommands::kTimecodePause, A::Accept}, {OverseerCommands::kVersion, A::Version},
+    {OverseerCommands::kRedundantAddress, A::Setting}, {OverseerCommands::kRedundantJack, A::Setting},
+    {OverseerCommands::kMasterSlave, A::Setting}, // and "TMS", the timeout, stored the same way
+    {OverseerCommands::kDeviceName, A::Setting}, {OverseerCommands::kActiveScript, A::Setting},
+    // Lighting recorders' play, record and set pages.
+    {RecorderCommands::kChasePileOn, A::Accept}, {RecorderCommands::kStillCue, A::Accept},
+    {RecorderCommands::kClearCue, A::Accept}, {RecorderCommands::kArm, A::Accept},
+    {RecorderCommands::kArmStamped, A::Accept}, {RecorderCommands::kRecordStamped, A::Accept},
+    {RecorderCommands::kForceValue, A::Setting}, {RecorderCommands::kClearForced, A::Accept},
+    {RecorderCommands::kPriority, A::Setting},
 };
 
 // Commands that are a word, the argument in front; the utility box speaks only these.

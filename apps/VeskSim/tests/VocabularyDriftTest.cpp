@@ -7,6 +7,7 @@
 #include "catalogue/ReleaseSlider.h"
 #include "support/RecordingCommandTarget.h"
 
+#include <QCheckBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSet>
@@ -17,8 +18,9 @@
 
 namespace {
 
-/// Everything a page sends when each of its buttons is pressed and each slider released, once for
-/// every radio button chosen (the Get/Set pairs send different messages).
+/// Everything a page sends when each of its buttons is pressed and each slider released, again after
+/// each radio button is chosen (the Get/Set pairs send different messages) and after each check box
+/// is toggled (some enable buttons or change what they send).
 QList<RecordingCommandTarget::Sent> EverythingSent(CProductPage& page, RecordingCommandTarget& target) {
     auto pressAll = [&] {
         for (QPushButton* button : page.findChildren<QPushButton*>())
@@ -33,6 +35,12 @@ QList<RecordingCommandTarget::Sent> EverythingSent(CProductPage& page, Recording
         if (!radio->isEnabled())
             continue;
         QTest::mouseClick(radio, Qt::LeftButton, {}, QPoint(6, radio->height() / 2));
+        pressAll();
+    }
+    for (QCheckBox* check : page.findChildren<QCheckBox*>()) {
+        if (!check->isEnabled())
+            continue;
+        QTest::mouseClick(check, Qt::LeftButton, {}, QPoint(6, check->height() / 2));
         pressAll();
     }
     return target.sent;
