@@ -39,15 +39,6 @@ inline void ChooseEntry(QWidget* root, const QString& list, const QString& entry
     ASSERT_EQ(combo->currentText(), entry);
 }
 
-/// Ticks or clears a check box by clicking it when it is not already so.
-inline void SetTicked(QWidget* root, const QString& box, bool ticked) {
-    auto* check = Described<QCheckBox>(root, box);
-    ASSERT_NE(check, nullptr);
-    if (check->isChecked() != ticked)
-        QTest::mouseClick(check, Qt::LeftButton);
-    ASSERT_EQ(check->isChecked(), ticked);
-}
-
 /// Types into an editable list's text.
 inline void TypeIntoList(QWidget* root, const QString& list, const QString& text) {
     auto* combo = Described<QComboBox>(root, list);

@@ -5,6 +5,7 @@
 #include "support/RecordingCommandTarget.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QSlider>
 #include <QStyle>
@@ -44,6 +45,16 @@ template <class T> T* Described(QWidget* root, const QString& description) {
 inline void Click(QWidget* root, const QString& description) {
     if (auto* button = Described<QAbstractButton>(root, description))
         QTest::mouseClick(button, Qt::LeftButton);
+}
+
+/// Clicks a check box (on its indicator: a click on the empty rest of a wide box does nothing) until
+/// it shows the wanted state.
+inline void SetTicked(QWidget* root, const QString& description, bool ticked) {
+    auto* box = Described<QCheckBox>(root, description);
+    ASSERT_NE(box, nullptr);
+    if (box->isChecked() != ticked)
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
+    ASSERT_EQ(box->isChecked(), ticked) << description.toStdString();
 }
 
 inline void Type(QWidget* root, const QString& description, const QString& text) {

@@ -113,15 +113,6 @@ inline void TypeInto(QComboBox* list, const QString& text) {
     QTest::keyClicks(list->lineEdit(), text);
 }
 
-/// Clicks a check box until it shows the wanted state.
-inline void SetTicked(QWidget* root, const QString& description, bool ticked) {
-    auto* box = Described<QCheckBox>(root, description);
-    ASSERT_NE(box, nullptr);
-    if (box->isChecked() != ticked)
-        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
-    ASSERT_EQ(box->isChecked(), ticked) << description.toStdString();
-}
-
 /// What a screen reader or an automation tool needs of a page: every shown control described
 /// "Group/Label" with a group box of that title (or the caption), unique among controls of its
 /// kind; fields and lists named.
