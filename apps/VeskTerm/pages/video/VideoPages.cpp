@@ -5,6 +5,8 @@
 #include "pages/video/MP3TabDlg.h"
 #include "pages/video/PavaneTabDlg.h"
 #include "pages/video/SarabandeTabDlg.h"
+#include "pages/video/SpindleControlTabDlg.h"
+#include "pages/video/SpindleReproTabDlg.h"
 
 void RegisterVideoPages(PageFactoryList& list) {
     list.Add<CPavaneTabDlg>("CPavaneTabDlg");
@@ -13,4 +15,6 @@ void RegisterVideoPages(PageFactoryList& list) {
     list.Add<CGalliardTabDlg>("CGalliardTabDlg");
     list.Add<CBourreeTabDlg>("CBourreeTabDlg");
     list.Add<CGigueTabDlg>("CGigueTabDlg");
+    list.Add<CSpindleReproTabDlg>("CSpindleReproTabDlg");
+    list.Add<CSpindleControlTabDlg>("CSpindleControlTabDlg");
 }
