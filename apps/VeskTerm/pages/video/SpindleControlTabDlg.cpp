@@ -54,7 +54,9 @@ QComboBox* CSpindleControlTabDlg::PlaceList(CPageBuilder& b, const QString& labe
                                             const QStringList& entries) {
     auto* list = new QComboBox;
     list->addItems(entries);
-    b.Text(label + QLatin1Char(':'))->setBuddy(list);
+    QLabel* text = b.Text(label + QLatin1Char(':'));
+    text->setWordWrap(false); // a list's label stays on one line
+    text->setBuddy(list);
     b.Place(list, label);
     return list;
 }

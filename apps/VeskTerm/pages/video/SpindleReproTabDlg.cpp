@@ -118,7 +118,9 @@ void CSpindleReproTabDlg::OnInitPage() {
 
 QComboBox* CSpindleReproTabDlg::PlaceList(CPageBuilder& b, const QString& label) {
     auto* list = new QComboBox;
-    b.Text(label + QLatin1Char(':'))->setBuddy(list);
+    QLabel* text = b.Text(label + QLatin1Char(':'));
+    text->setWordWrap(false); // a list's label stays on one line
+    text->setBuddy(list);
     b.Place(list, label);
     return list;
 }
