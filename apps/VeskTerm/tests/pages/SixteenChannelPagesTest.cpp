@@ -1,3 +1,4 @@
+#include "PageArrange.h"
 #include "PageTestSupport.h"
 
 #include "app/SettingsStore.h"
@@ -18,6 +19,8 @@
 #include <vector>
 
 namespace {
+
+using namespace PageArrange;
 
 // ---- Commands ------------------------------------------------------------------------------------
 
@@ -68,17 +71,6 @@ constexpr char kDuration[] = "XFade/Duration";
 constexpr char kCrossfadeList[] = "XFade/Destination";
 constexpr char kFilePrompt[] = "Enter file name or number(0-99999)";
 
-void Choose(QWidget* root, const QString& description, const QString& entry) {
-    if (auto* list = Described<QComboBox>(root, description)) {
-        const int index = list->findText(entry);
-        ASSERT_GE(index, 0) << entry.toStdString();
-        list->setCurrentIndex(index);
-    }
-}
-
-/// What the user does before pressing the button.
-using Arrange = std::function<void(QWidget*)>;
-const Arrange kNothing = [](QWidget*) {};
 Arrange FileTo(const QString& file, const char* destination) {
     return [=](QWidget* p) {
         Type(p, kFile, file);
@@ -101,12 +93,6 @@ Arrange Crossfade(const char* duration, const char* destination) {
     return [=](QWidget* p) {
         Type(p, kDuration, duration);
         Choose(p, kCrossfadeList, destination);
-    };
-}
-Arrange All(std::initializer_list<Arrange> steps) {
-    return [steps = std::vector<Arrange>(steps)](QWidget* p) {
-        for (const Arrange& step : steps)
-            step(p);
     };
 }
 /// Picks entries in every list, so a button that must read none of them shows it.
@@ -312,13 +298,6 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- Lists, slider, fields -----------------------------------------------------------------------
 
-QStringList Entries(QComboBox* list) {
-    QStringList entries;
-    for (int i = 0; i < list->count(); ++i)
-        entries.append(list->itemText(i));
-    return entries;
-}
-
 class EverySixteenChannelPage : public SixteenChannelPageTest,
                                 public ::testing::WithParamInterface<PageAndProduct> {};
 
@@ -373,25 +352,8 @@ TEST_P(EverySixteenChannelPage, ChoicesSurviveAnotherActivation) {
     EXPECT_EQ(target.sent, QList<Sent>({Plain("\"track\"P7LP"), Plain("4G12AD")}));
 }
 
-// Tests and assistive tools find controls by these; a repeat would make one unreachable.
 TEST_P(EverySixteenChannelPage, NamesAndDescribesEveryControlOnce) {
-    CProductPage& p = Show(GetParam().make, GetParam().name);
-    QSet<QString> names, descriptions;
-    for (QWidget* w : p.findChildren<QWidget*>()) {
-        const bool field =
-            qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) || qobject_cast<QAbstractSlider*>(w);
-        if (!field && !qobject_cast<QAbstractButton*>(w))
-            continue;
-        const QString d = w->accessibleDescription();
-        ASSERT_FALSE(d.isEmpty()) << w->metaObject()->className();
-        EXPECT_FALSE(names.contains(w->objectName())) << w->objectName().toStdString();
-        EXPECT_FALSE(descriptions.contains(d)) << d.toStdString();
-        if (field) {
-            EXPECT_FALSE(w->accessibleName().isEmpty()) << d.toStdString();
-        }
-        names.insert(w->objectName());
-        descriptions.insert(d);
-    }
+    ExpectEveryControlDescribedOnce(&Show(GetParam().make, GetParam().name));
 }
 
 INSTANTIATE_TEST_SUITE_P(SixteenChannelPages, EverySixteenChannelPage, ::testing::ValuesIn(kPages),
@@ -447,13 +409,6 @@ TEST_F(SixteenChannelPageTest, CarouselOpensWithDuration2000AndItsCrossfadeListO
 }
 
 // ---- In the sheet --------------------------------------------------------------------------------
-
-QStringList TabCaptions(const QTabWidget& sheet) {
-    QStringList captions;
-    for (int i = 0; i < sheet.count(); ++i)
-        captions << sheet.tabText(i);
-    return captions;
-}
 
 TEST(SixteenChannelSheet, EachPlayerShowsItsControlPage) {
     RecordingCommandTarget target;

@@ -1,3 +1,4 @@
+#include "PageArrange.h"
 #include "PageTestSupport.h"
 
 #include "catalogue/ProductPropertySheet.h"
@@ -16,6 +17,8 @@
 #include <string>
 
 namespace {
+
+using namespace PageArrange;
 
 using Spindle::PlaybackMode;
 
@@ -155,23 +158,12 @@ constexpr char kOutputList[] = "Video Configuration/Output Format";
 constexpr char kColorspaceList[] = "Video Configuration/Colorspace";
 constexpr char kFilePrompt[] = "Enter file name or number(0-99999)";
 
-void Choose(QWidget* root, const QString& description, const QString& entry) {
-    if (auto* list = Described<QComboBox>(root, description)) {
-        const int index = list->findText(entry);
-        ASSERT_GE(index, 0) << entry.toStdString();
-        list->setCurrentIndex(index);
-    }
-}
-
 /// Clicks a playback-mode radio button on its indicator (the widget may be wider than its text).
 void ClickMode(QWidget* root, const QString& mode) {
     if (auto* radio = Described<QRadioButton>(root, "Playback Mode/" + mode))
         QTest::mouseClick(radio, Qt::LeftButton, {}, QPoint(8, radio->height() / 2));
 }
 
-/// What the user does before pressing the button.
-using Arrange = std::function<void(QWidget*)>;
-const Arrange kNothing = [](QWidget*) {};
 Arrange On(const char* address, const char* mode = "Normal", const char* file = nullptr) {
     return [=](QWidget* p) {
         Choose(p, kAddress, address);
@@ -483,13 +475,6 @@ TEST_F(SpindlePageTest, PlaybackModeButtonsAreExclusiveAndSendNothing) {
     EXPECT_TRUE(target.sent.isEmpty());
 }
 
-QStringList Entries(QComboBox* list) {
-    QStringList entries;
-    for (int i = 0; i < list->count(); ++i)
-        entries.append(list->itemText(i));
-    return entries;
-}
-
 struct ProductListsCase {
     const char* product;
     int reproducers;
@@ -604,25 +589,9 @@ struct ShownPage {
 
 class EverySpindlePage : public SpindlePageTest, public ::testing::WithParamInterface<ShownPage> {};
 
-// Tests and assistive tools find controls by these; a repeat would make one unreachable.
 TEST_P(EverySpindlePage, NamesAndDescribesEveryControlOnce) {
-    CProductPage& p = Show(GetParam().make, GetParam().caption, ProductNamed("A/V Spindle HD"));
-    QSet<QString> names, descriptions;
-    for (QWidget* w : p.findChildren<QWidget*>()) {
-        const bool field = qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w);
-        const bool button = qobject_cast<QAbstractButton*>(w);
-        if (!field && !button)
-            continue;
-        const QString d = w->accessibleDescription();
-        ASSERT_FALSE(d.isEmpty()) << w->metaObject()->className();
-        EXPECT_FALSE(names.contains(w->objectName())) << w->objectName().toStdString();
-        EXPECT_FALSE(descriptions.contains(d)) << d.toStdString();
-        if (field) {
-            EXPECT_FALSE(w->accessibleName().isEmpty()) << d.toStdString();
-        }
-        names.insert(w->objectName());
-        descriptions.insert(d);
-    }
+    ExpectEveryControlDescribedOnce(
+        &Show(GetParam().make, GetParam().caption, ProductNamed("A/V Spindle HD")));
 }
 
 INSTANTIATE_TEST_SUITE_P(SpindlePages, EverySpindlePage,
@@ -631,13 +600,6 @@ INSTANTIATE_TEST_SUITE_P(SpindlePages, EverySpindlePage,
                          [](const auto& info) { return std::string(info.param.name); });
 
 // ---- In the sheet --------------------------------------------------------------------------------
-
-QStringList TabCaptions(const QTabWidget& sheet) {
-    QStringList captions;
-    for (int i = 0; i < sheet.count(); ++i)
-        captions << sheet.tabText(i);
-    return captions;
-}
 
 TEST(SpindleSheet, EachModelShowsItsSevenTabsWithReproducerBeforeController) {
     RecordingCommandTarget target;
