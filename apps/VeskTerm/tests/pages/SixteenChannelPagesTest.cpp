@@ -193,6 +193,14 @@ std::vector<ButtonCase> OwnRows() {
         {"Wayfarer_PinLetters", kWayfarer, "Wayfarer", Typed(kPin, "ab"), "Front Panel/Set", Pin("Sab00KL")},
         {"Wayfarer_PinSixDigits", kWayfarer, "Wayfarer", Typed(kPin, "123456"), "Front Panel/Set",
          Pin("S1234KL")},
+        {"Wayfarer_PinLatin1", kWayfarer, "Wayfarer",
+         [](QWidget* p) {
+             Described<QLineEdit>(p, kPin)->setText(QString::fromUtf8("\xC3\xA9"
+                                                                      "1"));
+         },
+         "Front Panel/Set",
+         Pin("S\xE9"
+             "100KL")},
         // The synchronous player's own play buttons and its crossfade.
         {"Carousel_SPlay", kCarousel, "Carousel", FileTo("7", "Ch. 2"), "Play Control/SPlay", Plain("7C2SP")},
         {"Carousel_SPlayEmptyStillSends", kCarousel, "Carousel", FileTo("", "Ch. 2"), "Play Control/SPlay",
