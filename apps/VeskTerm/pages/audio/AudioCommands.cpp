@@ -1,5 +1,6 @@
 #include "pages/audio/AudioCommands.h"
 
+#include "pages/audio/AudioAddressing.h"
 #include "terminal/Prompter.h"
 
 namespace AudioCommands {
@@ -40,6 +41,26 @@ PageCommand FormatIfConfirmed(Prompter& prompter) {
     if (!prompter.Confirm(QString::fromLatin1(kFormatQuestion)))
         return {};
     return kFormat;
+}
+
+QByteArray ButtonLockCommand(bool on) {
+    return Command(on ? "B0" : "B1", kKeyLock);
+}
+
+QByteArray MenuLockCommand(bool on) {
+    return Command(on ? "L1" : "L0", kKeyLock);
+}
+
+QByteArray CrossfadeCommand(const QByteArray& duration, int destinationIndex) {
+    return Command(duration, AudioAddressing::TokenAtIndex(destinationIndex), kCrossfade);
+}
+
+QByteArray CrossfadeSwitch(bool enable) {
+    return Command(enable ? "E1" : "E0", kCrossfade);
+}
+
+QByteArray ChannelStatusQuery() {
+    return Command({}, "P*", kStatus);
 }
 
 QByteArray OctavoChannelToken(const QString& entry) {

@@ -31,6 +31,9 @@ inline constexpr char kToggle[] = "PT";
 inline constexpr char kPlaylist[] = "PO";
 inline constexpr char kRelay[] = "RL";
 inline constexpr char kKeyLock[] = "KL";
+inline constexpr char kSyncPlay[] = "SP";
+inline constexpr char kCrossfade[] = "XF";
+inline constexpr char kSimpleAcknowledge[] = "RAK";
 
 /// The pieces joined with nothing between them: Command("0P", "RL") is "0PRL".
 QByteArray Command(const QByteArray& argument, const char* mnemonic);
@@ -43,6 +46,20 @@ QByteArray FileCommand(const QByteArray& fileArgument, const QByteArray& token, 
 /// on Yes, nothing on No.
 inline constexpr char kFormatQuestion[] = "Are you sure you wish to format your compact flash card?";
 PageCommand FormatIfConfirmed(Prompter& prompter);
+
+// The network players' front panel, crossfade and status.
+
+/// The player locks its buttons with "B0KL" and frees them with "B1KL"; the menu the other way
+/// round: "L1KL" locks it, "L0KL" frees it.
+QByteArray ButtonLockCommand(bool on);
+QByteArray MenuLockCommand(bool on);
+/// The duration as typed, the token of the crossfade list's index, "XF": "2000P2XF". Nothing is
+/// checked: an empty duration sends the token and "XF" alone.
+QByteArray CrossfadeCommand(const QByteArray& duration, int destinationIndex);
+/// "E1XF" enables crossfading, "E0XF" disables it.
+QByteArray CrossfadeSwitch(bool enable);
+/// "P*?P": the status of every channel, whatever a list shows.
+QByteArray ChannelStatusQuery();
 
 // The eight-channel serial player addresses channels by bare number.
 

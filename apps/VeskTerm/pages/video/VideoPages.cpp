@@ -13,6 +13,8 @@
 #include "pages/video/QuartetImgTabDlg.h"
 #include "pages/video/QuartetTabDlg.h"
 #include "pages/video/SarabandeTabDlg.h"
+#include "pages/video/SpindleControlTabDlg.h"
+#include "pages/video/SpindleReproTabDlg.h"
 
 void RegisterVideoPages(PageFactoryList& list) {
     list.Add<CQuartetTabDlg>("CQuartetTabDlg");
@@ -29,4 +31,6 @@ void RegisterVideoPages(PageFactoryList& list) {
     list.Add<CGalliardTabDlg>("CGalliardTabDlg");
     list.Add<CBourreeTabDlg>("CBourreeTabDlg");
     list.Add<CGigueTabDlg>("CGigueTabDlg");
+    list.Add<CSpindleReproTabDlg>("CSpindleReproTabDlg");
+    list.Add<CSpindleControlTabDlg>("CSpindleControlTabDlg");
 }

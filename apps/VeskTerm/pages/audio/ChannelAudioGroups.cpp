@@ -1,0 +1,115 @@
+#include "pages/audio/ChannelAudioGroups.h"
+
+#include "catalogue/PageBuilder.h"
+#include "catalogue/ProductPage.h"
+#include "pages/audio/AudioCommands.h"
+#include "terminal/ArgumentHelpers.h"
+#include "terminal/WireText.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+
+using namespace AudioAddressing;
+using namespace AudioCommands;
+
+namespace {
+constexpr int kMaxVolume = 10;
+}
+
+// Play Control -----------------------------------------------------------------------------------
+
+void CChannelPlayControl::Build(CPageBuilder& b, const QStringList& destinations, Buttons buttons) {
+    b.Group("Play Control");
+    b.TextEdit("File Name or Number: ", m_fileText)->setAlignment(Qt::AlignCenter);
+    b.Row();
+    m_destinationList = b.List("Destination:", m_destination);
+    m_destinationList->addItems(destinations);
+    b.Row();
+    b.Button("Play", [this] { return QuotedFileCommand(kPlay); });
+    b.Button("Loop", [this] { return QuotedFileCommand(kLoop); });
+    b.Button("Toggle", [this] { return QuotedFileCommand(kToggle); });
+    if (buttons == Buttons::WithSyncAndNext)
+        b.Button("SPlay", [this] { return QuotedFileCommand(kSyncPlay); });
+    b.Row();
+    b.Button("Search", [this] { return CheckedFileCommand(kSearch); });
+    b.Button("Start Ch. Playlist", [this] { return CheckedFileCommand(kPlaylist); });
+    if (buttons == Buttons::WithSyncAndNext)
+        b.Button("Play Next", [this] { return CheckedFileCommand(kPlayNext); });
+    b.Row();
+    b.Button("Stop", [this] { return Command({}, Destination(), kStop); });
+    b.Button("Pause", [this] { return Command({}, Destination(), kPause); });
+}
+
+QByteArray CChannelPlayControl::Destination() const {
+    return ChannelToken(m_destinationList->itemText(m_destination));
+}
+
+PageCommand CChannelPlayControl::QuotedFileCommand(const char* mnemonic) const {
+    return Command(QuoteIfNotNumeric(WireText::Bytes(m_fileText)), Destination(), mnemonic);
+}
+
+PageCommand CChannelPlayControl::CheckedFileCommand(const char* mnemonic) {
+    return FileCommand(FormatFileArgument(WireText::Bytes(m_fileText), m_page.GetPrompter()), Destination(),
+                       mnemonic);
+}
+
+// Audio Control ----------------------------------------------------------------------------------
+
+void CChannelAudioControl::Build(CPageBuilder& b, const QString& listLabel, const QStringList& channels,
+                                 Layout layout) {
+    const auto nextRow = [&] {
+        if (layout == Layout::Stacked)
+            b.Row();
+    };
+    b.Group("Audio Control");
+    m_channelList = b.List(listLabel, m_channel);
+    m_channelList->addItems(channels);
+    nextRow();
+    m_volumeValue = b.Slider("Volume", m_volume, Qt::Horizontal, 0, kMaxVolume, [this] {
+                         m_page.ReadBack();
+                         ShowVolume();
+                     }).value;
+    nextRow();
+    b.Button("Set Vol", [this] { return Command(QByteArray::number(m_volume), Channel(), kAudio); });
+    b.Button("Mute", [this] { return Command("M", Channel(), kAudio); });
+    b.Button("Unmute", [this] { return Command("U", Channel(), kAudio); });
+}
+
+void CChannelAudioControl::ShowVolume() {
+    m_volumeValue->setText(QString::number(m_volume));
+}
+
+QByteArray CChannelAudioControl::Channel() const {
+    return ChannelToken(m_channelList->itemText(m_channel));
+}
+
+// Front Panel ------------------------------------------------------------------------------------
+
+void CFrontPanel::Build(CPageBuilder& b, Locks locks) {
+    b.Group("Front Panel");
+    if (locks == Locks::ButtonsAndMenu) {
+        b.LabelledButtons("Button Lock:",
+                          {{"Off", ButtonLockCommand(false)}, {"On", ButtonLockCommand(true)}});
+        b.Row();
+    }
+    b.LabelledButtons("Menu Lock:", {{"Off", MenuLockCommand(false)}, {"On", MenuLockCommand(true)}});
+    b.Row();
+    b.TextEdit("4 Digit PIN #:", m_pin)->setEchoMode(QLineEdit::Password);
+    b.Button("Set", [this] { return PinCommand(m_pin); });
+}
+
+void CFrontPanel::LoadSettings(const SettingsStore& store) {
+    m_pin = DefaultPin(store);
+}
+
+// Acknowledge Mode and Status --------------------------------------------------------------------
+
+void BuildAcknowledgeAndStatus(CPageBuilder& b) {
+    b.Group("Acknowledge Mode");
+    b.Button("Enable Simple Ack Mode", kSimpleAcknowledge);
+
+    b.Group("Status");
+    b.Button("Get Ch. Status", ChannelStatusQuery());
+    b.Button("List Files", kListFiles);
+}
