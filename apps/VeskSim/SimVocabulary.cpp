@@ -1,9 +1,11 @@
 #include "SimVocabulary.h"
 
+#include "pages/audio/AudioCommands.h"
 #include "pages/lighting/RecorderCommands.h"
 #include "pages/show/OverseerCommands.h"
 #include "pages/video/ChannelCommand.h"
 #include "pages/video/SingleChannelCommand.h"
+#include "pages/video/SpindleCommands.h"
 
 namespace SimVocabulary {
 namespace {
@@ -71,6 +73,13 @@ constexpr Entry kMnemonics[] = {
     {RecorderCommands::kArmStamped, A::Accept}, {RecorderCommands::kRecordStamped, A::Accept},
     {RecorderCommands::kForceValue, A::Setting}, {RecorderCommands::kClearForced, A::Accept},
     {RecorderCommands::kPriority, A::Setting},
+    // Multi-channel video players: sides of a reproducer, the controller's chase, formats.
+    {Spindle::kSidePlay, A::Play}, {Spindle::kSideLoop, A::Loop}, {Spindle::kSideStop, A::Stop},
+    {Spindle::kSyncPlay, A::Play}, // kSyncLoop is the "SL" above
+    {Spindle::kChasePause, A::Accept}, {Spindle::kChaseStatus, A::Status},
+    {Spindle::kVideoFormat, A::Setting}, {Spindle::kSampleRate, A::Setting},
+    // Sixteen-channel audio players.
+    {AudioCommands::kCrossfade, A::Setting},
 };
 
 // Commands that are a word, the argument in front; the utility box speaks only these.

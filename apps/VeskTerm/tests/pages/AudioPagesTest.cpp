@@ -570,12 +570,6 @@ TEST_F(AudioPageTest, OctavoNetVolumeReleaseShowsTheValueAndSendsOnlyOnSetVol) {
 
 // ---- Lists and fields ----------------------------------------------------------------------------
 
-QStringList Entries(QComboBox* list) {
-    QStringList entries;
-    for (int i = 0; i < list->count(); ++i)
-        entries.append(list->itemText(i));
-    return entries;
-}
 
 TEST_F(AudioPageTest, OctavoOpensWithItsListsAndInitialValues) {
     CProductPage& p = Show(kOctavo, "Octavo");

@@ -14,13 +14,6 @@
 #include <ostream>
 #include <vector>
 
-inline QStringList Entries(QComboBox* list) {
-    QStringList entries;
-    for (int i = 0; i < list->count(); ++i)
-        entries << list->itemText(i);
-    return entries;
-}
-
 /// Picks an entry of a drop-down list with the keyboard, as a user would without the mouse.
 inline void ChooseEntry(QWidget* root, const QString& list, const QString& entry) {
     auto* combo = Described<QComboBox>(root, list);

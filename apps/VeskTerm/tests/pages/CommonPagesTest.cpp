@@ -367,12 +367,6 @@ TEST_F(CustomPage, ASecondShorterSaveDeletesWhatTheFirstWrote) {
 
 // The sheet with the pages that exist ---------------------------------------------------------------
 
-QStringList TabCaptions(const QTabWidget& sheet) {
-    QStringList captions;
-    for (int i = 0; i < sheet.count(); ++i)
-        captions << sheet.tabText(i);
-    return captions;
-}
 
 TEST(DefaultSheet, ShowsThePagesThatExistInEachProductsOrder) {
     RecordingCommandTarget target;

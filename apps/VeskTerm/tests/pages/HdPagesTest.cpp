@@ -28,12 +28,6 @@ constexpr char kGalliardOutputList[] = "Video Controls/Output Format";
 
 using HdPageTest = ShownPageTest;
 
-QStringList Entries(QComboBox* list) {
-    QStringList entries;
-    for (int i = 0; i < list->count(); ++i)
-        entries << list->itemText(i);
-    return entries;
-}
 
 /// Picks an entry of a drop-down list with the keyboard, as a user would without the mouse.
 void Choose(QWidget* root, const char* list, const QString& entry) {

@@ -39,20 +39,6 @@ inline Arrange All(std::initializer_list<Arrange> steps) {
     };
 }
 
-inline QStringList Entries(QComboBox* list) {
-    QStringList entries;
-    for (int i = 0; i < list->count(); ++i)
-        entries.append(list->itemText(i));
-    return entries;
-}
-
-inline QStringList TabCaptions(const QTabWidget& sheet) {
-    QStringList captions;
-    for (int i = 0; i < sheet.count(); ++i)
-        captions << sheet.tabText(i);
-    return captions;
-}
-
 /// Every button, edit, list and slider of the page has an accessible description, unique on the
 /// page, and an object name, unique too; fields also an accessible name. Tests and assistive tools
 /// find controls by these, so a repeat would make one unreachable.

@@ -6,6 +6,8 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QTabWidget>
 #include <QLineEdit>
 #include <QSlider>
 #include <QStyle>
@@ -45,6 +47,22 @@ template <class T> T* Described(QWidget* root, const QString& description) {
 inline void Click(QWidget* root, const QString& description) {
     if (auto* button = Described<QAbstractButton>(root, description))
         QTest::mouseClick(button, Qt::LeftButton);
+}
+
+/// The entries of a drop-down list, in order.
+inline QStringList Entries(QComboBox* list) {
+    QStringList entries;
+    for (int i = 0; i < list->count(); ++i)
+        entries << list->itemText(i);
+    return entries;
+}
+
+/// The captions of the sheet's tabs, in order.
+inline QStringList TabCaptions(const QTabWidget& sheet) {
+    QStringList captions;
+    for (int i = 0; i < sheet.count(); ++i)
+        captions << sheet.tabText(i);
+    return captions;
 }
 
 /// Clicks a check box (on its indicator: a click on the empty rest of a wide box does nothing) until

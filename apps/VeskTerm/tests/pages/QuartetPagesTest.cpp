@@ -256,12 +256,6 @@ INSTANTIATE_TEST_SUITE_P(
             "Image", kImage, "Quartet", {"Channel Control", "Position", "Images/Banners", "Group Control"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-QStringList TabCaptions(const QTabWidget& sheet) {
-    QStringList captions;
-    for (int i = 0; i < sheet.count(); ++i)
-        captions << sheet.tabText(i);
-    return captions;
-}
 
 struct TabsCase {
     const char* product;

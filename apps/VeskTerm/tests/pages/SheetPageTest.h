@@ -164,10 +164,3 @@ inline void SheetPageTest::Run(const ClickCase& c) {
     EXPECT_EQ(target.prompter.Texts(), c.prompts);
 }
 
-/// The captions of the sheet's tabs, in order.
-inline QStringList TabCaptions(const QTabWidget& sheet) {
-    QStringList captions;
-    for (int i = 0; i < sheet.count(); ++i)
-        captions << sheet.tabText(i);
-    return captions;
-}

@@ -32,13 +32,6 @@ PageFactoryList FakeFactories(std::initializer_list<const char*> classes) {
     return list;
 }
 
-QStringList TabCaptions(const QTabWidget& sheet) {
-    QStringList captions;
-    for (int i = 0; i < sheet.count(); ++i)
-        captions << sheet.tabText(i);
-    return captions;
-}
-
 class SheetTest : public ::testing::Test {
 protected:
     RecordingCommandTarget target;
