@@ -1,6 +1,7 @@
 #include "pages/audio/AudioAddressing.h"
 
 #include "app/SettingsStore.h"
+#include "terminal/WireText.h"
 
 namespace AudioAddressing {
 
@@ -66,7 +67,7 @@ QString NormalisePin(const QString& pin) {
 }
 
 PageCommand PinCommand(const QString& pin) {
-    const QByteArray normalised = NormalisePin(pin).toUtf8();
+    const QByteArray normalised = WireText::Bytes(NormalisePin(pin));
     PageCommand command(QByteArray("S") + normalised + "KL");
     // In bytes, so a PIN typed with non-ASCII characters stays wholly masked.
     command.secret = {1, int(normalised.size())};

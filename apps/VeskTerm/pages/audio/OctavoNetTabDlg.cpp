@@ -4,6 +4,7 @@
 #include "pages/audio/AudioCommands.h"
 #include "terminal/ArgumentHelpers.h"
 
+#include "terminal/WireText.h"
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -75,14 +76,15 @@ QByteArray COctavoNetTabDlg::ChannelPair() const {
 }
 
 QByteArray COctavoNetTabDlg::QuotedFile() const {
-    return QuoteIfNotNumeric(m_fileText.toUtf8());
+    return QuoteIfNotNumeric(WireText::Bytes(m_fileText));
 }
 
 QByteArray COctavoNetTabDlg::CheckedFile() {
-    return FormatFileArgument(m_fileText.toUtf8(), GetPrompter());
+    return FormatFileArgument(WireText::Bytes(m_fileText), GetPrompter());
 }
 
 void COctavoNetTabDlg::ShowVolume() {
-    ReadBack();
+    // The slider needs no other field: one that is refused is reported when it is used.
+    ReadBack(ReadBackMode::Quiet);
     m_volumeValue->setText(QString::number(m_volume));
 }

@@ -2,6 +2,7 @@
 
 #include "catalogue/ProductInfo.h"
 #include "pages/config/NetworkCommands.h"
+#include "terminal/WireText.h"
 #include "transport/PcClockInfo.h"
 
 namespace SchedCommands {
@@ -82,7 +83,7 @@ std::vector<PageCommand> PorticoCommand(Button button, const Fields& f, const Pc
     if (!f.set)
         return {PageCommand(time ? "?TIME" : "?DATE")};
     const QString value = time ? SetValue(button, f, pc) : TwoDigitYear(SetValue(button, f, pc));
-    return {PageCommand(time ? "SETTIME" : "SETDATE"), PageCommand(value.toLatin1())};
+    return {PageCommand(time ? "SETTIME" : "SETDATE"), PageCommand(WireText::Bytes(value))};
 }
 
 } // namespace
@@ -99,7 +100,7 @@ std::vector<PageCommand> Build(Button button, const Fields& fields, const PcFact
         return PorticoCommand(button, fields, pc);
     if (UsesRuleCodes(product) && (button == Button::DstEnable || button == Button::DstType))
         return RuleCodeCommand(button, fields, pc);
-    const QByteArray value = fields.set ? SetValue(button, fields, pc).toLatin1() : QByteArray();
+    const QByteArray value = fields.set ? WireText::Bytes(SetValue(button, fields, pc)) : QByteArray();
     return {PageCommand(value + MnemonicOf(button))};
 }
 

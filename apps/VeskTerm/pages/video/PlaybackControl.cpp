@@ -5,6 +5,7 @@
 #include "pages/video/SingleChannelCommand.h"
 #include "terminal/ArgumentHelpers.h"
 
+#include "terminal/WireText.h"
 #include <QLineEdit>
 
 using namespace SingleChannel;
@@ -33,5 +34,5 @@ void CPlaybackControl::Build(CPageBuilder& b, const char* listFilesMnemonic) {
 }
 
 PageCommand CPlaybackControl::FileCommandFor(const char* mnemonic) {
-    return FileCommand(FormatFileArgument(m_fileText.toUtf8(), m_page.GetPrompter()), mnemonic);
+    return FileCommand(FormatFileArgument(WireText::Bytes(m_fileText), m_page.GetPrompter()), mnemonic);
 }

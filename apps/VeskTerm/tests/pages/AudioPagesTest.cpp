@@ -96,12 +96,12 @@ TEST(Pin, CommandMasksExactlyThePinBytes) {
     PageCommand expected("S1200KL");
     expected.secret = {1, 4};
     EXPECT_EQ(PinCommand("12"), expected);
-    // A character outside ASCII takes more than one byte; every byte of it stays masked.
+    // A character outside ASCII is still one byte on the wire, and masked as one.
     const PageCommand wide = PinCommand(QString::fromUtf8("\xC3\xA9"
                                                           "123"));
-    EXPECT_EQ(wide.message, QByteArray("S\xC3\xA9"
+    EXPECT_EQ(wide.message, QByteArray("S\xE9"
                                        "123KL"));
-    EXPECT_EQ(wide.secret, (SecretRange{1, 5}));
+    EXPECT_EQ(wide.secret, (SecretRange{1, 4}));
     EXPECT_TRUE(wide.appendCr);
 }
 

@@ -1,0 +1,79 @@
+// Real starts of the program, one after the other, sharing one settings file.
+#include "app/SettingsStore.h"
+#include "catalogue/CustomStringList.h"
+#include "support/RecordingLog.h"
+#include "support/TestEnvironment.h"
+#include "terminal/CustomString.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+class Restart : public ::testing::Test {
+protected:
+    /// One run of the program without a window, with its own settings file and no serial ports to
+    /// probe; returns when it has ended.
+    void Run(const QStringList& arguments) {
+        QProcessEnvironment env;
+        env.insert("PATH", qEnvironmentVariable("PATH"));
+        env.insert("HOME", m_home.path());
+        env.insert("XDG_RUNTIME_DIR", qEnvironmentVariable("XDG_RUNTIME_DIR"));
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("VESKTERM_SETTINGS", settings);
+        env.insert("VESKTERM_SERIAL_PORTS", "");
+        QProcess program;
+        program.setProcessEnvironment(env);
+        program.start(QStringLiteral(VESKTERM_BINARY), arguments);
+        ASSERT_TRUE(program.waitForStarted());
+        if (!program.waitForFinished(20000)) {
+            program.kill();
+            program.waitForFinished();
+            FAIL() << "the program did not end";
+        }
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
+    }
+    void Seed(const QByteArray& contents) {
+        QFile f(settings);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(contents);
+    }
+
+    QTemporaryDir m_home;
+    const QString settings = FreshSettingsPath();
+};
+
+// Saved strings keep their text exactly as typed, and still go out one byte per character.
+TEST_F(Restart, SavedStringsWithAccentsSurviveAndSendTheirByte) {
+    const QString name = u"Café"_qs;
+    const QString string = u"\"café\" h0D"_qs;
+    {
+        SettingsStore store(settings);
+        store.WriteDword("CheckUpdateOnLaunch", 0);
+        store.WriteString("CustomString", u"\"é\""_qs);
+        store.WriteString("CustStringName1", name);
+        store.WriteString("CustString1", string);
+        // 79 two-byte characters: 158 bytes as stored, the most that still reads back.
+        store.WriteString("CustStringName2", QString(79, QChar(0xE9)));
+        store.WriteString("CustString2", u"\"ü\""_qs);
+    }
+    Run({"-Exit"});
+    Run({"-Exit"});
+
+    SettingsStore saved(settings);
+    ASSERT_TRUE(saved.HasValue("Product")) << "the runs saved their settings";
+    EXPECT_EQ(saved.ReadString("CustomString"), u"\"é\""_qs);
+    CustomStringList strings;
+    strings.Load(saved);
+    ASSERT_EQ(strings.Rows().size(), 2);
+    EXPECT_EQ(strings.Rows()[0], (CustomStringList::Row{name, string}));
+    EXPECT_EQ(strings.Rows()[1], (CustomStringList::Row{QString(79, QChar(0xE9)), u"\"ü\""_qs}));
+    RecordingLog log;
+    EXPECT_EQ(EncodeCustomString(strings.Rows()[0].string, log), QByteArray("caf\xE9\r"));
+    EXPECT_EQ(EncodeCustomString(*saved.ReadString("CustomString"), log), QByteArray("\xE9"));
+}
+
+} // namespace
