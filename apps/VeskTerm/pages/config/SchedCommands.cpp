@@ -89,7 +89,25 @@ std::vector<PageCommand> PorticoCommand(Button button, const Fields& f, const Pc
 } // namespace
 
 PcFacts PcFacts::From(const PcClockInfo& clock) {
-    return {clock.TimeText(), clock.DateText(), -clock.UtcOffset(), clock.DstInUse(), clock.DstRuleName()};
+    return {clock.TimeText(), clock.DateText(), -clock.UtcOffset(), clock.DstInUse(),
+            RuleName(clock.ZoneFacts())};
+}
+
+QString RuleName(const TimeZoneFacts& facts) {
+    const TransitionDate& standard = facts.standardDate;
+    const TransitionDate& daylight = facts.daylightDate;
+    // Only the months count here: a European zone (daylight from March, standard from October) and
+    // Sydney (standard from April) are not this rule.
+    if (standard.month == 3 && daylight.month == 10)
+        return QStringLiteral("UTC");
+    // The US rule until 2006: daylight from the first week of April, both changes at 2:00.
+    if (daylight.month == 4 && daylight.week == 1 && daylight.hour == 2 && standard.hour == 2)
+        return QStringLiteral("USA");
+    // The US rule since 2007: the second week of March to November, both changes at 2:00.
+    if (daylight.month == 3 && daylight.week == 2 && daylight.hour == 2 && standard.month == 11 &&
+        standard.hour == 2)
+        return QStringLiteral("USA");
+    return QStringLiteral("Unknown");
 }
 
 std::vector<PageCommand> Build(Button button, const Fields& fields, const PcFacts& pc,
