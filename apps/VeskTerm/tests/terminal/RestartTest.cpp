@@ -1,6 +1,7 @@
 // Real starts of the program, one after the other, sharing one settings file.
 #include "app/SettingsStore.h"
 #include "catalogue/CustomStringList.h"
+#include "catalogue/ProductInfo.h"
 #include "support/RecordingLog.h"
 #include "support/TestEnvironment.h"
 #include "terminal/CustomString.h"
@@ -8,7 +9,10 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QUdpSocket>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -74,6 +78,54 @@ TEST_F(Restart, SavedStringsWithAccentsSurviveAndSendTheirByte) {
     RecordingLog log;
     EXPECT_EQ(EncodeCustomString(strings.Rows()[0].string, log), QByteArray("caf\xE9\r"));
     EXPECT_EQ(EncodeCustomString(*saved.ReadString("CustomString"), log), QByteArray("\xE9"));
+}
+
+// The product list's position of a product: the list is sorted by name.
+int ListPosition(const QString& name) {
+    QStringList names;
+    for (const auto& product : BuildCatalogue())
+        names.append(product->displayName);
+    std::sort(names.begin(), names.end(),
+              [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+    return int(names.indexOf(name));
+}
+
+// The start-up probe checks the terminal's usual local port; when something else holds it, Ethernet
+// is not available and there is nothing to test.
+bool UsualLocalPortIsFree() {
+    QUdpSocket probe;
+    return probe.bind(QHostAddress::AnyIPv4, 2639, QAbstractSocket::DontShareAddress);
+}
+
+// A product whose Ethernet protocol is not its serial one, chosen over Ethernet, is still the product
+// (and Ethernet still the connection) at the next start: with no serial port found and with -Ethernet.
+TEST_F(Restart, ProductAndConnectionKindSurviveOverEthernet) {
+    if (!UsualLocalPortIsFree())
+        GTEST_SKIP() << "UDP port 2639 is in use on this machine";
+    struct Case {
+        QString product;
+        QString protocol;
+        int productPort;
+    };
+    const Case cases[] = {
+        {QStringLiteral("Quartet"), QStringLiteral("Pioneer(VeskNet)"), 2639},
+        {QStringLiteral("Marshal"), QStringLiteral("Portico(8-bit)"), 2637},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.product.toStdString());
+        QFile::remove(settings);
+        // Only the terminal's own end is bound while it runs, on a port of the system's choosing.
+        Seed("[VeskTerm]\nCheckUpdateOnLaunch=0\nLocalUDPPort=0\n");
+        Run({"-Product", c.product, "-Ethernet", "127.0.0.1", "-Exit"});
+        Run({"-Exit"});
+
+        SettingsStore saved(settings);
+        EXPECT_EQ(saved.ReadDword("Product").value, quint32(ListPosition(c.product)));
+        EXPECT_EQ(saved.ReadDword("Connection").value, quint32(1));
+        EXPECT_EQ(saved.ReadString("Protocol"), c.protocol);
+        EXPECT_EQ(saved.ReadDword("ProductUDPPort").value, quint32(c.productPort));
+        EXPECT_EQ(saved.ReadString("ProductIPAddress"), QStringLiteral("127.0.0.1"));
+    }
 }
 
 } // namespace

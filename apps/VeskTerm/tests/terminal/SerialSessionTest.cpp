@@ -167,7 +167,7 @@ TEST_F(SerialSession, TypedTextInTheBoxGoesOutOneBytePerCharacter) {
         session->Settings().customString = c.box;
         session->SendCustomString();
         EXPECT_EQ(pty.Read(int(c.wire.size()), c.wire.isEmpty() ? 50 : 2000), c.wire);
-        EXPECT_EQ(session->LogText(), c.logged.arg(Port(pty)));
+        EXPECT_EQ(session->LogText(), c.wire.isEmpty() ? c.logged : c.logged.arg(Port(pty)));
         EXPECT_EQ(session->Settings().customString, c.box) << "the box keeps its text";
     }
 }
