@@ -3,8 +3,8 @@
 #include "catalogue/PageBuilder.h"
 #include "pages/audio/AudioCommands.h"
 #include "terminal/ArgumentHelpers.h"
-
 #include "terminal/WireText.h"
+
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>

@@ -2,8 +2,8 @@
 
 #include "catalogue/PageBuilder.h"
 #include "pages/audio/AudioCommands.h"
-
 #include "terminal/WireText.h"
+
 #include <QComboBox>
 #include <QLineEdit>
 

@@ -3,8 +3,8 @@
 #include "catalogue/PageBuilder.h"
 #include "catalogue/ProductPage.h"
 #include "pages/config/NetworkCommands.h"
-
 #include "terminal/WireText.h"
+
 #include <QComboBox>
 #include <QLineEdit>
 #include <QRegularExpressionValidator>

@@ -1,8 +1,8 @@
 #include "pages/config/SmpteCommands.h"
 
 #include "catalogue/ProtocolInfo.h"
-
 #include "terminal/WireText.h"
+
 #include <span>
 
 namespace SmpteCommands {

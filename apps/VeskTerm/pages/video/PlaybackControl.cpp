@@ -4,8 +4,8 @@
 #include "catalogue/ProductPage.h"
 #include "pages/video/SingleChannelCommand.h"
 #include "terminal/ArgumentHelpers.h"
-
 #include "terminal/WireText.h"
+
 #include <QLineEdit>
 
 using namespace SingleChannel;
