@@ -345,6 +345,13 @@ TEST_F(CustomPage, AddRefusesTextsTheSettingsCouldNotHold) {
     EXPECT_EQ(target.prompter.Texts(), QStringList({CCustomTabDlg::kTooLongText}));
     AddRow("Long", QString(159, 'x'));
     EXPECT_EQ(Names(), QStringList({"Long"}));
+    // Counted as the file holds it: each "é" is two bytes there, though one on the wire.
+    target.Clear();
+    AddRow("Accents", QString(80, QChar(0xE9)));
+    EXPECT_EQ(Names(), QStringList({"Long"}));
+    EXPECT_EQ(target.prompter.Texts(), QStringList({CCustomTabDlg::kTooLongText}));
+    AddRow("Accents", QString(79, QChar(0xE9)));
+    EXPECT_EQ(Names(), QStringList({"Accents", "Long"}));
 }
 
 // The Custom page keeps any text (a saved string is checked when it is sent); one with an accent is
