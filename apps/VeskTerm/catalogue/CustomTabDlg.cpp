@@ -39,10 +39,11 @@ void CCustomTabDlg::Build(CPageBuilder& b) {
     b.Place(m_list, QStringLiteral("Saved Strings"));
 
     b.Group(QStringLiteral("New String"));
-    b.TextEdit(QStringLiteral("Name:"), m_name);
+    b.TextEdit(QStringLiteral("Name:"), m_name, CPageBuilder::TextUse::Local);
     b.Text(QStringLiteral("(Optional)"));
     b.Row();
-    b.TextEdit(QStringLiteral("String:"), m_string);
+    // Custom-string text: the encoder checks its characters when it is sent.
+    b.TextEdit(QStringLiteral("String:"), m_string, CPageBuilder::TextUse::Local);
     b.Row();
     b.Action(QStringLiteral("Add"), [this] { Add(); });
     b.Action(QStringLiteral("Help"), [this] { ShowHelp(); });

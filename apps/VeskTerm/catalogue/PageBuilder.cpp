@@ -2,6 +2,7 @@
 
 #include "catalogue/ProductPage.h"
 #include "catalogue/ReleaseSlider.h"
+#include "terminal/WireText.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -220,19 +221,25 @@ void CPageBuilder::BindInteger(QLineEdit* edit, int& member, std::optional<Integ
                  }});
 }
 
-QLineEdit* CPageBuilder::TextEdit(const QString& label, QString& member) {
+QLineEdit* CPageBuilder::TextEdit(const QString& label, QString& member, TextUse use) {
     auto* edit = new QLineEdit(&m_page);
     FieldLabel(label, edit);
     Describe(edit, label);
     CurrentRow()->addWidget(edit);
-    BindText(edit, member);
+    BindText(edit, member, use);
     return edit;
 }
 
-void CPageBuilder::BindText(QLineEdit* edit, QString& member) {
+void CPageBuilder::BindText(QLineEdit* edit, QString& member, TextUse use) {
     QString* field = &member;
     m_page.Bind({edit, [edit, field] { edit->setText(*field); },
-                 [edit, field]() -> QString {
+                 [edit, field, use]() -> QString {
+                     // Refused, not altered: a product must never get a '?' or UTF-8 bytes instead.
+                     if (use == TextUse::Wire) {
+                         QString refusal = WireText::RefusalText(edit->text());
+                         if (!refusal.isEmpty())
+                             return refusal;
+                     }
                      *field = edit->text();
                      return {};
                  }});

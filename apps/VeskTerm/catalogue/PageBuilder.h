@@ -66,7 +66,11 @@ public:
     // Fields -------------------------------------------------------------------------------------
     /// An integer field; with a range, values outside it are refused on read-back.
     QLineEdit* IntEdit(const QString& label, int& member, std::optional<IntegerField::Range> range = {});
-    QLineEdit* TextEdit(const QString& label, QString& member);
+    /// What a text field is for: text that goes to the product must have a one-byte form for every
+    /// character (a field holding e.g. "€" is refused on read-back); text the terminal only keeps or
+    /// shows may hold anything.
+    enum class TextUse { Wire, Local };
+    QLineEdit* TextEdit(const QString& label, QString& member, TextUse use = TextUse::Wire);
     /// A drop-down list bound to the selected index (the page fills the entries in its init step).
     QComboBox* List(const QString& label, int& index);
     QCheckBox* Check(const QString& label, int& member);
@@ -85,7 +89,7 @@ public:
     void Place(QWidget* widget, const QString& label);
     /// Binds an edit placed elsewhere (e.g. a field beside its button) to an integer or text member.
     void BindInteger(QLineEdit* edit, int& member, std::optional<IntegerField::Range> range = {});
-    void BindText(QLineEdit* edit, QString& member);
+    void BindText(QLineEdit* edit, QString& member, TextUse use = TextUse::Wire);
 
     // Names --------------------------------------------------------------------------------------
     /// "File # (ie: ...)" -> "File # (ie: ...)", "Audio:" -> "Audio".

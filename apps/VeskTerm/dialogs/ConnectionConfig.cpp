@@ -119,7 +119,7 @@ void CConnectionConfig::BuildControls() {
     m_portList->setEditable(true);
     m_portList->setInsertPolicy(QComboBox::NoInsert);
     Name(*m_portList, kSerialGroup, QStringLiteral("COM Port"));
-    AddRow(*serialLayout, QStringLiteral("COM Port"), *m_portList);
+    m_portLabel = AddRow(*serialLayout, QStringLiteral("COM Port"), *m_portList);
     connect(m_portList, &QComboBox::currentTextChanged, this, &CConnectionConfig::OnPortChosen);
     m_rateList = new QComboBox(m_serialGroup);
     Name(*m_rateList, kSerialGroup, QStringLiteral("Baud Rate"));
@@ -224,9 +224,11 @@ void CConnectionConfig::UpdateEnabledStates() {
     m_unitAddressLabel->setEnabled(unitAddressField);
     m_unitAddressEdit->setEnabled(unitAddressField);
 
+    // The group itself stays enabled: disabling it would also disable the rate list, which is
+    // usable whenever it has entries (FillRateList), also when no port was found.
     const bool serial = m_serialAvailable && m_product.Offers(Serial);
     m_serialRadio->setEnabled(serial);
-    m_serialGroup->setEnabled(serial);
+    m_portLabel->setEnabled(serial);
     m_portList->setEnabled(serial);
 
     const bool ethernet = m_ethernetAvailable && m_product.Offers(Ethernet);
@@ -298,7 +300,8 @@ void CConnectionConfig::accept() {
         m_settings.comPort = port;
     if (m_rateList->count() > 0)
         m_settings.baudRate = m_rateList->currentText();
-    m_settings.productIpAddress = DottedAddress(m_addressEdit->text());
+    // The address is taken only when the field was edited (OnAddressEdited): an address shown as it
+    // was stored (e.g. a host name given with -Ethernet) is kept as it is.
     m_settings.localUdpPort = localPort;
     m_settings.productUdpPort = productPort;
     m_settings.unitAddress = unitAddress;

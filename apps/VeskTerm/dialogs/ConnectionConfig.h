@@ -79,6 +79,7 @@ private:
     QAbstractButton* m_usbRadio = nullptr;
     QComboBox* m_protocolList = nullptr;
     QGroupBox* m_serialGroup = nullptr;
+    QLabel* m_portLabel = nullptr;
     QComboBox* m_portList = nullptr;
     QComboBox* m_rateList = nullptr;
     QGroupBox* m_ethernetGroup = nullptr;

@@ -1,6 +1,7 @@
 #include "terminal/CustomString.h"
 
 #include "terminal/Message.h"
+#include "terminal/WireText.h"
 
 namespace CustomString {
 namespace {
@@ -25,12 +26,17 @@ char Lower(char c) {
 
 class Encoder {
 public:
-    explicit Encoder(const QByteArray& text) : m_text(text) {}
+    // stopAt: the position of a character that has no byte; reading stops there with an error.
+    explicit Encoder(const QByteArray& text, qsizetype stopAt = -1) : m_text(text), m_stopAt(stopAt) {}
 
     Result Run() {
         enum class State { Outside, Quoted, Escape };
         State state = State::Outside;
         while (m_pos < m_text.size() && m_error == Error::None) {
+            if (m_pos == m_stopAt) {
+                m_error = Error::NotSendable;
+                break;
+            }
             const char c = m_text[m_pos];
             switch (state) {
             case State::Outside:
@@ -75,8 +81,8 @@ public:
             }
         }
         if (m_error != Error::None)
-            return {m_error, {}};
-        return {Error::None, m_message};
+            return {m_error, {}, {}};
+        return {Error::None, m_message, {}};
     }
 
 private:
@@ -137,6 +143,7 @@ private:
     }
 
     const QByteArray& m_text;
+    const qsizetype m_stopAt;
     qsizetype m_pos = 0;
     QByteArray m_message;
     int m_byteCount = 0;
@@ -149,7 +156,18 @@ Result Encode(const QByteArray& text) {
     return Encoder(text).Run();
 }
 
-QByteArray ErrorLine(Error error) {
+Result EncodeText(const QString& text) {
+    const qsizetype bad = WireText::FirstUnsendable(text);
+    // One byte per UTF-16 unit, so positions in the bytes are positions in the text; the byte that
+    // stands for the unsendable character is never read.
+    const QByteArray bytes = WireText::Bytes(text);
+    Result result = Encoder(bytes, bad).Run();
+    if (result.error == Error::NotSendable)
+        result.unsendable = WireText::CharacterAt(text, bad);
+    return result;
+}
+
+QByteArray ErrorLine(Error error, const QString& unsendable) {
     switch (error) {
     case Error::None: return {};
     case Error::NotFormatted:
@@ -162,6 +180,9 @@ QByteArray ErrorLine(Error error) {
     case Error::TooLong: return "ERROR: Custom String is longer than 1023 bytes.  Nothing was sent.\r\n";
     case Error::NumberTooLarge:
         return "ERROR: Number larger than 32 bits in Custom String.  Nothing was sent.\r\n";
+    case Error::NotSendable:
+        return "ERROR: Character '" + unsendable.toUtf8() +
+               "' cannot be sent (only 8-bit characters can).  Nothing was sent.\r\n";
     }
     return {};
 }
@@ -187,9 +208,9 @@ QString HelpText() {
 } // namespace CustomString
 
 std::optional<QByteArray> EncodeCustomString(const QString& text, LogSink& log) {
-    CustomString::Result result = CustomString::Encode(text.toUtf8());
+    CustomString::Result result = CustomString::EncodeText(text);
     if (!result.Ok()) {
-        log.AppendLog(CustomString::ErrorLine(result.error), false);
+        log.AppendLog(CustomString::ErrorLine(result.error, result.unsendable), false);
         return std::nullopt;
     }
     return result.message;

@@ -21,18 +21,24 @@ enum class Error {
     BadHex,         ///< h not followed by a hex digit
     TooLong,        ///< more than kMaxMessageBytes bytes would be sent
     NumberTooLarge, ///< a number that does not fit in 32 bits
+    NotSendable,    ///< a typed character without a one-byte form (e.g. "€")
 };
 
 struct Result {
     Error error = Error::None;
     QByteArray message; ///< empty on error
+    QString unsendable; ///< for NotSendable: the character, to name it in the error line
     bool Ok() const { return error == Error::None; }
 };
 
+/// Encodes text already in wire bytes.
 Result Encode(const QByteArray& text);
+/// Encodes typed text: each character becomes its one byte (WireText); a character without one
+/// is an error where it stands, like any other.
+Result EncodeText(const QString& text);
 
-/// The line appended to the log for an error.
-QByteArray ErrorLine(Error error);
+/// The line appended to the log for an error; unsendable names the character for NotSendable.
+QByteArray ErrorLine(Error error, const QString& unsendable = {});
 
 /// The text of the "Custom String Help" box.
 QString HelpText();

@@ -61,15 +61,16 @@ TerminalSession::~TerminalSession() {
 // Start-up
 
 void TerminalSession::Probe(const QString& storedPortName) {
+    // A port becomes the current name only when it opens: one that is missing or busy would be
+    // shown and saved as if it could be used.
     if (SerialChannel::CanOpen(storedPortName)) {
         m_settings.comPort = storedPortName;
         m_serialAvailable = true;
     } else {
-        // A port that is listed but will not open stays the current name while the search goes on.
         const QStringList names = SerialChannel::SystemPortNames().mid(0, kMaxProbedPorts);
         for (const QString& name : names) {
-            m_settings.comPort = name;
             if (SerialChannel::CanOpen(name)) {
+                m_settings.comPort = name;
                 m_serialAvailable = true;
                 break;
             }
@@ -160,24 +161,24 @@ int TerminalSession::ChooseKind(int requested) const {
 void TerminalSession::SwitchConnection(int requestedKind) {
     const int kind = ChooseKind(requestedKind);
     m_settings.connection = kind;
+    m_selected->SetConnection(kind);
+    // The remembered protocol is the one of the kind in use: saved with another kind's name (the
+    // serial "Pioneer" with Ethernet), the next start would not find it and lose the product.
+    if (const ProtocolInfo* current = m_selected->CurrentProtocol())
+        m_settings.protocol = current->DisplayName();
     switch (kind) {
     case Serial:
         m_channels.udp->Close();
         m_channels.serial->Close();
-        m_selected->SetConnection(Serial);
         OpenSerial();
         break;
     case Ethernet:
         m_channels.serial->Close();
-        m_selected->SetConnection(Ethernet);
         OpenEthernet();
         break;
     case Usb:
         m_channels.serial->Close();
         m_channels.udp->Close();
-        m_selected->SetConnection(Usb);
-        if (const ProtocolInfo* current = m_selected->CurrentProtocol())
-            m_settings.protocol = current->DisplayName();
         break;
     }
     emit ConnectionChanged();

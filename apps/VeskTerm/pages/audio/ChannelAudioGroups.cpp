@@ -67,7 +67,8 @@ void CChannelAudioControl::Build(CPageBuilder& b, const QString& listLabel, cons
     m_channelList->addItems(channels);
     nextRow();
     m_volumeValue = b.Slider("Volume", m_volume, Qt::Horizontal, 0, kMaxVolume, [this] {
-                         m_page.ReadBack();
+                         // The slider needs no other field: one that is refused is reported when used.
+                         m_page.ReadBack(CProductPage::ReadBackMode::Quiet);
                          ShowVolume();
                      }).value;
     nextRow();

@@ -2,6 +2,7 @@
 
 #include "catalogue/PageBuilder.h"
 #include "pages/audio/AudioCommands.h"
+#include "terminal/WireText.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -40,15 +41,17 @@ void COctavoTabDlg::Build(CPageBuilder& b) {
     b.Place(modes, "Mode");
     Bind({modes, [this, modes] { modes->setEditText(m_acknowledgeMode); },
           [this, modes] {
-              m_acknowledgeMode = modes->currentText();
-              return QString();
+              QString refusal = WireText::RefusalText(modes->currentText());
+              if (refusal.isEmpty())
+                  m_acknowledgeMode = modes->currentText();
+              return refusal;
           }});
     b.Row();
     b.TextEdit("Offset or Variable", m_offset);
     b.Row();
     b.Text("(Enter hex offset values in the form 0x01)");
     b.Row();
-    b.Button("Set", [this] { return AcknowledgeModeCommand(m_acknowledgeMode, m_offset.toUtf8()); });
+    b.Button("Set", [this] { return AcknowledgeModeCommand(m_acknowledgeMode, WireText::Bytes(m_offset)); });
 
     b.Group("Drive Control");
     b.Button("Format Drive", [this] { return FormatIfConfirmed(GetPrompter()); });

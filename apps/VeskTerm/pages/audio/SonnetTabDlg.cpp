@@ -3,6 +3,7 @@
 #include "catalogue/PageBuilder.h"
 #include "pages/audio/AudioCommands.h"
 #include "terminal/ArgumentHelpers.h"
+#include "terminal/WireText.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -59,11 +60,13 @@ void CSonnetTabDlg::OnInitPage() {
 }
 
 PageCommand CSonnetTabDlg::FileCommandFor(const char* mnemonic) {
-    return SingleChannel::FileCommand(FormatFileArgument(m_fileText.toUtf8(), GetPrompter()), mnemonic);
+    return SingleChannel::FileCommand(FormatFileArgument(WireText::Bytes(m_fileText), GetPrompter()),
+                                      mnemonic);
 }
 
 void CSonnetTabDlg::SendVolume() {
-    ReadBack();
+    // The slider needs no other field: one that is refused is reported when it is used.
+    ReadBack(ReadBackMode::Quiet);
     m_volumeValue->setText(QString::number(m_volume));
     Send(Command(QByteArray::number(m_volume), kAudio));
 }

@@ -3,6 +3,7 @@
 #include "catalogue/PageBuilder.h"
 #include "catalogue/ProductPage.h"
 #include "pages/config/NetworkCommands.h"
+#include "terminal/WireText.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -70,6 +71,10 @@ QComboBox* TextList(CProductPage& page, CPageBuilder& b, const QString& label, c
     QString* field = &member;
     page.Bind({list, [list, field] { ShowText(list, *field); },
                [list, field]() -> QString {
+                   // What is typed into an editable list is sent as typed, so it must have bytes.
+                   QString refusal = WireText::RefusalText(list->currentText());
+                   if (!refusal.isEmpty())
+                       return refusal;
                    *field = list->currentText();
                    return {};
                }});

@@ -1,6 +1,7 @@
 #include "pages/config/NetworkCommands.h"
 
 #include "catalogue/ProductInfo.h"
+#include "terminal/WireText.h"
 
 namespace NetworkCommands {
 
@@ -43,9 +44,9 @@ QByteArray ValueOf(Button button, const Fields& fields) {
     case Button::Gateway:
         return DottedAddress(fields.gateway);
     case Button::Username:
-        return fields.username.toLatin1();
+        return WireText::Bytes(fields.username);
     case Button::Password:
-        return fields.password.toLatin1();
+        return WireText::Bytes(fields.password);
     case Button::DeviceId:
         return QByteArray::number(fields.deviceId);
     }
@@ -53,7 +54,7 @@ QByteArray ValueOf(Button button, const Fields& fields) {
 }
 
 QByteArray JackTarget(const Fields& fields, const ProductInfo& product) {
-    return product.hasDualEthernet ? fields.jackText.toLatin1() : QByteArray();
+    return product.hasDualEthernet ? WireText::Bytes(fields.jackText) : QByteArray();
 }
 
 QByteArray ReproducerTarget(const Fields& fields, const ProductInfo& product) {

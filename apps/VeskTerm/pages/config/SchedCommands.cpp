@@ -2,6 +2,7 @@
 
 #include "catalogue/ProductInfo.h"
 #include "pages/config/NetworkCommands.h"
+#include "terminal/WireText.h"
 #include "transport/PcClockInfo.h"
 
 namespace SchedCommands {
@@ -82,13 +83,31 @@ std::vector<PageCommand> PorticoCommand(Button button, const Fields& f, const Pc
     if (!f.set)
         return {PageCommand(time ? "?TIME" : "?DATE")};
     const QString value = time ? SetValue(button, f, pc) : TwoDigitYear(SetValue(button, f, pc));
-    return {PageCommand(time ? "SETTIME" : "SETDATE"), PageCommand(value.toLatin1())};
+    return {PageCommand(time ? "SETTIME" : "SETDATE"), PageCommand(WireText::Bytes(value))};
 }
 
 } // namespace
 
 PcFacts PcFacts::From(const PcClockInfo& clock) {
-    return {clock.TimeText(), clock.DateText(), -clock.UtcOffset(), clock.DstInUse(), clock.DstRuleName()};
+    return {clock.TimeText(), clock.DateText(), -clock.UtcOffset(), clock.DstInUse(),
+            RuleName(clock.ZoneFacts())};
+}
+
+QString RuleName(const TimeZoneFacts& facts) {
+    const TransitionDate& standard = facts.standardDate;
+    const TransitionDate& daylight = facts.daylightDate;
+    // Only the months count here: a European zone (daylight from March, standard from October) and
+    // Sydney (standard from April) are not this rule.
+    if (standard.month == 3 && daylight.month == 10)
+        return QStringLiteral("UTC");
+    // The US rule until 2006: daylight from the first week of April, both changes at 2:00.
+    if (daylight.month == 4 && daylight.week == 1 && daylight.hour == 2 && standard.hour == 2)
+        return QStringLiteral("USA");
+    // The US rule since 2007: the second week of March to November, both changes at 2:00.
+    if (daylight.month == 3 && daylight.week == 2 && daylight.hour == 2 && standard.month == 11 &&
+        standard.hour == 2)
+        return QStringLiteral("USA");
+    return QStringLiteral("Unknown");
 }
 
 std::vector<PageCommand> Build(Button button, const Fields& fields, const PcFacts& pc,
@@ -99,7 +118,7 @@ std::vector<PageCommand> Build(Button button, const Fields& fields, const PcFact
         return PorticoCommand(button, fields, pc);
     if (UsesRuleCodes(product) && (button == Button::DstEnable || button == Button::DstType))
         return RuleCodeCommand(button, fields, pc);
-    const QByteArray value = fields.set ? SetValue(button, fields, pc).toLatin1() : QByteArray();
+    const QByteArray value = fields.set ? WireText::Bytes(SetValue(button, fields, pc)) : QByteArray();
     return {PageCommand(value + MnemonicOf(button))};
 }
 

@@ -9,6 +9,7 @@
 
 class PcClockInfo;
 class ProductInfo;
+struct TimeZoneFacts;
 
 /// The Date/Time page's commands as plain functions of its field values, the PC's clock and the
 /// product.
@@ -51,10 +52,15 @@ struct PcFacts {
     QString date;      ///< "07/04/2026"
     int hoursEast = 0; ///< whole hours east of Greenwich, truncated toward zero
     bool dstInUse = false;
-    QString ruleName; ///< "USA", "AUS", "UTC" or "Unknown"
+    QString ruleName; ///< "USA", "UTC" or "Unknown", as the page reads the PC's rule (RuleName)
 
     static PcFacts From(const PcClockInfo& clock);
 };
+
+/// The page's reading of the PC's daylight-saving rule from the months, weeks and hours of its two
+/// clock changes: "UTC" for standard time from March and daylight time from October, "USA" for the
+/// two US rules, "Unknown" for anything else (the clock's own rule name may say more).
+QString RuleName(const TimeZoneFacts& facts);
 
 inline constexpr int kPorticoProductId = 12;
 /// The gap between the utility box's time or date keyword and its value.

@@ -134,8 +134,11 @@ void CSchedTabDlg::OnInitPage() {
 
     ConfigFields::ShowText(m_timeZone, SchedCommands::TimeZoneListText(pc.hoursEast));
     m_latitude->setText(QStringLiteral("28"));
-    m_hemispheres[0]->setChecked(true);
     m_longitude->setText(QStringLiteral("81"));
+    // The hemispheres are not kept: every new window starts on N and E, also after a product change.
+    m_south = 0;
+    m_west = 0;
+    m_hemispheres[0]->setChecked(true);
     m_hemispheres[2]->setChecked(true);
     ConfigFields::ShowText(m_dstEnable, SchedCommands::DstEnableListText(pc));
     ConfigFields::ShowText(m_dstType, SchedCommands::DstTypeListText(pc));

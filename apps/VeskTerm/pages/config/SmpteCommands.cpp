@@ -1,6 +1,7 @@
 #include "pages/config/SmpteCommands.h"
 
 #include "catalogue/ProtocolInfo.h"
+#include "terminal/WireText.h"
 
 #include <span>
 
@@ -93,7 +94,7 @@ PageCommand Build(Button button, const Fields& fields) {
             if (shown == QLatin1String(item.text))
                 value = item.value;
     } else {
-        value = shown.toLatin1();
+        value = WireText::Bytes(shown);
     }
     return PageCommand(value + row.mnemonic);
 }

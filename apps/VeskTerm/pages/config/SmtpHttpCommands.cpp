@@ -1,6 +1,7 @@
 #include "pages/config/SmtpHttpCommands.h"
 
 #include "catalogue/ProductInfo.h"
+#include "terminal/WireText.h"
 
 namespace SmtpHttpCommands {
 
@@ -39,7 +40,7 @@ PageCommand Build(Button button, const Fields& fields) {
     const Row row = RowOf(button);
     if (!fields.set)
         return PageCommand(row.mnemonic);
-    const QByteArray value = (fields.*row.field).toLatin1();
+    const QByteArray value = WireText::Bytes(fields.*row.field);
     PageCommand command(value + row.mnemonic);
     if (button == Button::Password)
         command.secret = {0, int(value.size())};
@@ -47,7 +48,7 @@ PageCommand Build(Button button, const Fields& fields) {
 }
 
 PageCommand MailNow(const Fields& fields) {
-    return PageCommand((fields.to + '|' + fields.subject + '|' + fields.message).toLatin1() + "MA");
+    return PageCommand(WireText::Bytes(fields.to + '|' + fields.subject + '|' + fields.message) + "MA");
 }
 
 bool TextFieldsEnabled(bool set) {

@@ -1,4 +1,5 @@
 #include "pages/lighting/GlimmerCommands.h"
+#include "terminal/WireText.h"
 
 namespace GlimmerCommands {
 
@@ -10,11 +11,11 @@ QByteArray TimeDigits(const QString& time) {
     QString digits = time;
     digits.remove(QLatin1Char(':'));
     digits.remove(QLatin1Char('.'));
-    return digits.toUtf8();
+    return WireText::Bytes(digits);
 }
 
 QByteArray FileCommand(const QString& file, const char* mnemonic) {
-    return file.toUtf8() + mnemonic;
+    return WireText::Bytes(file) + mnemonic;
 }
 
 QList<QByteArray> PlayCommands(const QString& file, bool searchFirst, const QString& crossfade,

@@ -4,6 +4,7 @@
 #include "catalogue/ProductPage.h"
 #include "pages/video/SingleChannelCommand.h"
 #include "terminal/ArgumentHelpers.h"
+#include "terminal/WireText.h"
 
 #include <QLineEdit>
 
@@ -33,5 +34,5 @@ void CPlaybackControl::Build(CPageBuilder& b, const char* listFilesMnemonic) {
 }
 
 PageCommand CPlaybackControl::FileCommandFor(const char* mnemonic) {
-    return FileCommand(FormatFileArgument(m_fileText.toUtf8(), m_page.GetPrompter()), mnemonic);
+    return FileCommand(FormatFileArgument(WireText::Bytes(m_fileText), m_page.GetPrompter()), mnemonic);
 }

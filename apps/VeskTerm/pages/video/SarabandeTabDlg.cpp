@@ -54,14 +54,15 @@ void CSarabandeTabDlg::ShowSliderValues() {
 }
 
 void CSarabandeTabDlg::SendPictureValue(const int& position, QLabel* label, const char* mnemonic) {
-    ReadBack();
+    // A slider needs no other field: one that is refused is reported when it is used.
+    ReadBack(ReadBackMode::Quiet);
     const int value = ValueFromTop(position);
     label->setText(QString::number(value));
     Send(NumberCommand(value, mnemonic));
 }
 
 void CSarabandeTabDlg::SendVolume() {
-    ReadBack();
+    ReadBack(ReadBackMode::Quiet);
     m_volumeValue->setText(QString::number(m_volume));
     Send(PercentCommand(m_volume, kAudio));
 }

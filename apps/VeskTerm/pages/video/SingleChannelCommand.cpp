@@ -1,4 +1,5 @@
 #include "pages/video/SingleChannelCommand.h"
+#include "terminal/WireText.h"
 
 namespace SingleChannel {
 
@@ -27,7 +28,7 @@ QByteArray PercentCommand(int value, const char* mnemonic) {
 }
 
 QByteArray QuotedCommand(const QString& text, const char* mnemonic) {
-    return '"' + text.toUtf8() + '"' + mnemonic;
+    return '"' + WireText::Bytes(text) + '"' + mnemonic;
 }
 
 QByteArray CodeCommand(const QByteArray& code, const char* mnemonic) {

@@ -110,3 +110,46 @@ TEST(CustomString, HelpTextHoldsBothExamples) {
     EXPECT_TRUE(help.contains("\"\\\"Filename.mpg\\\"SE\" h0D\r\n\r\n"));
     EXPECT_TRUE(help.endsWith("\"Filename.mpg\"SE <0D>"));
 }
+
+// Typed text: one byte per character of the 8-bit range; anything else is an error where it stands.
+TEST(CustomString, TypedTextGoesOutOneBytePerCharacter) {
+    struct Case {
+        QString text;
+        QByteArray message; ///< for success
+        Error error = Error::None;
+        QString unsendable = {};
+    };
+    const Case cases[] = {
+        {u"\"café\""_qs, "caf\xE9"},
+        {u"\"café\" h0D"_qs, "caf\xE9\r"},
+        {u"\"Ü\\\"ÿ\\\"\""_qs, "\xDC\"\xFF\""},
+        {u"\"\u00A0\u0080\""_qs, "\xA0\x80"},
+        {u"\"€\""_qs, {}, Error::NotSendable, u"€"_qs},
+        {u"h41 \"a→b\" h0D"_qs, {}, Error::NotSendable, u"→"_qs},
+        {u"\"a\U0001F600\""_qs, {}, Error::NotSendable, u"\U0001F600"_qs}, // both halves named
+        {u"\"\\€\""_qs, {}, Error::NotSendable, u"€"_qs},
+        {u"€"_qs, {}, Error::NotSendable, u"€"_qs},
+        {u"1SE \"€\""_qs, {}, Error::NotFormatted}, // the first error from the left wins
+        {u"\"ok\" h1€"_qs, {}, Error::NotSendable, u"€"_qs},
+        {u"h€"_qs, {}, Error::BadHex}, // h must be followed by a hex digit, as with "hx"
+    };
+    for (const Case& c : cases) {
+        const CustomString::Result r = CustomString::EncodeText(c.text);
+        EXPECT_EQ(r.error, c.error) << c.text.toStdString();
+        EXPECT_EQ(r.message, c.message) << c.text.toStdString();
+        EXPECT_EQ(r.unsendable, c.unsendable) << c.text.toStdString();
+    }
+}
+
+TEST(CustomString, UnsendableCharacterIsOneErrorLineNamingIt) {
+    RecordingLog log;
+    EXPECT_FALSE(EncodeCustomString(u"\"5€\" h0D"_qs, log).has_value());
+    ASSERT_EQ(log.entries.size(), 1);
+    EXPECT_FALSE(log.entries[0].isData);
+    EXPECT_EQ(QString::fromUtf8(log.entries[0].text),
+              u"ERROR: Character '€' cannot be sent (only 8-bit characters can).  Nothing was sent.\r\n"_qs);
+
+    log.entries.clear();
+    EXPECT_EQ(EncodeCustomString(u"\"café\""_qs, log), QByteArray("caf\xE9"));
+    EXPECT_TRUE(log.entries.isEmpty());
+}

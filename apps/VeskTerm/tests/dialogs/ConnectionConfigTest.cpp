@@ -233,6 +233,20 @@ TEST(ConnectionConfig, NoFreePortDisablesSerialAndKeepsTheStoredName) {
     EXPECT_EQ(d.dialog->Result().comPort, QStringLiteral("COM3"));
 }
 
+// The rate list is usable whenever it has entries, also with no free port to choose.
+TEST(ConnectionConfig, RateListStaysUsableWhenNoPortIsFound) {
+    ConnectionDialog d(QStringLiteral("Sarabande"), SerialSettings(), FakePorts({}));
+    EXPECT_FALSE(d.Get<QRadioButton>("serial")->isEnabled());
+    EXPECT_FALSE(d.Get<QComboBox>("cOMPort")->isEnabled());
+    auto* rates = d.Get<QComboBox>("baudRate");
+    EXPECT_EQ(rates->count(), 8);
+    EXPECT_TRUE(rates->isEnabled());
+    rates->setCurrentIndex(rates->findText(QStringLiteral("57600")));
+    d.Ok();
+    ASSERT_EQ(d.dialog->result(), QDialog::Accepted);
+    EXPECT_EQ(d.dialog->Result().baudRate, QStringLiteral("57600"));
+}
+
 // --- port list ---
 
 TEST(ConnectionConfig, PortListSelectsTheStoredPortElseTheFirst) {
@@ -323,6 +337,37 @@ TEST(ConnectionConfig, AddressAndPortsAreHandedBack) {
     EXPECT_EQ(d.dialog->Result().productIpAddress, QStringLiteral("127.0.0.1"));
     EXPECT_EQ(d.dialog->Result().localUdpPort, 40001);
     EXPECT_EQ(d.dialog->Result().productUdpPort, 1234);
+}
+
+// OK takes the address only when its field was changed: a stored name such as "localhost" that
+// the field cannot show as dotted numbers is kept, not turned into 0.0.0.0.
+TEST(ConnectionConfig, AddressIsTakenOnlyWhenTheFieldWasChanged) {
+    struct Case {
+        QString stored;
+        QString typed; ///< null: the field is left as it opens
+        QString handedBack;
+    };
+    const Case cases[] = {
+        {QStringLiteral("localhost"), QString(), QStringLiteral("localhost")},
+        {QStringLiteral("192.168.0.254"), QString(), QStringLiteral("192.168.0.254")},
+        {QStringLiteral("localhost"), QStringLiteral("127.0.0.1"), QStringLiteral("127.0.0.1")},
+        {QStringLiteral("10.0.0.7"), QStringLiteral("10.0."), QStringLiteral("10.0.0.0")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored.toStdString() + " / " + c.typed.toStdString());
+        TerminalSettings settings = EthernetSettings();
+        settings.productIpAddress = c.stored;
+        ConnectionDialog d(QStringLiteral("Sonnet"), settings);
+        auto* address = d.Get<QLineEdit>("productIPAddress");
+        EXPECT_EQ(address->text(), c.stored);
+        if (!c.typed.isNull()) {
+            address->clear();
+            QTest::keyClicks(address, c.typed);
+        }
+        d.Ok();
+        ASSERT_EQ(d.dialog->result(), QDialog::Accepted);
+        EXPECT_EQ(d.dialog->Result().productIpAddress, c.handedBack);
+    }
 }
 
 TEST(ConnectionConfig, AddressFieldTakesOnlyDottedNumbers) {

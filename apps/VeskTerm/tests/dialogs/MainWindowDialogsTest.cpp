@@ -159,6 +159,32 @@ TEST_F(MainWindowDialogs, CancelledConnectionDialogKeepsTheSerialKind) {
     EXPECT_EQ(pty.Read(3), QByteArray("?V\r"));
 }
 
+// -Ethernet takes a name as it is given; the connection dialog, opened and closed with OK without
+// touching the address, keeps it rather than saving the 0.0.0.0 its field would read as.
+class EthernetByName : public MainWindowDialogs {
+protected:
+    void SetUp() override {
+        commandLine = {QStringLiteral("-Ethernet"), QStringLiteral("localhost")};
+        MainWindowDialogs::SetUp();
+    }
+};
+
+TEST_F(EthernetByName, ConnectionDialogOkKeepsAnUntouchedAddress) {
+    ASSERT_EQ(session->Settings().productIpAddress, QStringLiteral("localhost"));
+    QString shown;
+    WhenModal<CConnectionConfig> dialog([&](CConnectionConfig& d) {
+        shown = Child<QLineEdit>(d, "productIPAddress")->text();
+        Click(Child<QPushButton>(d, "oK"));
+    });
+    Trigger("actionConnection");
+    ASSERT_TRUE(dialog.Seen());
+    EXPECT_EQ(shown, QStringLiteral("localhost"));
+    EXPECT_EQ(session->Settings().productIpAddress, QStringLiteral("localhost"));
+    session->SaveSettings(*store);
+    EXPECT_EQ(SettingsStore(store->FilePath()).ReadString(QStringLiteral("ProductIPAddress")),
+              QStringLiteral("localhost"));
+}
+
 TEST_F(MainWindowDialogs, LogDialogFromItsButtonChangesLaterEntriesOnly) {
     WhenModal<CLogConfigDlg> dialog([](CLogConfigDlg& d) {
         Click(Child<QRadioButton>(d, "hex"));

@@ -345,6 +345,43 @@ TEST_F(CustomPage, AddRefusesTextsTheSettingsCouldNotHold) {
     EXPECT_EQ(target.prompter.Texts(), QStringList({CCustomTabDlg::kTooLongText}));
     AddRow("Long", QString(159, 'x'));
     EXPECT_EQ(Names(), QStringList({"Long"}));
+    // Counted as the file holds it: each "é" is two bytes there, though one on the wire.
+    target.Clear();
+    AddRow("Accents", QString(80, QChar(0xE9)));
+    EXPECT_EQ(Names(), QStringList({"Long"}));
+    EXPECT_EQ(target.prompter.Texts(), QStringList({CCustomTabDlg::kTooLongText}));
+    AddRow("Accents", QString(79, QChar(0xE9)));
+    EXPECT_EQ(Names(), QStringList({"Accents", "Long"}));
+}
+
+// The Custom page keeps any text (a saved string is checked when it is sent); one with an accent is
+// saved, read back by a new page as a new run would, and goes out one byte per character.
+TEST_F(CustomPage, TypedStringsAreKeptAsTypedAndSentOneBytePerCharacter) {
+    const QString path = FreshSettingsPath();
+    SettingsStore store(path);
+    CCustomTabDlg& p = ShowCustom();
+    p.LoadSettings(store);
+    AddRow(u"Café"_qs, u"\"café\" h0D"_qs);
+    AddRow(u"Euro"_qs, u"\"5€\""_qs);
+    EXPECT_TRUE(target.prompter.Texts().isEmpty()) << "neither field refuses what it only keeps";
+    p.SaveSettings(store);
+
+    CCustomTabDlg& again = ShowCustom();
+    again.LoadSettings(SettingsStore(path));
+    EXPECT_EQ(again.Strings().Rows(),
+              QList<CustomStringList::Row>({{u"Café"_qs, u"\"café\" h0D"_qs}, {u"Euro"_qs, u"\"5€\""_qs}}));
+    Select(0);
+    Click(&again, "Custom Strings/Send");
+    EXPECT_EQ(target.sent, QList<Sent>({{"caf\xE9\r", false, {}}}));
+    EXPECT_TRUE(target.log.All().isEmpty());
+
+    target.Clear();
+    List()->clearSelection();
+    Select(1);
+    Click(&again, "Custom Strings/Send");
+    EXPECT_TRUE(target.sent.isEmpty());
+    EXPECT_EQ(QString::fromUtf8(target.log.All()),
+              u"ERROR: Character '€' cannot be sent (only 8-bit characters can).  Nothing was sent.\r\n"_qs);
 }
 
 TEST_F(CustomPage, ASecondShorterSaveDeletesWhatTheFirstWrote) {
@@ -447,14 +484,16 @@ TEST(DefaultSheet, EveryControlHasAUniqueDescriptionOnItsPage) {
             for (QWidget* w : sheet.CurrentPage()->findChildren<QWidget*>()) {
                 const bool button = qobject_cast<QAbstractButton*>(w) != nullptr;
                 const bool interactive = button || qobject_cast<QLineEdit*>(w) ||
-                                         qobject_cast<QAbstractSlider*>(w) || qobject_cast<QAbstractItemView*>(w);
+                                         qobject_cast<QAbstractSlider*>(w) ||
+                                         qobject_cast<QAbstractItemView*>(w);
                 if (!interactive || !IsPageControl(w))
                     continue;
                 const QString d = w->accessibleDescription();
                 EXPECT_FALSE(d.isEmpty())
                     << product->displayName.toStdString() << " " << w->metaObject()->className();
                 const QString key = (button ? QStringLiteral("button:") : QStringLiteral("field:")) + d;
-                EXPECT_FALSE(seen.contains(key)) << product->displayName.toStdString() << ": " << d.toStdString();
+                EXPECT_FALSE(seen.contains(key))
+                    << product->displayName.toStdString() << ": " << d.toStdString();
                 seen.insert(key);
                 ++described;
                 if (!button) {

@@ -3,6 +3,7 @@
 #include "pages/config/SchedCommands.h"
 #include "pages/config/SmpteCommands.h"
 #include "pages/config/SmtpHttpCommands.h"
+#include "transport/PcClockInfo.h"
 
 #include <gtest/gtest.h>
 
@@ -449,6 +450,34 @@ TEST(SchedCommands, ValuesShownFromThePc) {
     pc.dstInUse = false;
     EXPECT_EQ(SchedCommands::DstTypeListText(pc), "USA");
     EXPECT_EQ(SchedCommands::DstEnableListText(pc), "Off");
+}
+
+// The page reads the PC's rule from the months, weeks and hours of its two clock changes only.
+TEST(SchedCommands, RuleNameFromTheTransitionDates) {
+    struct Case {
+        const char* name;
+        TransitionDate standard;
+        TransitionDate daylight;
+        const char* rule;
+    };
+    const Case cases[] = {
+        {"standard March, daylight October", {3, 5, 0, 3}, {10, 1, 0, 2}, "UTC"},
+        {"any weeks and hours with those months", {3, 1, 6, 0}, {10, 5, 3, 23}, "UTC"},
+        {"daylight March, standard October (Europe)", {10, 5, 0, 3}, {3, 5, 0, 2}, "Unknown"},
+        {"standard April, daylight October (Sydney)", {4, 1, 0, 3}, {10, 1, 0, 2}, "Unknown"},
+        {"US since 2007", {11, 1, 0, 2}, {3, 2, 0, 2}, "USA"},
+        {"US since 2007, other hour", {11, 1, 0, 2}, {3, 2, 0, 3}, "Unknown"},
+        {"US since 2007, standard in October", {10, 5, 0, 2}, {3, 2, 0, 2}, "Unknown"},
+        {"US until 2006", {10, 5, 0, 2}, {4, 1, 0, 2}, "USA"},
+        {"US until 2006, standard at 3", {10, 5, 0, 3}, {4, 1, 0, 2}, "Unknown"},
+        {"no daylight saving", {}, {}, "Unknown"},
+    };
+    for (const Case& c : cases) {
+        TimeZoneFacts facts;
+        facts.standardDate = c.standard;
+        facts.daylightDate = c.daylight;
+        EXPECT_EQ(SchedCommands::RuleName(facts), c.rule) << c.name;
+    }
 }
 
 TEST(SchedCommands, EnabledStates) {

@@ -376,14 +376,19 @@ TEST_F(SchedPage, ZoneFactsOfThePcAtWindowCreation) {
         {"Asia/Kolkata", "+05", "5TZ", "Off", "USA", "UnknownDT", "0DT"}, // bias -330
         {"UTC", "0 (GMT)", "0TZ", "Off", "USA", "UnknownDT", "0DT"},
         {"America/New_York", "-05", "-5TZ", "On", "USA", "USADT", "1DT"},
-        {"Australia/Sydney", "+10", "10TZ", "On", "AUS", "AUSDT", "3DT"},
-        {"Europe/Berlin", "+01", "1TZ", "On", "UTC", "UTCDT", "2DT"},
+        // Standard time from April, daylight from October: neither US rule nor standard from March.
+        {"Australia/Sydney", "+10", "10TZ", "On", "USA", "UnknownDT", "0DT"},
+        // Daylight from March, standard from October: the reverse of the March/October rule.
+        {"Europe/Berlin", "+01", "1TZ", "On", "USA", "UnknownDT", "0DT"},
+        // Daylight from the first Sunday of October, standard from the last Sunday of March.
+        {"XST-10XDT,M10.1.0,M3.5.0/3", "+10", "10TZ", "On", "UTC", "UTCDT", "2DT"},
         {"America/St_Johns", "-03", "-3TZ", "On", "USA", "USADT", "1DT"},
         {"Asia/Kathmandu", "+05", "5TZ", "Off", "USA", "UnknownDT", "0DT"},
         {"America/Santiago", "-04", "-4TZ", "On", "USA", "UnknownDT", "0DT"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.zone);
+        ASSERT_TRUE(Zone(c.zone).isValid());
         UseClock(Zone(c.zone));
         for (const char* product : {"Gigue", "Carousel"}) {
             Renew(); // values from the PC are seen on a page's first display in a run
@@ -396,6 +401,33 @@ TEST_F(SchedPage, ZoneFactsOfThePcAtWindowCreation) {
             const QByteArray& dstType = product == std::string("Gigue") ? c.gigueDstType : c.carouselDstType;
             EXPECT_EQ(ClickAndTake("Date/Time/DST Type"), QList<Sent>({{dstType, true, {}}})) << product;
         }
+    }
+}
+
+// The hemisphere radios are read when used but not kept: every new window of the page (the first
+// display after a product change) starts on N and E; the same window keeps what was chosen.
+TEST_F(SchedPage, HemispheresStartOnNorthAndEastInEveryNewWindow) {
+    Show("Gigue");
+    SetAndUsePc(true);
+    Click("Date/Time/S");
+    Click("Date/Time/W");
+    EXPECT_EQ(ClickAndTake("Date/Time/Latitude"), QList<Sent>({{"S28LA", true, {}}}));
+    EXPECT_EQ(ClickAndTake("Date/Time/Longitude"), QList<Sent>({{"W81LO", true, {}}}));
+
+    P().ReadBack(CProductPage::ReadBackMode::Quiet); // another tab and back: the same window
+    P().Activate();
+    EXPECT_EQ(ClickAndTake("Date/Time/Latitude"), QList<Sent>({{"S28LA", true, {}}}));
+
+    for (const char* product : {"Lantern", "Gigue"}) {
+        SCOPED_TRACE(product);
+        Click("Date/Time/S");
+        Click("Date/Time/W");
+        P().ReadBack(CProductPage::ReadBackMode::Quiet); // as the sheet does before a product change
+        Show(product);
+        EXPECT_TRUE(Described<QRadioButton>(&P(), "Date/Time/N")->isChecked());
+        EXPECT_TRUE(Described<QRadioButton>(&P(), "Date/Time/E")->isChecked());
+        EXPECT_EQ(ClickAndTake("Date/Time/Latitude"), QList<Sent>({{"N28LA", true, {}}}));
+        EXPECT_EQ(ClickAndTake("Date/Time/Longitude"), QList<Sent>({{"E81LO", true, {}}}));
     }
 }
 

@@ -75,10 +75,25 @@ inline void SetTicked(QWidget* root, const QString& description, bool ticked) {
     ASSERT_EQ(box->isChecked(), ticked) << description.toStdString();
 }
 
+/// Types text as key presses; a character without a key of its own (e.g. "€") comes as the text of
+/// a key event, as an input method delivers it.
+inline void TypeKeys(QWidget* widget, const QString& text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.unicode() < 0x80) {
+            QTest::keyClick(widget, c.toLatin1());
+            continue;
+        }
+        const qsizetype units = c.isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, text.mid(i, units), Qt::NoModifier);
+        i += units - 1;
+    }
+}
+
 inline void Type(QWidget* root, const QString& description, const QString& text) {
     if (auto* edit = Described<QLineEdit>(root, description)) {
         edit->clear();
-        QTest::keyClicks(edit, text);
+        TypeKeys(edit, text);
     }
 }
 

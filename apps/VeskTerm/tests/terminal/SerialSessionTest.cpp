@@ -141,3 +141,33 @@ TEST_F(SerialSession, FailedWriteIsReportedAndNextSendReopens) {
     EXPECT_EQ(pty.Read(1), "Y");
     EXPECT_TRUE(session->LogText().endsWith("Sent (" + Port(pty) + "):  Y\r\n"));
 }
+
+// The custom-string box: typed text goes out one byte per character and is logged by mode as any
+// other byte; a character without a byte is an error line and nothing goes out.
+TEST_F(SerialSession, TypedTextInTheBoxGoesOutOneBytePerCharacter) {
+    StartOnPty();
+    struct Case {
+        QString box;
+        int mode;
+        QByteArray wire; ///< empty: nothing sent
+        QString logged;
+    };
+    const QString error =
+        u"ERROR: Character '€' cannot be sent (only 8-bit characters can).  Nothing was sent.\r\n"_qs;
+    const Case cases[] = {
+        {u"\"café\""_qs, LogMixed, "caf\xE9", u"Sent (%1):  caf<E9>\r\n"_qs},
+        {u"\"café\""_qs, LogHex, "caf\xE9", u"Sent (%1):  <63><61><66><E9>\r\n"_qs},
+        {u"\"café\""_qs, LogAscii, "caf\xE9", u"Sent (%1):  café\r\n"_qs},
+        {u"\"5€\" h0D"_qs, LogMixed, "", error},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.box.toStdString());
+        session->ClearLog();
+        session->Settings().logMode = c.mode;
+        session->Settings().customString = c.box;
+        session->SendCustomString();
+        EXPECT_EQ(pty.Read(int(c.wire.size()), c.wire.isEmpty() ? 50 : 2000), c.wire);
+        EXPECT_EQ(session->LogText(), c.wire.isEmpty() ? c.logged : c.logged.arg(Port(pty)));
+        EXPECT_EQ(session->Settings().customString, c.box) << "the box keeps its text";
+    }
+}

@@ -3,6 +3,7 @@
 #include "terminal/SessionFixture.h"
 
 #include <QFile>
+#include <QSerialPort>
 
 namespace {
 // Writes the file and opens the store afresh, as a new run would.
@@ -182,4 +183,42 @@ TEST_F(Startup, ConnectionChoiceFollowsOffersAndAvailability) {
             EXPECT_EQ(s->IsKindEnabled(kind), s->SelectedProduct()->Offers(kind) &&
                                                   (kind == Usb || (kind == Serial ? c.serial : c.ethernet)));
     }
+}
+
+// The probe makes a port the current name only when it exists and opens: a missing or busy one is
+// never shown or saved as if it could be used.
+TEST_F(Startup, ProbeKeepsOnlyAPortThatOpens) {
+    PtyPair busy;
+    ASSERT_TRUE(busy.IsValid());
+    QSerialPort holder(busy.SlavePath());
+    ASSERT_TRUE(holder.open(QIODevice::ReadWrite)) << "a second open of a pty is refused";
+    const QString missing = QStringLiteral("/dev/veskterm-no-such-port");
+    const QString free = pty.SlavePath();
+    struct Case {
+        const char* name;
+        QString stored;
+        QStringList system;
+        QString current; ///< the port name after the probe
+    };
+    const Case cases[] = {
+        {"first run, nothing opens", {}, {missing, busy.SlavePath()}, {}},
+        {"first run, no ports at all", {}, {}, {}},
+        {"stored port busy, nothing else", busy.SlavePath(), {missing}, {}},
+        {"stored port missing, a free one later", missing, {busy.SlavePath(), missing, free}, free},
+        {"stored port free", free, {busy.SlavePath()}, free},
+    };
+    const QByteArray saved = qgetenv("VESKTERM_SERIAL_PORTS");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        qputenv("VESKTERM_SERIAL_PORTS", c.system.join(':').toLocal8Bit());
+        auto s = MakeSession();
+        s->Probe(c.stored);
+        EXPECT_EQ(s->Settings().comPort, c.current);
+        EXPECT_EQ(s->SerialAvailable(), !c.current.isEmpty());
+        EXPECT_FALSE(s->StatusLines().value(1).contains(busy.SlavePath()));
+        SettingsStore written(FreshSettingsPath());
+        s->SaveSettings(written);
+        EXPECT_EQ(written.ReadString("ComPort"), c.current);
+    }
+    qputenv("VESKTERM_SERIAL_PORTS", saved);
 }
