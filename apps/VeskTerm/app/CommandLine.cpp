@@ -24,13 +24,27 @@ void UseEthernetAddress(TerminalSession& session, const QString& address) {
     emit session.ConnectionChanged();
 }
 
+bool TakesArgument(const QString& token) {
+    return token == "-Serial" || token == "-Ethernet" || token == "-Product";
+}
+
 } // namespace
+
+bool CommandLineRequestsExit(const QStringList& tokens) {
+    for (qsizetype i = 0; i < tokens.size(); ++i) {
+        if (TakesArgument(tokens[i]))
+            ++i;
+        else if (tokens[i] == "-Exit")
+            return true;
+    }
+    return false;
+}
 
 bool ProcessCommandLine(const QStringList& tokens, TerminalSession& session) {
     bool exitRequested = false;
     for (qsizetype i = 0; i < tokens.size(); ++i) {
         const QString& token = tokens[i];
-        const bool takesArgument = token == "-Serial" || token == "-Ethernet" || token == "-Product";
+        const bool takesArgument = TakesArgument(token);
         if (takesArgument && i + 1 >= tokens.size())
             break;
         if (token == "-Serial") {

@@ -31,8 +31,8 @@
 
 namespace {
 
-constexpr int kLeftColumnWidth = 225; // the page sheet starts at least this far right
-constexpr QSize kStartSize(1180, 760);  // room for the widest tab rows and the status lines
+constexpr int kLeftColumnWidth = 225;  // the page sheet starts at least this far right
+constexpr QSize kStartSize(1180, 760); // room for the widest tab rows and the status lines
 
 QPushButton* MakeButton(const QString& text, const QString& group, const QString& objectName,
                         QWidget* parent) {
@@ -44,6 +44,13 @@ QPushButton* MakeButton(const QString& text, const QString& group, const QString
     button->setAutoDefault(false);
     button->setDefault(false);
     return button;
+}
+
+QString CustomStringTooLongText(int bytes) {
+    return QStringLiteral("The custom string is %1 bytes long: only strings shorter than %2 bytes are "
+                          "kept for the next start.")
+        .arg(bytes)
+        .arg(SettingsStore::kMaxStringBytes);
 }
 
 } // namespace
@@ -162,6 +169,12 @@ void CVeskTermDlg::BuildControls() {
     customLayout->addWidget(send);
     customLayout->addWidget(help);
     root->addWidget(customGroup);
+    // The settings keep strings shorter than 160 bytes: say so while there is time to shorten it.
+    m_customStringTooLong = new QLabel(this);
+    m_customStringTooLong->setObjectName(QStringLiteral("customStringTooLong"));
+    m_customStringTooLong->setVisible(false);
+    root->addWidget(m_customStringTooLong);
+    connect(m_customString, &QLineEdit::textChanged, this, &CVeskTermDlg::ShowCustomStringLength);
 
     auto* bottom = new QHBoxLayout;
     m_log = new CLogView(this);
@@ -217,8 +230,8 @@ bool CVeskTermDlg::Initialise(const QStringList& commandLine) {
     m_session.OpenStoredConnection();
     const bool exitRequested = ProcessCommandLine(commandLine, m_session);
     RefreshControls();
-    if (m_session.Settings().checkUpdateOnLaunch == 1 && m_updateCheck->Start(UpdateCheck::Variant::StartUp) &&
-        exitRequested && m_updateCheck->IsRunning()) {
+    if (m_session.Settings().checkUpdateOnLaunch == 1 &&
+        m_updateCheck->Start(UpdateCheck::Variant::StartUp) && exitRequested && m_updateCheck->IsRunning()) {
         // -Exit closes the window at once: let the check end first, as it would without the switch.
         QEventLoop wait;
         connect(m_updateCheck.get(), &UpdateCheck::Finished, &wait, &QEventLoop::quit);
@@ -262,6 +275,14 @@ void CVeskTermDlg::OnProductChanged(ProductInfo* product) {
 void CVeskTermDlg::ShowCustomStringHelp() {
     GetPrompter().Inform(CustomString::HelpText(), QString::fromLatin1(CustomString::kHelpTitle),
                          Prompter::Icon::Information);
+}
+
+void CVeskTermDlg::ShowCustomStringLength() {
+    const QString text = m_customString->text();
+    const bool tooLong = !SettingsStore::FitsString(text);
+    m_customStringTooLong->setText(tooLong ? CustomStringTooLongText(SettingsStore::StoredSize(text))
+                                           : QString());
+    m_customStringTooLong->setVisible(tooLong);
 }
 
 void CVeskTermDlg::ShowErrorMessages() {
@@ -354,9 +375,24 @@ void CVeskTermDlg::done(int result) {
     // Every way out (Exit, Escape, the close box, -Exit) saves the settings once.
     if (!m_closed) {
         m_closed = true;
-        m_session.Settings().customString = m_customString->text();
-        m_session.SaveSettings(m_store);
-        m_sheet->SaveSettings(m_store);
+        SaveSettings();
     }
     QDialog::done(result);
+}
+
+void CVeskTermDlg::SaveSettings() {
+    TerminalSettings& settings = m_session.Settings();
+    settings.customString = m_customString->text();
+    if (settings.CustomStringTooLongToKeep())
+        GetPrompter().Show({CustomStringTooLongText(SettingsStore::StoredSize(settings.customString)) +
+                                QStringLiteral(" It is saved but will not be restored."),
+                            {},
+                            Prompter::Buttons::Ok,
+                            Prompter::Icon::Warning});
+    // One write of the file for everything, so a failure is met once and nothing is half saved.
+    m_store.BeginBatch();
+    m_session.SaveSettings(m_store);
+    m_sheet->SaveSettings(m_store);
+    const SettingsStore::WriteResult written = m_store.EndBatch();
+    m_saveOutcome = written ? SettingsSaveOutcome::Saved : RecoverFailedSave(m_store, GetPrompter(), written);
 }

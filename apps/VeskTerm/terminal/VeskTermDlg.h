@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/SettingsRecovery.h"
 #include "terminal/CommandTarget.h"
 
 #include <QDialog>
@@ -46,6 +47,8 @@ public:
     UpdateCheck& Updates() { return *m_updateCheck; }
     /// Puts the session's state into the controls.
     void RefreshControls();
+    /// How the save on closing ended (Saved until the window has closed).
+    SettingsSaveOutcome SaveOutcome() const { return m_saveOutcome; }
 
 public slots:
     void done(int result) override;
@@ -63,10 +66,13 @@ private:
     void OpenAdvancedDialog();
     void OpenAboutBox();
     void OpenUpdateDialog();
+    void ShowCustomStringLength();
+    void SaveSettings();
 
     TerminalSession& m_session;
     SettingsStore& m_store;
     bool m_closed = false;
+    SettingsSaveOutcome m_saveOutcome = SettingsSaveOutcome::Saved;
     std::unique_ptr<UpdateCheck> m_updateCheck;
 
     QComboBox* m_productList = nullptr;
@@ -74,6 +80,7 @@ private:
     std::array<QLabel*, 4> m_statusLines{};
     CProductPropertySheet* m_sheet = nullptr;
     QLineEdit* m_customString = nullptr;
+    QLabel* m_customStringTooLong = nullptr;
     CLogView* m_log = nullptr;
     class LogViewPane;
     std::unique_ptr<LogViewPane> m_logPane;
