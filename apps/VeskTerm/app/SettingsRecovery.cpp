@@ -17,9 +17,7 @@ SettingsSaveOutcome RecoverFailedSave(SettingsStore& store, Prompter& prompter,
     SettingsStore::WriteResult result = failed;
     QString file = store.FilePath();
     while (!result) {
-        std::fprintf(stderr, "VeskTerm: the settings could not be saved to %s: %s\n",
-                     qPrintable(QDir::toNativeSeparators(file)), qPrintable(result.reason));
-        std::fflush(stderr);
+        // Shown by the prompter: a message box to a person, stderr and the log in an unattended run.
         const Prompter::Answer answer = prompter.Show({FailedSaveText(file, result.reason),
                                                        {},
                                                        Prompter::Buttons::RetrySaveElsewhereDiscard,

@@ -24,11 +24,17 @@ Prompter::Answer AnswerFor(Prompter::Buttons buttons, bool savedElsewhere) {
 
 QString UnattendedPrompter::Line(const Prompt& prompt, Answer answer) {
     QString line = prompt.text;
+    // A failed save states the fault, then asks what to do: the question is answered here.
+    if (prompt.buttons == Buttons::RetrySaveElsewhereDiscard)
+        line = line.section(QLatin1String("\n\n"), 0, 0);
     line.replace(QLatin1String("\r\n"), QLatin1String(" ")).replace(u'\n', u' ').replace(u'\r', u' ');
     line = line.simplified();
     switch (answer) {
     case Answer::Cancel: line += QStringLiteral(" (Not asked in an unattended run: answered Cancel.)"); break;
     case Answer::No: line += QStringLiteral(" (Not asked in an unattended run: answered No.)"); break;
+    case Answer::SaveElsewhere:
+        line += QStringLiteral(" (Unattended run: saving them to a file in the temporary folder.)");
+        break;
     case Answer::Discard: line += QStringLiteral(" (Unattended run: the changes are dropped.)"); break;
     default: break;
     }
