@@ -10,6 +10,8 @@
 #include "transport/VeskUSB.h"
 
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -22,9 +24,13 @@ namespace {
 
 class MainWindow : public ::testing::Test {
 protected:
-    void Start(const QStringList& commandLine = {}) {
+    /// A run on the settings file at settingsPath (a fresh one when empty), as a new start would.
+    void Start(const QStringList& commandLine = {}, const QString& settingsPath = {}) {
         ASSERT_TRUE(pty.IsValid());
-        store = std::make_unique<SettingsStore>(FreshSettingsPath());
+        window.reset();
+        session.reset();
+        store.reset();
+        store = std::make_unique<SettingsStore>(settingsPath.isEmpty() ? FreshSettingsPath() : settingsPath);
         // The pty is the stored port, so the probe finds it first.
         store->WriteString("ComPort", pty.SlavePath());
         TerminalSession::Channels channels;
@@ -149,6 +155,79 @@ TEST_F(MainWindow, ClosingSavesTheSettingsOnce) {
     SettingsStore reread(store->FilePath());
     EXPECT_EQ(reread.ReadString("CustomString"), QString("\"?V\""));
     EXPECT_EQ(reread.ReadDword("Product").value, quint32(session->SortedProductNames().indexOf("Cinder")));
+}
+
+TEST_F(MainWindow, ClosingWithUnwritableSettingsShowsWhyAndSavesWhereTheUserSays) {
+    // A regular file where the settings' folder should be: no write can succeed, root's included.
+    const QString folder = FreshSettingsPath() + ".d";
+    QDir().mkpath(folder);
+    QFile blocker(folder + "/config");
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const QString path = folder + "/config/VeskTerm.conf";
+    Start({"-Product", "Cinder"}, path);
+    Find<QLineEdit>("customString")->setText("\"1SE\" h0D");
+    // A saved string added on the Custom page, with the fields as the page fills them.
+    auto* sheet = window->findChild<QTabWidget*>();
+    for (int i = 0; i < sheet->count(); ++i)
+        if (sheet->tabText(i) == "Custom")
+            sheet->setCurrentIndex(i);
+    QPushButton* add = nullptr;
+    for (QPushButton* button : window->findChildren<QPushButton*>())
+        if (button->accessibleDescription() == "New String/Add")
+            add = button;
+    ASSERT_NE(add, nullptr);
+    QTest::mouseClick(add, Qt::LeftButton);
+    const QString elsewhere = FreshSettingsPath();
+    prompter.Script({Prompter::Answer::Retry, Prompter::Answer::SaveElsewhere});
+    prompter.ScriptFiles({elsewhere});
+    window->accept();
+
+    ASSERT_EQ(prompter.Prompts().size(), 2) << "a retry that fails again asks again";
+    for (const Prompter::Prompt& prompt : prompter.Prompts()) {
+        EXPECT_EQ(prompt.buttons, Prompter::Buttons::RetrySaveElsewhereDiscard);
+        EXPECT_TRUE(prompt.text.contains(path)) << prompt.text.toStdString();
+        EXPECT_TRUE(prompt.text.contains(folder + "/config is not a folder")) << prompt.text.toStdString();
+    }
+    EXPECT_EQ(window->SaveOutcome(), SettingsSaveOutcome::SavedElsewhere);
+    SettingsStore saved(elsewhere);
+    EXPECT_EQ(saved.ReadString("CustomString"), "\"1SE\" h0D");
+    EXPECT_EQ(saved.ReadString("ComPort"), pty.SlavePath());
+    EXPECT_EQ(saved.ReadDword("Product").value, quint32(session->SortedProductNames().indexOf("Cinder")));
+    EXPECT_EQ(saved.ReadDword("LocalUDPPort").value, 0u);
+    EXPECT_EQ(saved.ReadString("CustStringName1"), "Version");
+    EXPECT_EQ(saved.ReadString("CustString1"), "\"?V\" h0D");
+}
+
+TEST_F(MainWindow, ACustomStringTooLongToKeepIsWarnedAboutAndNeverDroppedUnseen) {
+    Start();
+    const QString path = store->FilePath();
+    QLineEdit* box = Find<QLineEdit>("customString");
+    QLabel* warning = Find<QLabel>("customStringTooLong");
+    const QString longText = "\"" + QString(168, 'A') + "\"";
+    box->setText(QString(159, 'x'));
+    EXPECT_FALSE(warning->isVisibleTo(window.get()));
+    box->setText(longText);
+    EXPECT_TRUE(warning->isVisibleTo(window.get()));
+    EXPECT_TRUE(warning->text().contains("170 bytes long")) << warning->text().toStdString();
+    window->accept();
+    ASSERT_EQ(prompter.Texts().size(), 1);
+    EXPECT_TRUE(prompter.Texts()[0].contains("will not be restored")) << prompter.Texts()[0].toStdString();
+    EXPECT_EQ(prompter.Prompts()[0].icon, Prompter::Icon::Warning);
+    EXPECT_EQ(SettingsStore(path).ReadRaw("CustomString")->toString(), longText);
+
+    // The next start cannot load it: it says so, and closing without a new string keeps it.
+    Start({}, path);
+    EXPECT_TRUE(session->LogText().contains("The saved custom string is 170 bytes long, too long to load"));
+    EXPECT_TRUE(Find<QLineEdit>("customString")->text().isEmpty());
+    window->accept();
+    EXPECT_EQ(SettingsStore(path).ReadRaw("CustomString")->toString(), longText);
+
+    // A string of its own replaces it.
+    Start({}, path);
+    Find<QLineEdit>("customString")->setText("\"?V\"");
+    window->accept();
+    EXPECT_EQ(SettingsStore(path).ReadString("CustomString"), "\"?V\"");
 }
 
 TEST_F(MainWindow, PageSheetFollowsTheProduct) {
