@@ -4,6 +4,7 @@
 #include "support/TestEnvironment.h"
 #include "terminal/ErrorMsgsDlg.h"
 #include "terminal/TerminalSession.h"
+#include "terminal/UnattendedPrompter.h"
 #include "terminal/VeskTermDlg.h"
 #include "transport/SerialChannel.h"
 #include "transport/VeskSocket.h"
@@ -17,7 +18,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QUdpSocket>
 #include <gtest/gtest.h>
 
 namespace {
@@ -241,4 +244,47 @@ TEST_F(MainWindow, PageSheetFollowsTheProduct) {
     EXPECT_TRUE(tabs.contains("Control")) << tabs.join(',').toStdString();
     EXPECT_EQ(sheet->currentIndex(), 0);
     EXPECT_GE(sheet->mapTo(window.get(), QPoint(0, 0)).x(), 225);
+}
+
+// -Exit with a display: the update question is not asked, and the log says an update is available.
+TEST(UnattendedWindow, UpdateQuestionAndUdpFailureBecomeLogLinesAndTheWindowCloses) {
+    PtyPair pty;
+    ASSERT_TRUE(pty.IsValid());
+    QTemporaryDir program;
+    QDir(program.path()).mkpath("updater");
+    for (const auto& [name, body] : {std::pair<QString, QByteArray>{"uptr_check", "exit 1"},
+                                     std::pair<QString, QByteArray>{"updater", "touch started"}}) {
+        QFile script(program.filePath("updater/" + name));
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\n" + body + "\n");
+        script.close();
+        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    QUdpSocket holder;
+    ASSERT_TRUE(holder.bind(QHostAddress::AnyIPv4, 0, QAbstractSocket::DontShareAddress));
+
+    SettingsStore store(FreshSettingsPath());
+    store.WriteString("ComPort", pty.SlavePath());
+    UnattendedPrompter prompter;
+    TerminalSession::Channels channels;
+    channels.serial = std::make_unique<SerialChannel>();
+    channels.udp = std::make_unique<CVeskSocket>();
+    channels.usb = MakeSystemUsbChannel(store);
+    TerminalSession session(prompter, std::move(channels));
+    prompter.SetLog(&session);
+    session.Settings().localUdpPort = 0; // the probe binds any free port, never the product's
+    CVeskTermDlg window(session, store, nullptr, program.path());
+    // The stored port is the held one: the switch to Ethernet cannot open it.
+    store.WriteDword("LocalUDPPort", holder.localPort());
+    const bool exits = window.Initialise({"-Product", "Sonnet", "-Ethernet", "127.0.0.1", "-Exit"});
+    EXPECT_TRUE(exits);
+    const QString log = session.LogText();
+    EXPECT_TRUE(log.contains("Failed to open UDP Port\r\n")) << log.toStdString();
+    EXPECT_TRUE(log.contains("A new update is available! Do you want to update now? (Not asked in an "
+                             "unattended run: answered No.)\r\n"))
+        << log.toStdString();
+    EXPECT_FALSE(QFile::exists(program.filePath("updater/started")));
+    window.accept();
+    EXPECT_EQ(window.SaveOutcome(), SettingsSaveOutcome::Saved);
+    prompter.SetLog(nullptr);
 }
