@@ -243,6 +243,11 @@ QString SettingsStore::WriteFailureReason(const QString& path) {
     }
     if (file.isDir())
         return QStringLiteral("it is a folder, not a file");
+    // A save replaces the file as a whole, so its folder must take new files even when it exists.
+    const QFileInfo folder(file.absolutePath());
+    if (folder.isDir() && !folder.isWritable())
+        return QStringLiteral("the folder %1 does not allow new files, and a save replaces the whole file")
+            .arg(Shown(folder.absoluteFilePath()));
     {
         QSaveFile probe(path);
         if (!probe.open(QIODevice::WriteOnly))

@@ -6,8 +6,10 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QUdpSocket>
 #include <gtest/gtest.h>
@@ -190,4 +192,68 @@ TEST(UnattendedRun, UnwritableSettingsAreSavedElsewhereAndTheFailureIsReported) 
     SettingsStore rescued(saved.captured(1));
     EXPECT_EQ(rescued.ReadString("ComPort"), pty.SlavePath());
     EXPECT_EQ(rescued.ReadString("Protocol"), "Pioneer");
+}
+
+// As a user without rights to the settings, run where setpriv allows: a read-only file, and a file
+// that may be written in a folder that may not (a save replaces the whole file).
+TEST(UnattendedRun, SettingsWithoutWriteRightsAreReportedAndRescued) {
+    if (QStandardPaths::findExecutable("setpriv").isEmpty() || ::geteuid() != 0)
+        GTEST_SKIP() << "needs root and setpriv to run as another user";
+    if (!QFileInfo(QStringLiteral(VESKTERM_BINARY)).permission(QFile::ExeOther))
+        GTEST_SKIP() << "the program cannot be run by another user";
+    struct Case {
+        const char* what;
+        QFile::Permissions file;
+        QFile::Permissions folder;
+        const char* reason;
+    };
+    const QFile::Permissions all = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
+                                   QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther |
+                                   QFile::WriteOther | QFile::ExeOther;
+    const QFile::Permissions readOnly = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
+    const QFile::Permissions readOnlyFolder = readOnly | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther;
+    const Case cases[] = {
+        {"read-only file", readOnly, all, "is not writable"},
+        {"writable file in a read-only folder", all, readOnlyFolder, "does not allow new files"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir root;
+        QFile::setPermissions(root.path(), readOnlyFolder | QFile::WriteOwner);
+        const QString folder = root.filePath("settings");
+        const QString tmp = root.filePath("tmp");
+        QDir().mkpath(folder);
+        QDir().mkpath(tmp);
+        QFile::setPermissions(tmp, all);
+        const QString settings = folder + "/VeskTerm.conf";
+        const QByteArray original = "[VeskTerm]\nUsbVendorId=0x1234\nConnection=0\n";
+        {
+            QFile file(settings);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(original);
+        }
+        QFile::setPermissions(settings, c.file);
+        QFile::setPermissions(folder, c.folder);
+
+        QProcess program;
+        program.setProcessEnvironment(JobEnvironment(tmp, settings, tmp));
+        program.start("setpriv", {"--reuid=65534", "--regid=65534", "--clear-groups",
+                                  QStringLiteral(VESKTERM_BINARY), "-Exit"});
+        ASSERT_TRUE(program.waitForFinished(15000));
+        EXPECT_EQ(program.exitCode(), 1);
+        const QString err = QString::fromUtf8(program.readAllStandardError());
+        EXPECT_TRUE(err.contains("The settings could not be saved to " + settings + ": "))
+            << err.toStdString();
+        EXPECT_TRUE(err.contains(c.reason)) << err.toStdString();
+        const QRegularExpressionMatch saved =
+            QRegularExpression("the settings were saved to (\\S+) instead").match(err);
+        ASSERT_TRUE(saved.hasMatch()) << err.toStdString();
+        SettingsStore rescued(saved.captured(1));
+        EXPECT_EQ(rescued.ReadDword("UsbVendorId").value, 0x1234u) << "the whole key goes to the new file";
+        EXPECT_TRUE(rescued.HasValue("ProductIPAddress"));
+        QFile::setPermissions(folder, all);
+        QFile file(settings);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), original) << "the file nobody may write is left as it was";
+    }
 }
