@@ -28,7 +28,21 @@ void UseEthernetAddress(TerminalSession& session, const QString& address) {
     emit session.ConnectionChanged();
 }
 
+bool TakesArgument(const QString& token) {
+    return token == "-Serial" || token == "-Ethernet" || token == "-Product";
+}
+
 } // namespace
+
+bool CommandLineRequestsExit(const QStringList& tokens) {
+    for (qsizetype i = 0; i < tokens.size(); ++i) {
+        if (TakesArgument(tokens[i]))
+            ++i;
+        else if (tokens[i] == "-Exit")
+            return true;
+    }
+    return false;
+}
 
 bool ProcessCommandLine(const QStringList& tokens, TerminalSession& session) {
     bool exitRequested = false;

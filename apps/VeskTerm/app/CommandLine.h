@@ -23,3 +23,7 @@ QString CommandLineHelp();
 
 /// "Vesk Terminal Version 3.21", as "--version" prints it and the about box shows it.
 QString ProgramVersionText();
+
+/// Whether the tokens hold the -Exit switch (as a switch, not as the argument of another one), so a
+/// run can know before start-up that nobody will be there to answer.
+bool CommandLineRequestsExit(const QStringList& tokens);

@@ -3,7 +3,9 @@
 #include <QByteArray>
 #include <QSettings>
 #include <QString>
+#include <QVariant>
 
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -11,6 +13,13 @@
 /// be missing, a value may be missing or unreadable, numbers are 32-bit, and strings of 160 bytes
 /// or more do not fit the reader's buffer and count as missing. Kept in an INI file, by default
 /// ~/.config/TivaneOsterby/VeskTerm.conf, or the file named by VESKTERM_SETTINGS.
+///
+/// Writes are kept in memory and reach the file in one piece: the whole file is replaced at once
+/// (a temporary file, synced, then renamed over it; QSettings does this), so a kill part-way never
+/// leaves half a save, and a save of many values costs one write and one sync.
+/// Outside a batch every write is written at once; inside BeginBatch / EndBatch all writes go out
+/// together at the outermost EndBatch. Writes that could not be written stay pending, visible to
+/// reads, and go out with the next successful write.
 class SettingsStore {
 public:
     static constexpr int kMaxStringBytes = 160;
@@ -26,32 +35,72 @@ public:
         quint32 value = 0;
     };
 
+    /// The outcome of writing the file: on failure, why, in words for the user.
+    struct WriteResult {
+        bool ok = true;
+        QString reason;
+        explicit operator bool() const { return ok; }
+    };
+
     explicit SettingsStore(const QString& filePath);
+    /// Writes what is still pending, if anything (a failure is reported on stderr).
     ~SettingsStore();
 
     /// The file named by VESKTERM_SETTINGS, else ~/.config/TivaneOsterby/VeskTerm.conf.
     static QString DefaultFilePath();
+    /// Whether a text can be stored and read back: shorter than 160 bytes as stored.
+    static bool FitsString(const QString& text);
+    /// How many bytes a text takes as stored.
+    static int StoredSize(const QString& text);
 
     QString FilePath() const;
     /// Whether the key exists: the file is the key, so an existing file with no values is a key
-    /// whose values are all missing.
+    /// whose values are all missing. Pending writes create it.
     bool KeyExists() const;
 
     Dword ReadDword(const QString& name) const;
     /// The stored text; nothing when missing or 160 bytes long or more.
     std::optional<QString> ReadString(const QString& name) const;
+    /// The stored value as it is, whatever its size or form; nothing when missing. For keeping
+    /// values this program cannot use without losing them.
+    std::optional<QVariant> ReadRaw(const QString& name) const;
 
-    /// Creates the key when needed. Returns false when the file cannot be written.
+    /// Creates the key when needed. Returns false when the file cannot be written (outside a batch;
+    /// inside one the outcome comes from EndBatch).
     bool WriteDword(const QString& name, quint32 value);
     bool WriteString(const QString& name, const QString& value);
+    bool WriteRaw(const QString& name, const QVariant& value);
     bool Remove(const QString& name);
     bool HasValue(const QString& name) const;
 
     /// Values named prefix1, prefix2, ... read until the first missing one.
     QStringList ReadNumberedList(const QString& prefix) const;
 
-private:
-    bool Sync();
+    /// Holds writes back until the matching EndBatch; batches nest.
+    void BeginBatch();
+    /// Ends a batch; the outermost end writes everything pending in one piece.
+    WriteResult EndBatch();
+    /// Writes everything pending now.
+    WriteResult Commit();
+    /// Writes the whole key (what the file held plus everything pending) to another file, which the
+    /// store uses from then on.
+    WriteResult CommitTo(const QString& otherPath);
+    /// Drops the pending writes.
+    void DiscardPending();
+    bool HasPendingWrites() const { return !m_pending.empty(); }
 
-    std::unique_ptr<QSettings> m_settings;
+    /// Why writing the file at path fails, found by trying the steps a write takes.
+    static QString WriteFailureReason(const QString& path);
+
+private:
+    QVariant Stored(const QString& name) const;
+    bool WriteNowUnlessBatched();
+    WriteResult WriteFile(const QString& path, bool wholeKey);
+    QString Key(const QString& name) const;
+
+    QString m_path;
+    std::unique_ptr<QSettings> m_settings; ///< reads the file
+    /// Values not yet in the file; an empty optional is a removal.
+    std::map<QString, std::optional<QVariant>> m_pending;
+    int m_batchDepth = 0;
 };

@@ -67,6 +67,10 @@ bool TerminalSettings::Load(const SettingsStore& store, int productCount) {
         connection = 0;
     LoadString(store, "Protocol", protocol, QString());
     LoadString(store, "CustomString", customString, QString());
+    const std::optional<QVariant> storedCustom = store.ReadRaw(QStringLiteral("CustomString"));
+    unloadedCustomStringBytes = storedCustom && !SettingsStore::FitsString(storedCustom->toString())
+                                    ? SettingsStore::StoredSize(storedCustom->toString())
+                                    : 0;
     LoadString(store, "ComPort", comPort, QStringLiteral("COM1"));
     LoadString(store, "BaudRate", baudRate, QString());
     LoadString(store, "ProductIPAddress", productIpAddress, QStringLiteral("192.168.0.254"));
@@ -75,17 +79,25 @@ bool TerminalSettings::Load(const SettingsStore& store, int productCount) {
     return true;
 }
 
-void TerminalSettings::Save(SettingsStore& store) const {
+bool TerminalSettings::CustomStringTooLongToKeep() const {
+    return !SettingsStore::FitsString(customString);
+}
+
+bool TerminalSettings::Save(SettingsStore& store) const {
+    store.BeginBatch();
     store.WriteDword(QStringLiteral("Product"), quint32(product));
     store.WriteDword(QStringLiteral("CheckUpdateOnLaunch"), quint32(checkUpdateOnLaunch));
     store.WriteDword(QStringLiteral("Connection"), quint32(connection));
     store.WriteString(QStringLiteral("Protocol"), protocol);
-    store.WriteString(QStringLiteral("CustomString"), customString);
+    // A stored string too long to load stays until the box is given text of its own.
+    if (unloadedCustomStringBytes == 0 || !customString.isEmpty())
+        store.WriteString(QStringLiteral("CustomString"), customString);
     store.WriteString(QStringLiteral("ComPort"), comPort);
     store.WriteString(QStringLiteral("BaudRate"), baudRate);
     store.WriteString(QStringLiteral("ProductIPAddress"), productIpAddress);
     store.WriteDword(QStringLiteral("LocalUDPPort"), quint32(localUdpPort));
     store.WriteDword(QStringLiteral("ProductUDPPort"), quint32(productUdpPort));
+    return store.EndBatch().ok;
 }
 
 void WindowLayout::Load(const SettingsStore& store) {

@@ -33,12 +33,18 @@ struct TerminalSettings {
     int repeatPeriodMs = 1000;
     bool sendUnitAddress = false;
     int unitAddress = 1;
+    /// Size in bytes of a stored "CustomString" too long to load (0 when none). That value is kept in
+    /// the file until the box holds text of its own, so it is never lost unseen.
+    int unloadedCustomStringBytes = 0;
 
     /// Reads the ten kept values. Returns false, changing nothing, when the key does not exist.
     /// productCount bounds the "Product" position.
     bool Load(const SettingsStore& store, int productCount);
-    /// Writes the ten values in their fixed order; failures are ignored.
-    void Save(SettingsStore& store) const;
+    /// Writes the ten values in their fixed order, all in one write of the file; false when the
+    /// file could not be written (the values stay pending in the store for a retry).
+    bool Save(SettingsStore& store) const;
+    /// Whether the custom string is too long to be read back at the next start.
+    bool CustomStringTooLongToKeep() const;
 };
 
 /// Where the main window stood and how its splitters were set when it last closed, so the next run

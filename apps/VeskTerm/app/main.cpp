@@ -42,11 +42,13 @@ int main(int argc, char* argv[]) {
 
     const bool headless = ChooseHeadlessPlatformIfNeeded();
     QApplication app(argc, argv);
-    if (headless || QGuiApplication::platformName() == QLatin1String("offscreen"))
+    const bool windowless = headless || QGuiApplication::platformName() == QLatin1String("offscreen");
+    if (windowless)
         std::fprintf(stderr, "VeskTerm: no display could be opened; running without a window.\n");
     QApplication::setApplicationName(QStringLiteral("Vesk Terminal"));
     QApplication::setOrganizationName(QStringLiteral("TivaneOsterby"));
 
-    CVeskTermApp application(QCoreApplication::applicationDirPath());
+    // Without a window nobody can answer a message box.
+    CVeskTermApp application(QCoreApplication::applicationDirPath(), windowless);
     return application.Run(QCoreApplication::arguments().mid(1));
 }

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QVariant>
 
 class SettingsStore;
 
@@ -23,13 +24,17 @@ public:
     void RemoveAt(int index);
     const QList<Row>& Rows() const { return m_rows; }
 
-    /// Replaces the rows with the saved ones, reading pairs 1, 2, ... until a name is missing or too
-    /// long; a pair whose string is missing or too long keeps its row (with an empty string) and
-    /// ends loading. Remembers how far the saved pairs may reach, for Save's clean-up.
+    /// Replaces the rows with the saved ones, reading pairs 1, 2, ... until a name is missing. A pair
+    /// whose name or string is too long to read is skipped and kept aside unchanged; a name without
+    /// its string gives a row with an empty string. Remembers how far the saved pairs may reach, for
+    /// Save's clean-up.
     void Load(const SettingsStore& store);
-    /// Writes the rows as pairs 1..n and deletes the pairs above n that an earlier load or save may
-    /// have left.
-    void Save(SettingsStore& store);
+    /// Writes the rows as pairs 1..n, then the pairs kept aside, and deletes the pairs above them
+    /// that an earlier load or save may have left; all in one write of the file. False when the file
+    /// could not be written.
+    bool Save(SettingsStore& store);
+    /// How many saved pairs could not be read and are kept aside.
+    int UnreadableCount() const { return int(m_unreadable.size()); }
 
     int HighWaterMark() const { return m_highWaterMark; }
 
@@ -37,6 +42,12 @@ public:
     static QString StringKey(int n);
 
 private:
+    struct UnreadablePair {
+        QVariant name;
+        QVariant string; ///< invalid when the pair had no string
+    };
+
     QList<Row> m_rows;
+    QList<UnreadablePair> m_unreadable;
     int m_highWaterMark = 0;
 };

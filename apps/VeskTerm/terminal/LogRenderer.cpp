@@ -69,20 +69,34 @@ template <typename Visit> void ForEachByte(const QByteArray& data, Visit visit) 
     }
 }
 
-void AppendData(QString& out, const QByteArray& data, int mode) {
+// Calls visit(byte) for each byte of data as it is.
+template <typename Visit> void ForEachRawByte(const QByteArray& data, Visit visit) {
+    for (char c : data)
+        visit(static_cast<unsigned char>(c));
+}
+
+template <typename Walk> void AppendGlyphs(QString& out, const QByteArray& data, int mode, Walk walk) {
     const GlyphTable& table = TableFor(mode);
     // Size the text exactly first: touching fresh memory, not rendering, is the cost for big pieces.
     qsizetype length = 0;
-    ForEachByte(data, [&](unsigned b) { length += table[b].length; });
+    walk(data, [&](unsigned b) { length += table[b].length; });
     const qsizetype start = out.size();
     out.resize(start + length + 3); // room for the last glyph's full four-character copy
     char16_t* dst = reinterpret_cast<char16_t*>(out.data()) + start;
-    ForEachByte(data, [&](unsigned b) {
+    walk(data, [&](unsigned b) {
         const Glyph& g = table[b];
         std::memcpy(dst, g.chars, sizeof g.chars);
         dst += g.length;
     });
     out.truncate(start + length);
+}
+
+void AppendData(QString& out, const QByteArray& data, int mode) {
+    AppendGlyphs(out, data, mode, [](const QByteArray& d, auto visit) { ForEachByte(d, visit); });
+}
+
+void AppendReceivedData(QString& out, const QByteArray& bytes, int mode) {
+    AppendGlyphs(out, bytes, mode, [](const QByteArray& d, auto visit) { ForEachRawByte(d, visit); });
 }
 
 void AppendPlain(QString& out, const QByteArray& text) {
@@ -98,6 +112,12 @@ void AppendPlain(QString& out, const QByteArray& text) {
 QString RenderData(const QByteArray& data, int mode) {
     QString out;
     AppendData(out, data, mode);
+    return out;
+}
+
+QString RenderReceivedData(const QByteArray& bytes, int mode) {
+    QString out;
+    AppendReceivedData(out, bytes, mode);
     return out;
 }
 

@@ -16,10 +16,14 @@ namespace LogRenderer {
 
 /// Data: rendered by the mode; NUL markers and real 0x00 bytes are zero bytes.
 void AppendData(QString& out, const QByteArray& data, int mode);
+/// Received bytes: rendered by the mode, each byte as it arrived. The NUL marker belongs to messages
+/// being sent; received bytes that happen to spell it are shown as those five characters.
+void AppendReceivedData(QString& out, const QByteArray& bytes, int mode);
 /// Plain text: as it is, with NUL markers removed.
 void AppendPlain(QString& out, const QByteArray& text);
 
 QString RenderData(const QByteArray& data, int mode);
+QString RenderReceivedData(const QByteArray& bytes, int mode);
 QString RenderPlain(const QByteArray& text);
 
 } // namespace LogRenderer

@@ -6,9 +6,14 @@
 /// a widget toolkit directly and tests can script the answers.
 class Prompter {
 public:
-    enum class Buttons { Ok, OkCancel, YesNo };
+    enum class Buttons {
+        Ok,
+        OkCancel,
+        YesNo,
+        RetrySaveElsewhereDiscard, ///< a failed save: try again, pick another file, or drop the changes
+    };
     enum class Icon { None, Information, Warning, Question, Error };
-    enum class Answer { Ok, Cancel, Yes, No };
+    enum class Answer { Ok, Cancel, Yes, No, Retry, SaveElsewhere, Discard };
 
     struct Prompt {
         QString text;
@@ -19,6 +24,12 @@ public:
 
     virtual ~Prompter() = default;
     virtual Answer Show(const Prompt& prompt) = 0;
+    /// Asks for a file to write to, suggesting one; empty when none was chosen.
+    virtual QString ChooseSaveFile(const QString& title, const QString& suggestion) {
+        (void)title;
+        (void)suggestion;
+        return {};
+    }
 
     /// A message with an OK button.
     void Inform(const QString& text, const QString& title = {}, Icon icon = Icon::None) {

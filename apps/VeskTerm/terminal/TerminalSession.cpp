@@ -86,11 +86,20 @@ void TerminalSession::Probe(const QString& storedPortName) {
 }
 
 bool TerminalSession::LoadSettings(const SettingsStore& store) {
-    return m_settings.Load(store, int(m_products.size()));
+    const bool loaded = m_settings.Load(store, int(m_products.size()));
+    if (m_settings.unloadedCustomStringBytes > 0)
+        AppendLog(QStringLiteral("The saved custom string is %1 bytes long, too long to load (%2 bytes at "
+                                 "most); it stays in %3 until the box is given a new one.\r\n")
+                      .arg(m_settings.unloadedCustomStringBytes)
+                      .arg(SettingsStore::kMaxStringBytes - 1)
+                      .arg(store.FilePath())
+                      .toUtf8(),
+                  false);
+    return loaded;
 }
 
-void TerminalSession::SaveSettings(SettingsStore& store) const {
-    m_settings.Save(store);
+bool TerminalSession::SaveSettings(SettingsStore& store) const {
+    return m_settings.Save(store);
 }
 
 void TerminalSession::ChooseStartupProduct() {
@@ -320,7 +329,7 @@ void TerminalSession::SendUsb(const QByteArray& message, SecretRange shown) {
     QByteArray reply;
     if (usb.Read(reply, kUsbReplyCapacity, kUsbReadAttempts) && !reply.isEmpty()) {
         AppendLog("Received (USB):  ", false);
-        AppendLog(Message::ZeroBytesToMarkers(reply), true);
+        AppendReceived(reply);
         AppendLog(kLineEnd, false);
     }
     usb.Close();
@@ -373,7 +382,7 @@ void TerminalSession::OnSerialData() {
         if (m_settings.showDetails)
             AppendLog("Received (" + m_settings.comPort.toUtf8() + "): ", false);
     }
-    AppendLog(burst, true);
+    AppendReceived(burst);
     if (burst.contains('\r') || burst.contains('\n')) {
         AppendLog(kLineEnd, false);
         m_newEntryPending = true;
@@ -397,7 +406,7 @@ void TerminalSession::OnDatagram(const UdpReceiveRecord& record) {
             AppendLog(header + ": ", false);
         }
     }
-    AppendLog(Message::ZeroBytesToMarkers(record.data), true);
+    AppendReceived(record.data);
     AppendLog(kLineEnd, false);
 }
 
@@ -410,6 +419,14 @@ void TerminalSession::AppendLog(const QByteArray& text, bool isData) {
         LogRenderer::AppendData(piece, text, m_settings.logMode);
     else
         LogRenderer::AppendPlain(piece, text);
+    m_logPane->AppendText(piece);
+}
+
+void TerminalSession::AppendReceived(const QByteArray& bytes) {
+    // Received bytes are shown as they arrived: five bytes that spell the NUL marker are text here,
+    // and a real zero byte is shown as one.
+    QString piece;
+    LogRenderer::AppendReceivedData(piece, bytes, m_settings.logMode);
     m_logPane->AppendText(piece);
 }
 

@@ -41,9 +41,11 @@ public:
     /// Finds a serial port that opens (the given stored name first, then the system's ports, at
     /// most eight) and checks that the local UDP port can be bound.
     void Probe(const QString& storedPortName = {});
-    /// Reads the kept settings; false (nothing changed) when the key does not exist.
+    /// Reads the kept settings; false (nothing changed) when the key does not exist. A saved custom
+    /// string too long to load is reported in the log.
     bool LoadSettings(const SettingsStore& store);
-    void SaveSettings(SettingsStore& store) const;
+    /// Writes the kept settings in one write of the file; false when it could not be written.
+    bool SaveSettings(SettingsStore& store) const;
     /// Selects the stored product and protocol, or falls back to the first product on serial.
     void ChooseStartupProduct();
     /// Opens the connection of the loaded kind and writes the greeting line.
@@ -104,6 +106,7 @@ private:
     void SendUsb(const QByteArray& message, SecretRange shown);
     void LogSentEntry(const QString& where, const QByteArray& message, SecretRange shown);
     void AppendTimeStamp();
+    void AppendReceived(const QByteArray& bytes);
     void OnSerialData();
     void OnSerialLost(const QString& reason);
     void OnDatagram(const UdpReceiveRecord& record);

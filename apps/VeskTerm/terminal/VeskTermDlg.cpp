@@ -65,6 +65,13 @@ bool TopEdgeIsOnAScreen(const QRect& frame) {
     return false;
 }
 
+QString CustomStringTooLongText(int bytes) {
+    return QStringLiteral("The custom string is %1 bytes long: only strings shorter than %2 bytes are "
+                          "kept for the next start.")
+        .arg(bytes)
+        .arg(SettingsStore::kMaxStringBytes);
+}
+
 } // namespace
 
 /// Puts the session's log text into the log pane.
@@ -193,6 +200,12 @@ void CVeskTermDlg::BuildControls() {
     customLayout->addWidget(send);
     customLayout->addWidget(help);
     lower->addWidget(customGroup);
+    // The settings keep strings shorter than 160 bytes: say so while there is time to shorten it.
+    m_customStringTooLong = new QLabel(this);
+    m_customStringTooLong->setObjectName(QStringLiteral("customStringTooLong"));
+    m_customStringTooLong->setVisible(false);
+    lower->addWidget(m_customStringTooLong);
+    connect(m_customString, &QLineEdit::textChanged, this, &CVeskTermDlg::ShowCustomStringLength);
 
     auto* bottom = new QHBoxLayout;
     m_log = new CLogView(this);
@@ -340,6 +353,14 @@ void CVeskTermDlg::ShowCustomStringHelp() {
                          Prompter::Icon::Information);
 }
 
+void CVeskTermDlg::ShowCustomStringLength() {
+    const QString text = m_customString->text();
+    const bool tooLong = !SettingsStore::FitsString(text);
+    m_customStringTooLong->setText(tooLong ? CustomStringTooLongText(SettingsStore::StoredSize(text))
+                                           : QString());
+    m_customStringTooLong->setVisible(tooLong);
+}
+
 void CVeskTermDlg::ShowErrorMessages() {
     CErrorMsgsDlg dialog(this);
     dialog.exec();
@@ -430,12 +451,27 @@ void CVeskTermDlg::done(int result) {
     // Every way out (Exit, Escape, the close box, -Exit) saves the settings once.
     if (!m_closed) {
         m_closed = true;
-        m_session.Settings().customString = m_customString->text();
-        m_session.SaveSettings(m_store);
-        m_sheet->SaveSettings(m_store);
-        m_history->Save(m_store);
-        CaptureLayout();
-        m_layout.Save(m_store);
+        SaveSettings();
     }
     QDialog::done(result);
+}
+
+void CVeskTermDlg::SaveSettings() {
+    TerminalSettings& settings = m_session.Settings();
+    settings.customString = m_customString->text();
+    if (settings.CustomStringTooLongToKeep())
+        GetPrompter().Show({CustomStringTooLongText(SettingsStore::StoredSize(settings.customString)) +
+                                QStringLiteral(" It is saved but will not be restored."),
+                            {},
+                            Prompter::Buttons::Ok,
+                            Prompter::Icon::Warning});
+    // One write of the file for everything, so a failure is met once and nothing is half saved.
+    m_store.BeginBatch();
+    m_session.SaveSettings(m_store);
+    m_sheet->SaveSettings(m_store);
+    m_history->Save(m_store);
+    CaptureLayout();
+    m_layout.Save(m_store);
+    const SettingsStore::WriteResult written = m_store.EndBatch();
+    m_saveOutcome = written ? SettingsSaveOutcome::Saved : RecoverFailedSave(m_store, GetPrompter(), written);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/TerminalSettings.h"
+#include "app/SettingsRecovery.h"
 #include "terminal/CommandTarget.h"
 
 #include <QDialog>
@@ -50,6 +51,8 @@ public:
     UpdateCheck& Updates() { return *m_updateCheck; }
     /// Puts the session's state into the controls.
     void RefreshControls();
+    /// How the save on closing ended (Saved until the window has closed).
+    SettingsSaveOutcome SaveOutcome() const { return m_saveOutcome; }
 
 public slots:
     void done(int result) override;
@@ -70,10 +73,13 @@ private:
     void OpenAdvancedDialog();
     void OpenAboutBox();
     void OpenUpdateDialog();
+    void ShowCustomStringLength();
+    void SaveSettings();
 
     TerminalSession& m_session;
     SettingsStore& m_store;
     bool m_closed = false;
+    SettingsSaveOutcome m_saveOutcome = SettingsSaveOutcome::Saved;
     std::unique_ptr<UpdateCheck> m_updateCheck;
     std::unique_ptr<CustomStringHistory> m_history;
     WindowLayout m_layout;
@@ -85,6 +91,7 @@ private:
     CCustomStringEdit* m_customString = nullptr;
     QSplitter* m_pageSplitter = nullptr;
     QSplitter* m_logSplitter = nullptr;
+    QLabel* m_customStringTooLong = nullptr;
     CLogView* m_log = nullptr;
     class LogViewPane;
     std::unique_ptr<LogViewPane> m_logPane;

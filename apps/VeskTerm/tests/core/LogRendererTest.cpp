@@ -25,6 +25,27 @@ TEST(LogRenderer, DataByMode) {
     }
 }
 
+TEST(LogRenderer, ReceivedBytesAreShownAsTheyArrivedMarkerSpellingIncluded) {
+    struct Case {
+        QByteArray bytes;
+        const char* ascii;
+        const char* mixed;
+        const char* hex;
+    };
+    const Case cases[] = {
+        {"A\\zeroB", "A\\zeroB", "A\\zeroB", "<41><5C><7A><65><72><6F><42>"},
+        {QByteArray("A\0B", 3), "AB", "A<00>B", "<41><00><42>"},
+        {QByteArray("\\zero\0", 6), "\\zero", "\\zero<00>", "<5C><7A><65><72><6F><00>"},
+        {"R\r", "R\r", "R<0D>", "<52><0D>"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(LogRenderer::RenderReceivedData(c.bytes, LogAscii), QString::fromLatin1(c.ascii))
+            << c.mixed;
+        EXPECT_EQ(LogRenderer::RenderReceivedData(c.bytes, LogMixed), QString::fromLatin1(c.mixed));
+        EXPECT_EQ(LogRenderer::RenderReceivedData(c.bytes, LogHex), QString::fromLatin1(c.hex));
+    }
+}
+
 TEST(LogRenderer, PlainTextDropsNulMarkersOnly) {
     EXPECT_EQ(LogRenderer::RenderPlain("Sent (COM1):  "), "Sent (COM1):  ");
     EXPECT_EQ(LogRenderer::RenderPlain("a\\zerob\r\n"), "ab\r\n");

@@ -1,8 +1,12 @@
 #include "app/SettingsStore.h"
 #include "support/TestEnvironment.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
+
+#include <iterator>
 
 namespace {
 QString WriteFile(const QByteArray& contents) {
@@ -38,15 +42,45 @@ TEST(SettingsStore, WritesCreateTheKeyAndReadBack) {
     EXPECT_FALSE(store.ReadString("CustomString").has_value());
 }
 
-TEST(SettingsStore, DwordRules) {
-    SettingsStore store(
-        WriteFile("[VeskTerm]\nA=7\nB=4294967295\nC=4294967296\nD=abc\nE=99999999999999999999999\n"));
-    EXPECT_EQ(store.ReadDword("A").status, SettingsStore::DwordStatus::Ok);
-    EXPECT_EQ(store.ReadDword("A").value, 7u);
-    EXPECT_EQ(store.ReadDword("B").value, 0xFFFFFFFFu);
-    EXPECT_EQ(store.ReadDword("C").status, SettingsStore::DwordStatus::Oversize);
-    EXPECT_EQ(store.ReadDword("D").status, SettingsStore::DwordStatus::Missing);
-    EXPECT_EQ(store.ReadDword("E").status, SettingsStore::DwordStatus::Oversize);
+TEST(SettingsStore, NumbersAreDecimalOrHexAfter0xNeverOctal) {
+    using Status = SettingsStore::DwordStatus;
+    struct Case {
+        const char* stored;
+        Status status;
+        quint32 value;
+    };
+    const Case cases[] = {
+        {"7", Status::Ok, 7},
+        {"010", Status::Ok, 10},
+        {"02639", Status::Ok, 2639},
+        {"0777", Status::Ok, 777},
+        {" 12 ", Status::Ok, 12},
+        {"0", Status::Ok, 0},
+        {"0x1F", Status::Ok, 31},
+        {"0X1f", Status::Ok, 31},
+        {"0x0A3F", Status::Ok, 0x0A3F},
+        {"4294967295", Status::Ok, 0xFFFFFFFFu},
+        {"0xFFFFFFFF", Status::Ok, 0xFFFFFFFFu},
+        {"-1", Status::Ok, 0xFFFFFFFFu},
+        {"4294967296", Status::Oversize, 0},
+        {"0x100000000", Status::Oversize, 0},
+        {"99999999999999999999999", Status::Oversize, 0},
+        {"abc", Status::Missing, 0},
+        {"1F", Status::Missing, 0},
+        {"0x", Status::Missing, 0},
+        {"0x1G", Status::Missing, 0},
+        {"1e3", Status::Missing, 0},
+        {"", Status::Missing, 0},
+    };
+    QByteArray file = "[VeskTerm]\n";
+    for (size_t i = 0; i < std::size(cases); ++i)
+        file += "V" + QByteArray::number(qulonglong(i)) + "=" + cases[i].stored + "\n";
+    SettingsStore store(WriteFile(file));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const SettingsStore::Dword read = store.ReadDword("V" + QString::number(i));
+        EXPECT_EQ(read.status, cases[i].status) << cases[i].stored;
+        EXPECT_EQ(read.value, cases[i].value) << cases[i].stored;
+    }
 }
 
 TEST(SettingsStore, StringsOf160BytesOrMoreAreMissing) {
@@ -71,4 +105,164 @@ TEST(SettingsStore, EnvironmentNamesTheFile) {
     qunsetenv("VESKTERM_SETTINGS");
     EXPECT_TRUE(SettingsStore::DefaultFilePath().endsWith("/TivaneOsterby/VeskTerm.conf"));
     qputenv("VESKTERM_SETTINGS", saved);
+}
+
+// --- writing: one write per save, failures that say why and do not stick ----------------------------
+
+namespace {
+QByteArray FileBytes(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+/// A folder for one test's files.
+QString FreshFolder() {
+    const QString path = FreshSettingsPath() + QStringLiteral(".d");
+    QDir().mkpath(path);
+    return path;
+}
+
+/// Paths that no write can use, root included (file modes do not stop root).
+struct Unwritable {
+    const char* what;
+    QString path;
+    QString reasonPart;
+};
+std::vector<Unwritable> UnwritablePaths() {
+    const QString folder = FreshFolder();
+    // A regular file where the settings' folder should be.
+    QFile blocker(folder + "/not-a-folder");
+    blocker.open(QIODevice::WriteOnly);
+    blocker.write("x");
+    blocker.close();
+    // A folder where the settings file should be.
+    QDir().mkpath(folder + "/VeskTerm.conf");
+    return {
+        {"parent is a file", folder + "/not-a-folder/VeskTerm.conf", "not-a-folder is not a folder"},
+        {"deeper under a file", folder + "/not-a-folder/sub/VeskTerm.conf", "not-a-folder is not a folder"},
+        {"a folder in place of the file", folder + "/VeskTerm.conf", "folder"},
+    };
+}
+} // namespace
+
+TEST(SettingsStore, ABatchIsOneWriteAndReadsSeeItsValuesBeforehand) {
+    const QString path = FreshSettingsPath();
+    SettingsStore store(path);
+    store.BeginBatch();
+    store.BeginBatch(); // batches nest: only the outermost end writes
+    for (int n = 1; n <= 50; ++n)
+        EXPECT_TRUE(store.WriteString(QString("CustString%1").arg(n), QString("\"%1SE\" h0D").arg(n)));
+    EXPECT_TRUE(store.WriteDword("Product", 3));
+    EXPECT_TRUE(store.EndBatch());
+    EXPECT_FALSE(QFileInfo::exists(path)) << "nothing is written before the batch ends";
+    EXPECT_TRUE(store.KeyExists());
+    EXPECT_EQ(store.ReadDword("Product").value, 3u);
+    EXPECT_EQ(store.ReadString("CustString7"), "\"7SE\" h0D");
+    EXPECT_TRUE(store.HasPendingWrites());
+    EXPECT_TRUE(store.EndBatch());
+    EXPECT_FALSE(store.HasPendingWrites());
+
+    SettingsStore reread(path);
+    EXPECT_EQ(reread.ReadDword("Product").value, 3u);
+    EXPECT_EQ(reread.ReadNumberedList("CustString").size(), 50);
+    EXPECT_EQ(reread.ReadString("CustString50"), "\"50SE\" h0D");
+}
+
+TEST(SettingsStore, UnwritablePlacesFailWithTheReasonAndKeepTheValues) {
+    for (const Unwritable& place : UnwritablePaths()) {
+        SCOPED_TRACE(place.what);
+        SettingsStore store(place.path);
+        store.BeginBatch();
+        store.WriteString("ComPort", "/dev/ttyUSB3");
+        store.WriteDword("LocalUDPPort", 4000);
+        const SettingsStore::WriteResult result = store.EndBatch();
+        EXPECT_FALSE(result.ok);
+        EXPECT_TRUE(result.reason.contains(place.reasonPart)) << result.reason.toStdString();
+        // Outside a batch a write reports the failure itself.
+        EXPECT_FALSE(store.WriteString("BaudRate", "19200"));
+        // Nothing is lost: the values are still there to be written elsewhere.
+        EXPECT_EQ(store.ReadString("ComPort"), "/dev/ttyUSB3");
+        EXPECT_TRUE(store.HasPendingWrites());
+        const QString elsewhere = FreshSettingsPath();
+        EXPECT_TRUE(store.CommitTo(elsewhere));
+        EXPECT_EQ(store.FilePath(), elsewhere);
+        SettingsStore saved(elsewhere);
+        EXPECT_EQ(saved.ReadString("ComPort"), "/dev/ttyUSB3");
+        EXPECT_EQ(saved.ReadDword("LocalUDPPort").value, 4000u);
+        EXPECT_EQ(saved.ReadString("BaudRate"), "19200");
+        // The failure does not stick: later writes that work say so.
+        EXPECT_TRUE(store.WriteString("Protocol", "Pioneer"));
+        EXPECT_EQ(SettingsStore(elsewhere).ReadString("Protocol"), "Pioneer");
+    }
+}
+
+TEST(SettingsStore, ARetryAfterTheFaultIsMendedWritesEverything) {
+    const QString folder = FreshFolder();
+    const QString path = folder + "/VeskTerm.conf";
+    QDir().mkpath(path); // a folder where the file should be
+    SettingsStore store(path);
+    EXPECT_FALSE(store.WriteString("ComPort", "/dev/ttyS4"));
+    EXPECT_FALSE(store.WriteString("BaudRate", "38400"));
+    EXPECT_FALSE(store.Commit().ok);
+    ASSERT_TRUE(QDir().rmdir(path));
+    EXPECT_TRUE(store.Commit());
+    SettingsStore saved(path);
+    EXPECT_EQ(saved.ReadString("ComPort"), "/dev/ttyS4");
+    EXPECT_EQ(saved.ReadString("BaudRate"), "38400");
+    EXPECT_TRUE(store.WriteDword("Product", 2));
+}
+
+TEST(SettingsStore, SavingElsewhereTakesTheWholeKeyAndWhatElseTheFileHolds) {
+    const QString original =
+        WriteFile("[VeskTerm]\nProduct=4\nUsbVendorId=0x1234\nCustomString=\"\\\"1SE\\\" h0D\"\n"
+                  "[Other]\nKept=yes\n");
+    SettingsStore store(original);
+    store.BeginBatch();
+    store.WriteDword("Product", 5);
+    store.Remove("UsbVendorId");
+    store.WriteString("ComPort", "/dev/ttyUSB0");
+    store.EndBatch();
+    const QString elsewhere = FreshSettingsPath();
+    ASSERT_TRUE(store.CommitTo(elsewhere));
+    SettingsStore saved(elsewhere);
+    EXPECT_EQ(saved.ReadDword("Product").value, 5u);
+    EXPECT_FALSE(saved.HasValue("UsbVendorId"));
+    EXPECT_EQ(saved.ReadString("ComPort"), "/dev/ttyUSB0");
+    EXPECT_EQ(saved.ReadString("CustomString"), "\"1SE\" h0D");
+    EXPECT_TRUE(FileBytes(elsewhere).contains("[Other]\nKept=yes"));
+}
+
+TEST(SettingsStore, TextsSurviveAWriteAndARead) {
+    const QStringList texts = {
+        "\"1SE\", h0D",      "a;b=c",     " spaced ", "@at", "back\\slash", "\\zero",
+        "caf\u00e9 \u00b5s", "tab\there", "",
+    };
+    const QString path = FreshSettingsPath();
+    {
+        SettingsStore store(path);
+        store.BeginBatch();
+        for (int i = 0; i < texts.size(); ++i)
+            store.WriteString(QString("T%1").arg(i), texts[i]);
+        ASSERT_TRUE(store.EndBatch());
+    }
+    SettingsStore reread(path);
+    for (int i = 0; i < texts.size(); ++i)
+        EXPECT_EQ(reread.ReadString(QString("T%1").arg(i)), texts[i]) << texts[i].toStdString();
+}
+
+TEST(SettingsStore, WhatIsStillPendingIsWrittenWhenTheStoreCloses) {
+    const QString path = FreshSettingsPath();
+    {
+        SettingsStore store(path);
+        store.BeginBatch();
+        store.WriteString("ComPort", "/dev/ttyS1");
+    }
+    EXPECT_EQ(SettingsStore(path).ReadString("ComPort"), "/dev/ttyS1");
+    {
+        SettingsStore store(path);
+        store.BeginBatch();
+        store.WriteString("ComPort", "/dev/ttyS2");
+        store.DiscardPending();
+    }
+    EXPECT_EQ(SettingsStore(path).ReadString("ComPort"), "/dev/ttyS1");
 }

@@ -322,20 +322,77 @@ TEST_F(CustomPage, WithNoKeyTheListStartsEmptyAndTheFirstSaveCreatesIt) {
     EXPECT_EQ(reread.ReadString("CustString1"), "\"?V\" h0D");
 }
 
-TEST_F(CustomPage, AValueTooLongForTheSettingsEndsLoadingAtThatPair) {
+TEST_F(CustomPage, AnUnreadablePairIsSkippedAndKeptAndThePairsAfterItSurviveLoadAndSave) {
+    // Five pairs, one of them spoiled by hand in the middle; the rest must load and survive a save.
+    struct Case {
+        const char* what;
+        QString name3;       // empty: remove the value
+        QString string3;     // empty: remove the value
+        QStringList shown;   // names loaded
+        QString shownString; // the string shown for pair 3, when it is shown
+        int unreadable;
+    };
+    const QString longText = QString(200, 'n');
+    const Case cases[] = {
+        {"name of 200 bytes", longText, "\"3SE\" h0D", {"S1", "S2", "S4", "S5"}, {}, 1},
+        {"string of 160 bytes", "S3", QString(160, 'x'), {"S1", "S2", "S4", "S5"}, {}, 1},
+        {"name without its string", "S3", {}, {"S1", "S2", "S3", "S4", "S5"}, "", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = FreshSettingsPath();
+        {
+            SettingsStore store(path);
+            store.BeginBatch();
+            WritePairs(store, 5);
+            store.WriteString("CustStringName3", c.name3);
+            if (c.string3.isEmpty())
+                store.Remove("CustString3");
+            else
+                store.WriteString("CustString3", c.string3);
+            ASSERT_TRUE(store.EndBatch());
+        }
+        CustomStringList strings;
+        strings.Load(SettingsStore(path));
+        QStringList names;
+        for (const CustomStringList::Row& row : strings.Rows())
+            names << row.name;
+        EXPECT_EQ(names, c.shown);
+        EXPECT_EQ(strings.UnreadableCount(), c.unreadable);
+        EXPECT_EQ(strings.HighWaterMark(), 7);
+        if (c.unreadable == 0) {
+            EXPECT_EQ(strings.Rows()[2].string, c.shownString);
+        }
+        EXPECT_EQ(strings.Rows().back(), CustomStringList::Row({"S5", "\"5SE\" h0D"}));
+
+        // A save keeps the numbering from 1, the rows first, then the spoiled pair unchanged.
+        SettingsStore store(path);
+        ASSERT_TRUE(strings.Save(store));
+        SettingsStore reread(path);
+        for (int n = 1; n <= 5; ++n)
+            EXPECT_TRUE(reread.HasValue(CustomStringList::NameKey(n))) << n;
+        EXPECT_FALSE(reread.HasValue(CustomStringList::NameKey(6)));
+        if (c.unreadable) {
+            EXPECT_EQ(reread.ReadRaw(CustomStringList::NameKey(5))->toString(), c.name3);
+            EXPECT_EQ(reread.ReadRaw(CustomStringList::StringKey(5))->toString(), c.string3);
+        }
+        CustomStringList again;
+        again.Load(reread);
+        EXPECT_EQ(again.Rows(), strings.Rows());
+        EXPECT_EQ(again.UnreadableCount(), c.unreadable);
+    }
+}
+
+TEST_F(CustomPage, ListEndsAtTheFirstMissingName) {
     SettingsStore store(FreshSettingsPath());
+    store.BeginBatch();
     WritePairs(store, 5);
-    store.WriteString("CustString2", QString(160, 'x'));
-    store.WriteString("CustStringName4", QString(200, 'n'));
+    store.Remove("CustStringName3");
+    store.EndBatch();
     CustomStringList strings;
     strings.Load(store);
-    EXPECT_EQ(strings.Rows(), QList<CustomStringList::Row>({{"S1", "\"1SE\" h0D"}, {"S2", ""}}));
+    EXPECT_EQ(strings.Rows().size(), 2);
     EXPECT_EQ(strings.HighWaterMark(), 4);
-
-    store.WriteString("CustString2", QString(159, 'x'));
-    strings.Load(store);
-    EXPECT_EQ(strings.Rows().size(), 3) << "a name that does not fit ends loading before its row";
-    EXPECT_EQ(strings.HighWaterMark(), 5);
 }
 
 TEST_F(CustomPage, AddRefusesTextsTheSettingsCouldNotHold) {

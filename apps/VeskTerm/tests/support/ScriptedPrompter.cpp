@@ -2,6 +2,8 @@
 
 Prompter::Answer ScriptedPrompter::Show(const Prompt& prompt) {
     m_prompts.append(prompt);
+    if (m_onShow)
+        m_onShow(prompt);
     if (!m_answers.isEmpty())
         return m_answers.takeFirst();
     return prompt.buttons == Buttons::YesNo ? Answer::Yes : Answer::Ok;
@@ -12,4 +14,9 @@ QStringList ScriptedPrompter::Texts() const {
     for (const Prompt& p : m_prompts)
         texts.append(p.text);
     return texts;
+}
+
+QString ScriptedPrompter::ChooseSaveFile(const QString&, const QString&) {
+    ++m_fileRequests;
+    return m_files.isEmpty() ? QString() : m_files.takeFirst();
 }

@@ -114,6 +114,16 @@ TEST_F(EthernetSession, LogsPlainAndFramedRepliesEachWithItsHeader) {
                                   "Received (127.0.0.1): END<0D>\r\n");
 }
 
+TEST_F(EthernetSession, ARepliedNulMarkerSpellingIsShownAsText) {
+    StartOnEthernet("Sonnet", "Pioneer(VeskNet)");
+    session->SendCommand("?V", true);
+    ASSERT_FALSE(PeerReceive().isEmpty());
+    session->ClearLog();
+    PeerSend(QByteArray("name\\zero\0\r", 11));
+    QTRY_VERIFY(session->LogText().endsWith("\r\n"));
+    EXPECT_EQ(session->LogText(), "Received (127.0.0.1): name\\zero<00><0D>\r\n");
+}
+
 TEST_F(EthernetSession, FramedRepliesAreUnwrappedWhateverTheProtocol) {
     StartOnEthernet("Octavo-Net", "Pioneer");
     session->Settings().showTimeStamp = true;
@@ -147,8 +157,8 @@ TEST_F(EthernetSession, PortsOutsideTheirRangeNeverWrapToAnotherPort) {
     session->Settings().productUdpPort = 65536 + peer.localPort(); // would wrap onto the peer
     session->SendCommand("?V", true);
     EXPECT_TRUE(PeerReceive(200).isEmpty());
-    EXPECT_EQ(session->LogText(),
-              QStringLiteral("Message not sent! Unable to send to 127.0.0.1:%1!\r\n").arg(65536 + peer.localPort()));
+    EXPECT_EQ(session->LogText(), QStringLiteral("Message not sent! Unable to send to 127.0.0.1:%1!\r\n")
+                                      .arg(65536 + peer.localPort()));
 
     session->Settings().localUdpPort = 70000;
     session->SwitchConnection(Ethernet);

@@ -70,6 +70,26 @@ TEST_F(SerialSession, ReplyInTwoEventsIsOneEntry) {
     EXPECT_TRUE(session->NewEntryPending());
 }
 
+TEST_F(SerialSession, AReplySpellingTheNulMarkerIsShownAsText) {
+    StartOnPty();
+    struct Case {
+        int mode;
+        const char* shown;
+    };
+    for (const Case& c : {Case{LogAscii, "OK\\zero\r"}, Case{LogMixed, "OK\\zero<00><0D>"},
+                          Case{LogHex, "<4F><4B><5C><7A><65><72><6F><00><0D>"}}) {
+        session->ClearLog();
+        session->Settings().logMode = c.mode;
+        pty.Write(QByteArray("OK\\zero\0\r", 9));
+        const QString expected = "Received (" + Port(pty) + "): " + c.shown + "\r\n";
+        QTRY_COMPARE(session->LogText(), expected);
+    }
+    // The send path keeps its marker: the same five characters sent are one zero byte.
+    session->Settings().logMode = LogMixed;
+    session->SendCommand("A\\zero", false);
+    EXPECT_EQ(pty.Read(2), QByteArray("A\0", 2));
+}
+
 TEST_F(SerialSession, SendInTheMiddleOfAReplyClosesTheLineFirst) {
     StartOnPty();
     session->Settings().showTimeStamp = true;

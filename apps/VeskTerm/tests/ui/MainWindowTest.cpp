@@ -4,6 +4,7 @@
 #include "support/TestEnvironment.h"
 #include "terminal/ErrorMsgsDlg.h"
 #include "terminal/TerminalSession.h"
+#include "terminal/UnattendedPrompter.h"
 #include "terminal/VeskTermDlg.h"
 #include "transport/SerialChannel.h"
 #include "transport/VeskSocket.h"
@@ -12,6 +13,8 @@
 #include <QAccessible>
 #include <QComboBox>
 #include <QGuiApplication>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -19,16 +22,22 @@
 #include <QScreen>
 #include <QSplitter>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QUdpSocket>
 #include <gtest/gtest.h>
 
 namespace {
 
 class MainWindow : public ::testing::Test {
 protected:
-    void Start(const QStringList& commandLine = {}, const QString& settingsPath = FreshSettingsPath()) {
+    /// A run on the settings file at settingsPath (a fresh one when empty), as a new start would.
+    void Start(const QStringList& commandLine = {}, const QString& settingsPath = {}) {
         ASSERT_TRUE(pty.IsValid());
-        store = std::make_unique<SettingsStore>(settingsPath);
+        window.reset();
+        session.reset();
+        store.reset();
+        store = std::make_unique<SettingsStore>(settingsPath.isEmpty() ? FreshSettingsPath() : settingsPath);
         // The pty is the stored port, so the probe finds it first.
         store->WriteString("ComPort", pty.SlavePath());
         TerminalSession::Channels channels;
@@ -163,6 +172,79 @@ TEST_F(MainWindow, ClosingSavesTheSettingsOnce) {
     SettingsStore reread(store->FilePath());
     EXPECT_EQ(reread.ReadString("CustomString"), QString("\"?V\""));
     EXPECT_EQ(reread.ReadDword("Product").value, quint32(session->SortedProductNames().indexOf("Cinder")));
+}
+
+TEST_F(MainWindow, ClosingWithUnwritableSettingsShowsWhyAndSavesWhereTheUserSays) {
+    // A regular file where the settings' folder should be: no write can succeed, root's included.
+    const QString folder = FreshSettingsPath() + ".d";
+    QDir().mkpath(folder);
+    QFile blocker(folder + "/config");
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const QString path = folder + "/config/VeskTerm.conf";
+    Start({"-Product", "Cinder"}, path);
+    Find<QLineEdit>("customString")->setText("\"1SE\" h0D");
+    // A saved string added on the Custom page, with the fields as the page fills them.
+    auto* sheet = window->findChild<QTabWidget*>();
+    for (int i = 0; i < sheet->count(); ++i)
+        if (sheet->tabText(i) == "Custom")
+            sheet->setCurrentIndex(i);
+    QPushButton* add = nullptr;
+    for (QPushButton* button : window->findChildren<QPushButton*>())
+        if (button->accessibleDescription() == "New String/Add")
+            add = button;
+    ASSERT_NE(add, nullptr);
+    QTest::mouseClick(add, Qt::LeftButton);
+    const QString elsewhere = FreshSettingsPath();
+    prompter.Script({Prompter::Answer::Retry, Prompter::Answer::SaveElsewhere});
+    prompter.ScriptFiles({elsewhere});
+    window->accept();
+
+    ASSERT_EQ(prompter.Prompts().size(), 2) << "a retry that fails again asks again";
+    for (const Prompter::Prompt& prompt : prompter.Prompts()) {
+        EXPECT_EQ(prompt.buttons, Prompter::Buttons::RetrySaveElsewhereDiscard);
+        EXPECT_TRUE(prompt.text.contains(path)) << prompt.text.toStdString();
+        EXPECT_TRUE(prompt.text.contains(folder + "/config is not a folder")) << prompt.text.toStdString();
+    }
+    EXPECT_EQ(window->SaveOutcome(), SettingsSaveOutcome::SavedElsewhere);
+    SettingsStore saved(elsewhere);
+    EXPECT_EQ(saved.ReadString("CustomString"), "\"1SE\" h0D");
+    EXPECT_EQ(saved.ReadString("ComPort"), pty.SlavePath());
+    EXPECT_EQ(saved.ReadDword("Product").value, quint32(session->SortedProductNames().indexOf("Cinder")));
+    EXPECT_EQ(saved.ReadDword("LocalUDPPort").value, 0u);
+    EXPECT_EQ(saved.ReadString("CustStringName1"), "Version");
+    EXPECT_EQ(saved.ReadString("CustString1"), "\"?V\" h0D");
+}
+
+TEST_F(MainWindow, ACustomStringTooLongToKeepIsWarnedAboutAndNeverDroppedUnseen) {
+    Start();
+    const QString path = store->FilePath();
+    QLineEdit* box = Find<QLineEdit>("customString");
+    QLabel* warning = Find<QLabel>("customStringTooLong");
+    const QString longText = "\"" + QString(168, 'A') + "\"";
+    box->setText(QString(159, 'x'));
+    EXPECT_FALSE(warning->isVisibleTo(window.get()));
+    box->setText(longText);
+    EXPECT_TRUE(warning->isVisibleTo(window.get()));
+    EXPECT_TRUE(warning->text().contains("170 bytes long")) << warning->text().toStdString();
+    window->accept();
+    ASSERT_EQ(prompter.Texts().size(), 1);
+    EXPECT_TRUE(prompter.Texts()[0].contains("will not be restored")) << prompter.Texts()[0].toStdString();
+    EXPECT_EQ(prompter.Prompts()[0].icon, Prompter::Icon::Warning);
+    EXPECT_EQ(SettingsStore(path).ReadRaw("CustomString")->toString(), longText);
+
+    // The next start cannot load it: it says so, and closing without a new string keeps it.
+    Start({}, path);
+    EXPECT_TRUE(session->LogText().contains("The saved custom string is 170 bytes long, too long to load"));
+    EXPECT_TRUE(Find<QLineEdit>("customString")->text().isEmpty());
+    window->accept();
+    EXPECT_EQ(SettingsStore(path).ReadRaw("CustomString")->toString(), longText);
+
+    // A string of its own replaces it.
+    Start({}, path);
+    Find<QLineEdit>("customString")->setText("\"?V\"");
+    window->accept();
+    EXPECT_EQ(SettingsStore(path).ReadString("CustomString"), "\"?V\"");
 }
 
 TEST_F(MainWindow, PageSheetFollowsTheProduct) {
@@ -305,4 +387,46 @@ TEST_F(MainWindow, APositionOnNoScreenIsNotUsed) {
     EXPECT_EQ(window->size(), QSize(1200, 800));
     const QRect screens = QGuiApplication::primaryScreen()->virtualGeometry();
     EXPECT_TRUE(screens.contains(window->pos())) << window->pos().x() << "," << window->pos().y();
+
+// -Exit with a display: the update question is not asked, and the log says an update is available.
+TEST(UnattendedWindow, UpdateQuestionAndUdpFailureBecomeLogLinesAndTheWindowCloses) {
+    PtyPair pty;
+    ASSERT_TRUE(pty.IsValid());
+    QTemporaryDir program;
+    QDir(program.path()).mkpath("updater");
+    for (const auto& [name, body] : {std::pair<QString, QByteArray>{"uptr_check", "exit 1"},
+                                     std::pair<QString, QByteArray>{"updater", "touch started"}}) {
+        QFile script(program.filePath("updater/" + name));
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\n" + body + "\n");
+        script.close();
+        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    QUdpSocket holder;
+    ASSERT_TRUE(holder.bind(QHostAddress::AnyIPv4, 0, QAbstractSocket::DontShareAddress));
+
+    SettingsStore store(FreshSettingsPath());
+    store.WriteString("ComPort", pty.SlavePath());
+    UnattendedPrompter prompter;
+    TerminalSession::Channels channels;
+    channels.serial = std::make_unique<SerialChannel>();
+    channels.udp = std::make_unique<CVeskSocket>();
+    channels.usb = MakeSystemUsbChannel(store);
+    TerminalSession session(prompter, std::move(channels));
+    prompter.SetLog(&session);
+    session.Settings().localUdpPort = 0; // the probe binds any free port, never the product's
+    CVeskTermDlg window(session, store, nullptr, program.path());
+    // The stored port is the held one: the switch to Ethernet cannot open it.
+    store.WriteDword("LocalUDPPort", holder.localPort());
+    const bool exits = window.Initialise({"-Product", "Sonnet", "-Ethernet", "127.0.0.1", "-Exit"});
+    EXPECT_TRUE(exits);
+    const QString log = session.LogText();
+    EXPECT_TRUE(log.contains("Failed to open UDP Port\r\n")) << log.toStdString();
+    EXPECT_TRUE(log.contains("A new update is available! Do you want to update now? (Not asked in an "
+                             "unattended run: answered No.)\r\n"))
+        << log.toStdString();
+    EXPECT_FALSE(QFile::exists(program.filePath("updater/started")));
+    window.accept();
+    EXPECT_EQ(window.SaveOutcome(), SettingsSaveOutcome::Saved);
+    prompter.SetLog(nullptr);
 }
