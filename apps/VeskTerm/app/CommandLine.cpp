@@ -28,10 +28,6 @@ void UseEthernetAddress(TerminalSession& session, const QString& address) {
     emit session.ConnectionChanged();
 }
 
-bool TakesArgument(const QString& token) {
-    return token == "-Serial" || token == "-Ethernet" || token == "-Product";
-}
-
 } // namespace
 
 bool CommandLineRequestsExit(const QStringList& tokens) {

@@ -387,6 +387,7 @@ TEST_F(MainWindow, APositionOnNoScreenIsNotUsed) {
     EXPECT_EQ(window->size(), QSize(1200, 800));
     const QRect screens = QGuiApplication::primaryScreen()->virtualGeometry();
     EXPECT_TRUE(screens.contains(window->pos())) << window->pos().x() << "," << window->pos().y();
+}
 
 // -Exit with a display: the update question is not asked, and the log says an update is available.
 TEST(UnattendedWindow, UpdateQuestionAndUdpFailureBecomeLogLinesAndTheWindowCloses) {
