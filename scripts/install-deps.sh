@@ -8,6 +8,9 @@ packages=(
   libusb-1.0-0-dev umockdev libumockdev-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth dbus-x11 at-spi2-core
+  # the sanitizer and fuzzer pass of scripts/test.sh: clang, its sanitizer and libFuzzer runtimes,
+  # llvm-symbolizer for readable reports
+  clang libclang-rt-dev llvm
 )
 
 missing=()

@@ -6,7 +6,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
-#include <QTemporaryFile>
+#include <QTemporaryDir>
 
 #include <cstdio>
 #include <utility>
@@ -123,12 +123,16 @@ bool CDriverLauncher::Install(QString& reason) const {
         }
     }
     // The root command installs a private copy of the bytes just checked, so the file in the Drivers
-    // folder cannot be swapped between the check and the install.
-    QTemporaryFile copy(QDir(QDir::tempPath()).filePath(QStringLiteral("vesk-usb-rule-XXXXXX")));
-    if (!copy.open() || copy.write(kShippedRule) != kShippedRule.size() || !copy.flush()) {
-        reason = QStringLiteral("A copy of the rule could not be written to %1.").arg(QDir::tempPath());
+    // folder cannot be swapped between the check and the install. The copy sits in a folder only this
+    // user may enter (mode 0700), made in /tmp itself rather than wherever TMPDIR points.
+    const QTemporaryDir privateFolder(QStringLiteral("/tmp/vesk-usb-rule-XXXXXX"));
+    QFile copy(privateFolder.filePath(QStringLiteral(DRIVERLAUNCH_RULE_FILE)));
+    if (!privateFolder.isValid() || !copy.open(QIODevice::WriteOnly | QIODevice::NewOnly) ||
+        copy.write(kShippedRule) != kShippedRule.size() || !copy.flush()) {
+        reason = QStringLiteral("A private copy of the rule could not be written in /tmp.");
         return false;
     }
+    copy.close();
     return RunElevatedInstall(copy.fileName(), tools, reason);
 }
 
