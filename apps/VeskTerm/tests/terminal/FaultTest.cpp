@@ -61,6 +61,8 @@ std::vector<QByteArray> MalformedFrames() {
             "\xF1" + QByteArray(1000, '\xFE') + "\xF2"};
 }
 
+constexpr int kFloodThreads = 3;
+
 } // namespace
 
 using FaultTest = SessionFixture;
@@ -129,22 +131,32 @@ TEST_F(FaultTest, FloodOfMalformedFramesLeavesTheWindowAnsweringAndNothingLogged
     const quint16 target = quint16(session->Settings().localUdpPort);
     std::atomic<bool> done{false};
     std::atomic<int> sent{0};
-    std::thread flood([&] {
-        const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
-        sockaddr_in to{};
-        to.sin_family = AF_INET;
-        to.sin_port = htons(target);
-        to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        const std::vector<QByteArray> frames = MalformedFrames();
-        for (int i = 0; i < 20000; ++i) {
-            const QByteArray& frame = frames[size_t(i) % frames.size()];
-            if (::sendto(fd, frame.constData(), size_t(frame.size()), 0, reinterpret_cast<sockaddr*>(&to),
-                         sizeof to) == frame.size())
-                ++sent;
-        }
-        ::close(fd);
-        done = true;
-    });
+    // Several senders, so that the flood outpaces one reader.
+    std::vector<std::thread> flood;
+    std::atomic<int> running{kFloodThreads};
+    for (int t = 0; t < kFloodThreads; ++t) {
+        flood.emplace_back([&] {
+            const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+            sockaddr_in to{};
+            to.sin_family = AF_INET;
+            to.sin_port = htons(target);
+            to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            const std::vector<QByteArray> frames = MalformedFrames();
+            // For a while rather than a count: a receive loop that reads until the socket is empty
+            // would then be stuck for as long as the flood lasts.
+            QElapsedTimer floodTime;
+            floodTime.start();
+            for (size_t i = 0; floodTime.elapsed() < 1500; ++i) {
+                const QByteArray& frame = frames[i % frames.size()];
+                if (::sendto(fd, frame.constData(), size_t(frame.size()), 0, reinterpret_cast<sockaddr*>(&to),
+                             sizeof to) == frame.size())
+                    ++sent;
+            }
+            ::close(fd);
+            if (--running == 0)
+                done = true;
+        });
+    }
 
     qint64 longestGapMs = 0;
     QElapsedTimer sinceTick;
@@ -154,7 +166,8 @@ TEST_F(FaultTest, FloodOfMalformedFramesLeavesTheWindowAnsweringAndNothingLogged
                      [&] { longestGapMs = std::max(longestGapMs, sinceTick.restart()); });
     ticker.start(5);
     const bool finished = QTest::qWaitFor([&] { return done.load(); }, 30000);
-    flood.join();
+    for (std::thread& sender : flood)
+        sender.join();
     ASSERT_TRUE(finished);
     QTest::qWait(100); // what is still queued is read
     ticker.stop();
@@ -163,7 +176,8 @@ TEST_F(FaultTest, FloodOfMalformedFramesLeavesTheWindowAnsweringAndNothingLogged
               VeskNet::Encode("END\r").size());
     ASSERT_TRUE(QTest::qWaitFor([&] { return session->LogText().contains("END"); }, 3000))
         << session->LogText().left(400).toStdString();
-    EXPECT_GT(sent.load(), 0);
+    EXPECT_GT(sent.load(), 20000) << "the flood was too thin to tell";
+    RecordProperty("longestGapMs", int(longestGapMs));
     EXPECT_EQ(session->LogText().count(QStringLiteral("Received (")), 1)
         << session->LogText().left(400).toStdString();
     // Generous for a loaded machine and sanitizer builds; a loop that drains the socket to the end
