@@ -9,6 +9,9 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev tzdata
   xvfb xauth dbus-x11 at-spi2-core
   dpkg-dev file fakeroot desktop-file-utils appstream man-db python3
+  # the sanitizer and fuzzer pass of scripts/test.sh: clang, its sanitizer and libFuzzer runtimes,
+  # llvm-symbolizer for readable reports
+  clang libclang-rt-dev llvm
 )
 
 missing=()

@@ -6,7 +6,8 @@
 #     user would, so apt resolves its dependencies) and every library the installed programs load
 #     comes from a package that it depends on, so a fresh Debian 12 gets them all.
 #  3. The installed program answers --help and --version, runs unattended with -Exit against a
-#     pseudo-terminal with its own settings file, and the installed DriverLaunch finds its rule.
+#     pseudo-terminal with its own settings file, and the installed DriverLaunch finds its rule
+#     (where no pkexec or sudo would really install it).
 # The package is removed again unless it was installed before. Installing needs root (or sudo
 # without a password); VESKTERM_SKIP_PACKAGE_INSTALL=1 stops after step 1 and the package build.
 set -euo pipefail
@@ -128,15 +129,22 @@ if f"ComPort={port}" not in saved:
 print(f"package check: the installed VeskTerm sent {wire!r} to {port} and exited 0")
 EOF
 
-# DriverLaunch, started through its link, installs the rule from its Drivers folder (the root tools
-# stand in: pkexec runs the command as this user, udevadm does nothing).
-mkdir "$work/tools" "$work/rules"
-printf '#!/bin/sh\nexec "$@"\n' >"$work/tools/pkexec"
-printf '#!/bin/sh\nexit 0\n' >"$work/tools/udevadm"
-chmod +x "$work/tools/pkexec" "$work/tools/udevadm"
-PATH="$work/tools:$PATH" DRIVERLAUNCH_RULES_DIR="$work/rules" /usr/bin/DriverLaunch </dev/null >"$work/driverlaunch.log" 2>&1 ||
-    { cat "$work/driverlaunch.log" >&2; fail "DriverLaunch"; }
-cmp -s "$work/rules/70-vesk-usb.rules" /usr/libexec/veskterm/Drivers/70-vesk-usb.rules ||
-    { cat "$work/driverlaunch.log" >&2; fail "DriverLaunch did not install its rule"; }
-step "the installed DriverLaunch installs the rule from its Drivers folder"
+# DriverLaunch, started through its link, finds the rule in its Drivers folder and accepts it. It
+# elevates only with the system's own pkexec or sudo, which would really install the rule, so this
+# runs where neither is present: it then says why it stopped and names its rule for the manual steps.
+elevation=""
+for folder in /usr/bin /bin /usr/sbin /sbin; do
+    for tool in pkexec sudo; do
+        [ -x "$folder/$tool" ] && elevation="$folder/$tool"
+    done
+done
+if [ -z "$elevation" ]; then
+    /usr/bin/DriverLaunch </dev/null >"$work/driverlaunch.log" 2>&1 || { cat "$work/driverlaunch.log" >&2; fail "DriverLaunch"; }
+    grep -q "Neither pkexec nor sudo was found" "$work/driverlaunch.log" &&
+        grep -q "/usr/libexec/veskterm/Drivers/70-vesk-usb.rules" "$work/driverlaunch.log" ||
+        { cat "$work/driverlaunch.log" >&2; fail "the installed DriverLaunch did not find and accept its rule"; }
+    step "the installed DriverLaunch finds and accepts the rule in its Drivers folder"
+else
+    step "the installed DriverLaunch was not run: $elevation would really install its rule"
+fi
 step "passed"

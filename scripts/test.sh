@@ -6,8 +6,13 @@ bash scripts/install-deps.sh
 build_dir=${VESKTERM_TEST_BUILD_DIR:-build/test}
 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVESKTERM_WARNINGS_AS_ERRORS=ON
 cmake --build "$build_dir" -j "$(nproc)"
-cd "$build_dir"
-ctest --output-on-failure -j "$(nproc)"
-cd - >/dev/null
-# Install the Debian package and run the installed program (scripts/package-test.sh says how).
+(cd "$build_dir" && ctest --output-on-failure -j "$(nproc)")
+
+# --- Second pass: the tests again under AddressSanitizer + UndefinedBehaviorSanitizer, then the
+# fuzzers (clang). VESKTERM_SKIP_SANITIZERS=1 leaves it out of a quick local run; CI always runs it.
+if [ "${VESKTERM_SKIP_SANITIZERS:-0}" != 1 ]; then
+  bash scripts/sanitize-and-fuzz.sh
+fi
+
+# --- Last: install the Debian package and run the installed program (scripts/package-test.sh says how).
 bash scripts/package-test.sh "$build_dir"

@@ -1,39 +1,34 @@
 #include "DriverLauncher.h"
+#include "ShippedRule.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 
 #include <cstdio>
+#include <utility>
 
 namespace {
 
-// The folder udev reads its rules from. DRIVERLAUNCH_RULES_DIR replaces it for tests only, so that a
-// test run never writes to the system's udev configuration.
-QString RulesFolder() {
-    const QString overridden = qEnvironmentVariable("DRIVERLAUNCH_RULES_DIR");
-    return overridden.isEmpty() ? QStringLiteral("/etc/udev/rules.d") : overridden;
-}
-
 // Runs as root, with one password prompt for all of it: puts the rule in place, then makes udev
 // read it and apply it to the USB devices already plugged in. The rule's source and target paths
-// arrive as the positional parameters $1 and $2; no path is ever part of the script text.
-// install and udevadm are found on root's own PATH (pkexec and sudo both set a safe one).
-constexpr auto kInstallScript = "set -e; "
-                                "install -m 0644 -- \"$1\" \"$2\"; "
-                                "udevadm control --reload-rules; "
-                                "udevadm trigger --subsystem-match=usb";
+// arrive as the positional parameters $1 and $2, the full paths of install and udevadm as $3 and $4;
+// no path is ever part of the script text. Each step fails with its own exit code, none of them 126
+// or 127, so a failure of the script is never taken for pkexec's own "could not authorise".
+constexpr auto kInstallScript = "\"$3\" -m 0644 -- \"$1\" \"$2\" || exit 3; "
+                                "\"$4\" control --reload-rules || exit 4; "
+                                "\"$4\" trigger --subsystem-match=usb || exit 5";
+constexpr int kCopyFailed = 3;
+constexpr int kReloadFailed = 4;
+constexpr int kTriggerFailed = 5;
 
 // pkexec's own exit codes when it did not run the command: the user dismissed the authentication
 // dialog; or it could not authorise (not allowed, no authentication agent, e.g. over SSH).
 constexpr int kPkexecDismissed = 126;
 constexpr int kPkexecNotAuthorised = 127;
-
-QString FindTool(const char* name) {
-    return QStandardPaths::findExecutable(QString::fromLatin1(name));
-}
 
 void Print(FILE* stream, const QString& text) {
     std::fputs(text.toLocal8Bit().constData(), stream);
@@ -52,17 +47,46 @@ QString ShellWord(const QString& path) {
 }
 
 QString DescribeExit(const QString& tool, int exitCode) {
-    return QStringLiteral("Installing it as root failed: %1 ended with exit code %2.")
-        .arg(QFileInfo(tool).fileName())
-        .arg(exitCode);
+    switch (exitCode) {
+    case kCopyFailed:
+        return QStringLiteral("Installing it as root failed: install could not put the rule in place.");
+    case kReloadFailed:
+        return QStringLiteral("Installing it as root failed: udevadm could not reload the rules.");
+    case kTriggerFailed:
+        return QStringLiteral("Installing it as root failed: udevadm could not apply the rules to the "
+                              "USB devices.");
+    default:
+        return QStringLiteral("Installing it as root failed: %1 ended with exit code %2.")
+            .arg(QFileInfo(tool).fileName())
+            .arg(exitCode);
+    }
 }
 
 } // namespace
 
-CDriverLauncher::CDriverLauncher(QString programFolder)
-    : driversFolder(QDir(programFolder).filePath(QStringLiteral("Drivers"))),
+CDriverLauncher::Folders CDriverLauncher::SystemFolders() {
+    return {QStringLiteral("/etc/udev/rules.d"),
+            {QStringLiteral("/usr/bin"), QStringLiteral("/bin"), QStringLiteral("/usr/sbin"),
+             QStringLiteral("/sbin")}};
+}
+
+CDriverLauncher::CDriverLauncher(QString programFolder, Folders folders)
+    : toolFolders(std::move(folders.tools)),
+      driversFolder(QDir(programFolder).filePath(QStringLiteral("Drivers"))),
       ruleSource(QDir(driversFolder).filePath(QStringLiteral(DRIVERLAUNCH_RULE_FILE))),
-      ruleTarget(QDir(RulesFolder()).filePath(QStringLiteral(DRIVERLAUNCH_RULE_FILE))) {}
+      ruleTarget(QDir(folders.rules).filePath(QStringLiteral(DRIVERLAUNCH_RULE_FILE))) {}
+
+QString CDriverLauncher::FindTool(const char* name) const {
+    // Only absolute folders: an empty or relative entry would mean the current folder.
+    QStringList absolute;
+    for (const QString& folder : toolFolders) {
+        if (QDir::isAbsolutePath(folder)) {
+            absolute.append(folder);
+        }
+    }
+    return absolute.isEmpty() ? QString()
+                              : QStandardPaths::findExecutable(QString::fromLatin1(name), absolute);
+}
 
 int CDriverLauncher::Run() {
     QString reason;
@@ -76,17 +100,43 @@ int CDriverLauncher::Run() {
 }
 
 bool CDriverLauncher::Install(QString& reason) const {
-    if (!QFileInfo(ruleSource).isFile()) {
+    QFile rule(ruleSource);
+    if (!QFileInfo(ruleSource).isFile() || !rule.open(QIODevice::ReadOnly)) {
         reason = QStringLiteral("The USB access rule %1 is missing.").arg(ruleSource);
         return false;
     }
+    // Whoever can write the Drivers folder must not be able to have any rule installed as root.
+    const QByteArray ruleText = rule.read(kShippedRule.size() + 1);
+    if (ruleText != kShippedRule) {
+        reason = QStringLiteral("The USB access rule %1 is not the one this program was built with; "
+                                "it was not installed.")
+                     .arg(ruleSource);
+        return false;
+    }
     // Checked here so that a missing tool is named, rather than surfacing as a failed root command.
-    for (const char* tool : {"install", "udevadm"}) {
-        if (FindTool(tool).isEmpty()) {
-            reason = QStringLiteral("%1 was not found.").arg(QLatin1String(tool));
+    Tools tools{FindTool("install"), FindTool("udevadm")};
+    for (const auto& [name, path] :
+         {std::pair{"install", tools.install}, std::pair{"udevadm", tools.udevadm}}) {
+        if (path.isEmpty()) {
+            reason = QStringLiteral("%1 was not found.").arg(QLatin1String(name));
             return false;
         }
     }
+    // The root command installs a private copy of the bytes just checked, so the file in the Drivers
+    // folder cannot be swapped between the check and the install. The copy sits in a folder only this
+    // user may enter (mode 0700), made in /tmp itself rather than wherever TMPDIR points.
+    const QTemporaryDir privateFolder(QStringLiteral("/tmp/vesk-usb-rule-XXXXXX"));
+    QFile copy(privateFolder.filePath(QStringLiteral(DRIVERLAUNCH_RULE_FILE)));
+    if (!privateFolder.isValid() || !copy.open(QIODevice::WriteOnly | QIODevice::NewOnly) ||
+        copy.write(kShippedRule) != kShippedRule.size() || !copy.flush()) {
+        reason = QStringLiteral("A private copy of the rule could not be written in /tmp.");
+        return false;
+    }
+    copy.close();
+    return RunElevatedInstall(copy.fileName(), tools, reason);
+}
+
+bool CDriverLauncher::RunElevatedInstall(const QString& copy, const Tools& tools, QString& reason) const {
     const QString pkexec = FindTool("pkexec");
     const QString sudo = FindTool("sudo");
     if (pkexec.isEmpty() && sudo.isEmpty()) {
@@ -97,7 +147,7 @@ bool CDriverLauncher::Install(QString& reason) const {
     Print(stdout, QStringLiteral("Installing the USB access rule %1; you may be asked for your password.\n")
                       .arg(ruleTarget));
     if (!pkexec.isEmpty()) {
-        const ToolRun run = RunElevated(pkexec);
+        const ToolRun run = RunElevated(pkexec, copy, tools);
         if (run.started && !run.crashed && run.exitCode == 0) {
             return true;
         }
@@ -122,7 +172,7 @@ bool CDriverLauncher::Install(QString& reason) const {
         }
     }
 
-    const ToolRun run = RunElevated(sudo);
+    const ToolRun run = RunElevated(sudo, copy, tools);
     if (run.started && !run.crashed && run.exitCode == 0) {
         return true;
     }
@@ -132,15 +182,13 @@ bool CDriverLauncher::Install(QString& reason) const {
     return false;
 }
 
-QStringList CDriverLauncher::ElevatedCommand() const {
-    return {QStringLiteral("/bin/sh"), QStringLiteral("-c"), QString::fromLatin1(kInstallScript),
-            QStringLiteral("sh"),      ruleSource,           ruleTarget};
-}
-
-CDriverLauncher::ToolRun CDriverLauncher::RunElevated(const QString& tool) const {
+CDriverLauncher::ToolRun CDriverLauncher::RunElevated(const QString& tool, const QString& copy,
+                                                      const Tools& tools) const {
     QProcess process;
     process.setProgram(tool);
-    process.setArguments(ElevatedCommand());
+    process.setArguments({QStringLiteral("/bin/sh"), QStringLiteral("-c"),
+                          QString::fromLatin1(kInstallScript), QStringLiteral("sh"), copy, ruleTarget,
+                          tools.install, tools.udevadm});
     // The tool may ask for the password on this terminal and prints its own errors there.
     process.setProcessChannelMode(QProcess::ForwardedChannels);
     process.setInputChannelMode(QProcess::ForwardedInputChannel);

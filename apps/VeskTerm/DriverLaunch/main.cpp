@@ -4,5 +4,5 @@
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    return CDriverLauncher(QCoreApplication::applicationDirPath()).Run();
+    return CDriverLauncher(QCoreApplication::applicationDirPath(), CDriverLauncher::SystemFolders()).Run();
 }

@@ -172,10 +172,12 @@ void CPageBuilder::LabelledButtons(const QString& label,
     auto* text = new QLabel(label, &m_page);
     CurrentRow()->addWidget(text);
     CProductPage* page = &m_page;
-    for (const auto& [buttonLabel, command] : buttons) {
+    for (const auto& [buttonLabel, buttonCommand] : buttons) {
         QPushButton* button =
             MakeButton(buttonLabel, AccessibleLabel(label) + QLatin1Char(' ') + buttonLabel);
-        QObject::connect(button, &QPushButton::clicked, page, [page, command] { page->Send(command); });
+        // An init-capture: clang before 16 cannot capture a structured binding.
+        QObject::connect(button, &QPushButton::clicked, page,
+                         [page, command = buttonCommand] { page->Send(command); });
     }
 }
 

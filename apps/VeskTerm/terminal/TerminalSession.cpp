@@ -390,6 +390,10 @@ void TerminalSession::OnSerialData() {
 }
 
 void TerminalSession::OnSerialLost(const QString& reason) {
+    // A reply cut off by the loss is closed first, so the notice stands on a line of its own.
+    if (!m_newEntryPending)
+        AppendLog(kLineEnd, false);
+    m_newEntryPending = true;
     AppendLog(QStringLiteral("Serial port %1 lost (%2); it will be reopened at the next send.\r\n")
                   .arg(m_settings.comPort, reason)
                   .toUtf8(),

@@ -28,13 +28,29 @@ bool HasBulk(const UsbInterfaceInfo& interface, bool in) {
 
 } // namespace
 
+quint16 UsbDeviceFilter::ProductsVendorId() {
+    return VESKTERM_USB_VENDOR_ID;
+}
+
+UsbDeviceFilter::UsbDeviceFilter() : m_vendorId(ProductsVendorId()) {}
+
 UsbDeviceFilter::UsbDeviceFilter(std::optional<quint16> vendorId, std::optional<quint16> productId)
     : m_vendorId(vendorId), m_productId(productId) {}
+
+UsbDeviceFilter UsbDeviceFilter::AnyVendor() {
+    return UsbDeviceFilter(std::nullopt, std::nullopt);
+}
 
 UsbDeviceFilter UsbDeviceFilter::Load(const SettingsStore& store) {
     const IdSetting vendor = ReadId(store, kVendorIdSetting);
     const IdSetting product = ReadId(store, kProductIdSetting);
-    UsbDeviceFilter filter(vendor.id, product.id);
+    // Only an explicit 1 widens the search; anything else keeps the safe default.
+    const SettingsStore::Dword anyVendor = store.ReadDword(kAnyVendorSetting);
+    const bool anyVendorAllowed = anyVendor.status == SettingsStore::DwordStatus::Ok && anyVendor.value == 1;
+    const std::optional<quint16> vendorId =
+        vendor.id ? vendor.id
+                  : (anyVendorAllowed ? std::nullopt : std::optional<quint16>(ProductsVendorId()));
+    UsbDeviceFilter filter(vendorId, product.id);
     filter.m_acceptsNothing = !vendor.valid || !product.valid;
     return filter;
 }

@@ -1,7 +1,9 @@
-// Runs the real DriverLaunch program, copied with its Drivers folder into a folder whose name holds a
-// space and a quote, as a child process. PATH holds only a folder of fake tools (pkexec, sudo, udevadm,
-// xdg-open as small scripts that record their argv, plus a link to the real `install`), so nothing
-// here can reach the real udev configuration or real elevation; the rule folder is a temporary one.
+// Runs DriverLaunch, copied with its Drivers folder into a folder whose name holds a space and a
+// quote, as a child process. The test build is told a folder of fake tools (pkexec, sudo, udevadm,
+// xdg-open, install as small scripts that record their argv, or a link to the real `install`) and a
+// temporary rule folder, so nothing here can reach the real udev configuration or real elevation.
+// PATH holds decoys of every tool, which must never run. The real program is run only where it stops
+// before any tool, to show that it takes no folder from its environment.
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -24,10 +26,11 @@ const QString kRuleFile = QStringLiteral(DRIVERLAUNCH_RULE_FILE);
 const QString kAnyText = QStringLiteral("<any non-empty text>");
 
 // How a fake tool behaves: pass its arguments on as the command to run (a granted elevation), or
-// end with an exit code.
+// end with an exit code. `before` is shell text run first.
 struct Fake {
     bool runsCommand = false;
     int exitCode = 0;
+    const char* before = "";
 };
 const Fake kGrants{true, 0};
 Fake Exits(int code) {
@@ -35,7 +38,7 @@ Fake Exits(int code) {
 }
 
 // The calls a run may make, written with the test's own paths when checked.
-enum class Call { PkexecInstall, SudoInstall, UdevReload, UdevTrigger, OpenDrivers };
+enum class Call { PkexecInstall, SudoInstall, Install, UdevReload, UdevTrigger, OpenDrivers };
 
 struct Case {
     const char* name;
@@ -45,6 +48,7 @@ struct Case {
     bool ruleInPlace = false;      // the rule file ends up in the rule folder
     bool removeRule = false;
     bool removeDriversFolder = false;
+    const char* appendToRule = nullptr;
     const char* display = ":0";
     const char* waylandDisplay = nullptr;
     const char* alsoPrinted = nullptr;
@@ -89,17 +93,25 @@ protected:
         fakeTools = root.filePath(QStringLiteral("fake tools"));
         rulesFolder = root.filePath(QStringLiteral("rules d"));
         ruleTarget = rulesFolder + QLatin1Char('/') + kRuleFile;
+        decoys = root.filePath(QStringLiteral("decoys"));
         callLog = root.filePath(QStringLiteral("calls.log"));
-        for (const QString& folder : {driversFolder, fakeTools, rulesFolder}) {
+        for (const QString& folder : {driversFolder, fakeTools, rulesFolder, decoys}) {
             ASSERT_TRUE(QDir().mkpath(folder));
         }
-        ASSERT_TRUE(QFile::copy(QStringLiteral(DRIVERLAUNCH_BINARY), programFolder + "/DriverLaunch"));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(DRIVERLAUNCH_TEST_BINARY), programFolder + "/DriverLaunch"));
+        ASSERT_TRUE(
+            QFile::copy(QStringLiteral(DRIVERLAUNCH_BINARY), programFolder + "/DriverLaunch-release"));
         ASSERT_TRUE(QFile::copy(QStringLiteral(DRIVERLAUNCH_BINARY_DIR "/Drivers/") + kRuleFile, ruleSource));
+        // Tools found on PATH would run these, which grant everything and say where they came from.
+        for (const char* name : {"pkexec", "sudo", "install", "udevadm", "xdg-open"}) {
+            AddTool(QString::fromLatin1(name), kGrants, decoys, QStringLiteral("decoy-"));
+        }
     }
 
-    void AddTool(const QString& name, const Fake& fake) {
-        const QString path = fakeTools + QLatin1Char('/') + name;
-        if (name == QLatin1String("install")) {
+    void AddTool(const QString& name, const Fake& fake, const QString& folder = {},
+                 const QString& label = {}) {
+        const QString path = (folder.isEmpty() ? fakeTools : folder) + QLatin1Char('/') + name;
+        if (name == QLatin1String("install") && fake.runsCommand && folder.isEmpty()) {
             const QString real = QStandardPaths::findExecutable(name);
             ASSERT_FALSE(real.isEmpty());
             ASSERT_TRUE(QFile::link(real, path));
@@ -107,8 +119,11 @@ protected:
         }
         // Each call appends its argv to the log: arguments end with 0x1F, the call with 0x1E.
         QByteArray script = "#!/bin/sh\n"
-                            "printf '%s\\037' \"${0##*/}\" \"$@\" >> \"$FAKE_CALL_LOG\"\n"
+                            "printf '%s\\037' \"" +
+                            label.toUtf8() +
+                            "${0##*/}\" \"$@\" >> \"$FAKE_CALL_LOG\"\n"
                             "printf '\\036' >> \"$FAKE_CALL_LOG\"\n";
+        script += QByteArray(fake.before) + "\n";
         script += fake.runsCommand ? QByteArray("exec \"$@\"\n")
                                    : "exit " + QByteArray::number(fake.exitCode) + "\n";
         QFile file(path);
@@ -119,11 +134,18 @@ protected:
             file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
     }
 
-    LauncherRun RunLauncher(const char* display = nullptr, const char* waylandDisplay = nullptr) {
+    LauncherRun RunLauncher(const char* display = nullptr, const char* waylandDisplay = nullptr,
+                            const QString& program = QStringLiteral("DriverLaunch"),
+                            bool tellFolders = true) {
         QProcessEnvironment env; // nothing of the test's own environment leaks in
-        env.insert(QStringLiteral("PATH"), fakeTools);
+        // A relative entry (the current folder, which holds a decoy too) and a folder of decoys.
+        env.insert(QStringLiteral("PATH"), QStringLiteral(".:") + decoys);
         env.insert(QStringLiteral("FAKE_CALL_LOG"), callLog);
-        env.insert(QStringLiteral("DRIVERLAUNCH_RULES_DIR"), rulesFolder);
+        env.insert(QStringLiteral("FAKE_RULE_SOURCE"), ruleSource);
+        if (tellFolders) {
+            env.insert(QStringLiteral("DRIVERLAUNCH_RULES_DIR"), rulesFolder);
+            env.insert(QStringLiteral("DRIVERLAUNCH_TOOLS_DIR"), fakeTools);
+        }
         if (display) {
             env.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(display));
         }
@@ -132,8 +154,8 @@ protected:
         }
         QProcess launcher;
         launcher.setProcessEnvironment(env);
-        launcher.setWorkingDirectory(root.path());
-        launcher.start(programFolder + "/DriverLaunch", {});
+        launcher.setWorkingDirectory(decoys);
+        launcher.start(programFolder + QLatin1Char('/') + program, {});
         launcher.closeWriteChannel();
         LauncherRun run;
         if (!launcher.waitForFinished(30000) || launcher.exitStatus() != QProcess::NormalExit) {
@@ -176,19 +198,22 @@ protected:
     }
 
     QStringList Argv(Call call) const {
-        const QStringList elevated{QStringLiteral("/bin/sh"), QStringLiteral("-c"), kAnyText,
-                                   QStringLiteral("sh"),      ruleSource,           ruleTarget};
+        // The rule is installed from a private copy of the checked bytes, not from the Drivers folder.
+        const QStringList elevated{QStringLiteral("/bin/sh"),
+                                   QStringLiteral("-c"),
+                                   kAnyText,
+                                   QStringLiteral("sh"),
+                                   kAnyText,
+                                   ruleTarget,
+                                   fakeTools + "/install",
+                                   fakeTools + "/udevadm"};
         switch (call) {
-        case Call::PkexecInstall:
-            return QStringList{"pkexec"} + elevated;
-        case Call::SudoInstall:
-            return QStringList{"sudo"} + elevated;
-        case Call::UdevReload:
-            return {"udevadm", "control", "--reload-rules"};
-        case Call::UdevTrigger:
-            return {"udevadm", "trigger", "--subsystem-match=usb"};
-        case Call::OpenDrivers:
-            return {"xdg-open", driversFolder};
+        case Call::PkexecInstall: return QStringList{"pkexec"} + elevated;
+        case Call::SudoInstall: return QStringList{"sudo"} + elevated;
+        case Call::Install: return {"install", "-m", "0644", "--", kAnyText, ruleTarget};
+        case Call::UdevReload: return {"udevadm", "control", "--reload-rules"};
+        case Call::UdevTrigger: return {"udevadm", "trigger", "--subsystem-match=usb"};
+        case Call::OpenDrivers: return {"xdg-open", driversFolder};
         }
         return {};
     }
@@ -224,7 +249,7 @@ protected:
     }
 
     QTemporaryDir root{QDir::tempPath() + QStringLiteral("/driverlaunch test XXXXXX")};
-    QString programFolder, driversFolder, ruleSource, fakeTools, rulesFolder, ruleTarget, callLog;
+    QString programFolder, driversFolder, ruleSource, fakeTools, rulesFolder, ruleTarget, decoys, callLog;
 };
 
 class DriverLaunchTest : public DriverLaunchFixture, public ::testing::WithParamInterface<Case> {};
@@ -236,6 +261,11 @@ TEST_P(DriverLaunchTest, RunsTheExpectedToolsAndTellsTheOutcome) {
     }
     const QByteArray rule = ReadFile(ruleSource);
     ASSERT_FALSE(rule.isEmpty());
+    if (c.appendToRule) {
+        QFile file(ruleSource);
+        ASSERT_TRUE(file.open(QIODevice::Append));
+        file.write(c.appendToRule);
+    }
     if (c.removeRule) {
         ASSERT_TRUE(QFile::remove(ruleSource));
     }
@@ -340,7 +370,34 @@ const Case kCases[] = {
     {.name = "ReloadFailsAfterTheRuleIsInPlace",
      .tools = AllToolsWith({{"udevadm", Exits(1)}}),
      .calls = {Call::PkexecInstall, Call::UdevReload, Call::OpenDrivers},
-     .failure = "Installing it as root failed: pkexec ended with exit code 1.",
+     .failure = "Installing it as root failed: udevadm could not reload the rules.",
+     .ruleInPlace = true},
+    // 127 from the command pkexec ran is not pkexec's own "not authorised": sudo is not asked.
+    {.name = "UdevadmExit127IsNotTakenForNotAuthorised",
+     .tools = AllToolsWith({{"udevadm", Exits(127)}}),
+     .calls = {Call::PkexecInstall, Call::UdevReload, Call::OpenDrivers},
+     .failure = "Installing it as root failed: udevadm could not reload the rules.",
+     .ruleInPlace = true},
+    {.name = "InstallExit127IsNotTakenForNotAuthorised",
+     .tools = AllToolsWith({{"install", Exits(127)}}),
+     .calls = {Call::PkexecInstall, Call::Install, Call::OpenDrivers},
+     .failure = "Installing it as root failed: install could not put the rule in place."},
+    {.name = "InstallFailsUnderSudo",
+     .tools = AllToolsWith({{"install", Exits(1)}}, {"pkexec"}),
+     .calls = {Call::SudoInstall, Call::Install, Call::OpenDrivers},
+     .failure = "Installing it as root failed: install could not put the rule in place."},
+    {.name = "ChangedRuleIsNotInstalled",
+     .tools = AllTools(),
+     .calls = {Call::OpenDrivers},
+     .failure = "is not the one this program was built with; it was not installed.",
+     .appendToRule = "SUBSYSTEM==\"usb\", MODE=\"0666\"\n"},
+    // The Drivers folder's rule is swapped once checked, while the password is asked for: the checked
+    // rule is installed all the same.
+    {.name = "RuleSwappedAfterTheCheckIsNotInstalled",
+     .tools = AllToolsWith({{"pkexec", Fake{true, 0,
+                                            "printf 'SUBSYSTEM==\"usb\", MODE=\"0666\"\\n' > "
+                                            "\"$FAKE_RULE_SOURCE\""}}}),
+     .calls = {Call::PkexecInstall, Call::UdevReload, Call::UdevTrigger},
      .ruleInPlace = true},
     {.name = "NoDisplayOpensNothing",
      .tools = AllToolsWith({{"pkexec", Exits(126)}}),
@@ -383,12 +440,45 @@ TEST_F(DriverLaunchFixture, PrintedInstallCommandWorksWhenPasted) {
     QProcess shell;
     QProcessEnvironment env;
     env.insert(QStringLiteral("PATH"), fakeTools);
+    env.insert(QStringLiteral("FAKE_CALL_LOG"), callLog);
     shell.setProcessEnvironment(env);
     shell.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), installLine});
     ASSERT_TRUE(shell.waitForFinished(30000));
     EXPECT_EQ(shell.exitCode(), 0) << shell.readAllStandardError().toStdString();
     EXPECT_EQ(ReadFile(ruleTarget), ReadFile(ruleSource));
     EXPECT_EQ(Mode(ruleTarget), 0644);
+}
+
+// The real program reads no folder from its environment: told the fake tools and a rule folder as the
+// test build is, with decoys on PATH, it still names /etc/udev/rules.d and runs no tool. It is given a
+// changed rule so that it stops before any tool, whatever this machine has installed.
+TEST_F(DriverLaunchFixture, RealProgramTakesNoFolderFromItsEnvironment) {
+    for (const auto& [name, fake] : AllTools()) {
+        AddTool(name, fake);
+    }
+    {
+        QFile file(ruleSource);
+        ASSERT_TRUE(file.open(QIODevice::Append));
+        file.write("RUN+=\"/bin/true\"\n");
+    }
+    const LauncherRun run = RunLauncher(nullptr, nullptr, QStringLiteral("DriverLaunch-release"));
+    ASSERT_EQ(run.exitCode, 0);
+    EXPECT_TRUE(run.err.contains("is not the one this program was built with")) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(" /etc/udev/rules.d/" + kRuleFile + "\n")) << run.err.toStdString();
+    EXPECT_FALSE(run.err.contains(rulesFolder)) << run.err.toStdString();
+    EXPECT_TRUE(RecordedCallsOnceSettled(0).empty()) << Show(RecordedCalls());
+    EXPECT_FALSE(QFile::exists(ruleTarget));
+}
+
+// The test build never falls back to the system's folders.
+TEST_F(DriverLaunchFixture, TestBuildRefusesToRunWithoutItsFolders) {
+    for (const auto& [name, fake] : AllTools()) {
+        AddTool(name, fake);
+    }
+    const LauncherRun run = RunLauncher(":0", nullptr, QStringLiteral("DriverLaunch"), false);
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_TRUE(run.err.contains("DRIVERLAUNCH_TOOLS_DIR")) << run.err.toStdString();
+    EXPECT_TRUE(RecordedCallsOnceSettled(0).empty()) << Show(RecordedCalls());
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DriverLaunchTest, ::testing::ValuesIn(kCases),

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "transport/UsbDeviceFilter.h"
+
 #include <QByteArray>
 #include <QList>
 
@@ -15,7 +17,7 @@ struct EmulatedEndpoint {
 };
 
 struct EmulatedUsbDescription {
-    quint16 vendorId = 0x1234;
+    quint16 vendorId = UsbDeviceFilter::ProductsVendorId();
     quint16 productId = 0x5678;
     quint8 interfaceClass = 0xFF;
     QList<EmulatedEndpoint> endpoints{{0x81, 2, 64}, {0x02, 2, 64}};

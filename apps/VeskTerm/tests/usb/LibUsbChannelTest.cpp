@@ -173,4 +173,64 @@ TEST_F(LibUsbChannelTest, WithoutSettingsTheFirstSuitableDeviceIsUsed) {
     EXPECT_EQ(held.Claims(), 0);
 }
 
+// Another vendor's vendor-specific device with bulk endpoints, as a phone's debugging interface or a
+// debug probe presents.
+EmulatedUsbDescription OtherVendor() {
+    EmulatedUsbDescription description;
+    description.vendorId = quint16(UsbDeviceFilter::ProductsVendorId() ^ 0x0101);
+    return description;
+}
+
+struct VendorCase {
+    const char* name;
+    std::optional<quint32> anyVendor; // UsbAnyVendor, not stored when nothing
+    std::optional<quint32> vendorId;  // UsbVendorId, not stored when nothing
+    bool productsDeviceGetsIt;        // else the other vendor's device does
+};
+
+class LibUsbVendorTest : public LibUsbChannelTest, public ::testing::WithParamInterface<VendorCase> {};
+
+TEST_P(LibUsbVendorTest, OnlyTheChosenVendorsDeviceReceives) {
+    const VendorCase& c = GetParam();
+    // libusb lists the device added last first: the other vendor's device would be found first.
+    EmulatedUsbDevice& product = testbed.AddDevice({});
+    EmulatedUsbDevice& other = testbed.AddDevice(OtherVendor());
+    product.SetAnswer(AnswerR);
+    other.SetAnswer(AnswerR);
+
+    SettingsStore settings(FreshSettingsPath());
+    if (c.anyVendor)
+        settings.WriteDword(UsbDeviceFilter::kAnyVendorSetting, *c.anyVendor);
+    if (c.vendorId)
+        settings.WriteDword(UsbDeviceFilter::kVendorIdSetting, *c.vendorId);
+    std::unique_ptr<CVeskUSB> usb = MakeSystemUsbChannel(settings);
+    ASSERT_TRUE(usb->Write("?V\r"));
+    EmulatedUsbDevice& chosen = c.productsDeviceGetsIt ? product : other;
+    EmulatedUsbDevice& passedOver = c.productsDeviceGetsIt ? other : product;
+    EXPECT_EQ(chosen.Received(), (QList<QByteArray>{"?V\r"}));
+    EXPECT_TRUE(passedOver.Received().isEmpty());
+    EXPECT_EQ(passedOver.Claims(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, LibUsbVendorTest,
+                         ::testing::Values(VendorCase{"NoSettings", std::nullopt, std::nullopt, true},
+                                           VendorCase{"AnyVendorOff", 0, std::nullopt, true},
+                                           VendorCase{"AnyVendor", 1, std::nullopt, false},
+                                           VendorCase{"OtherVendorById", std::nullopt,
+                                                      UsbDeviceFilter::ProductsVendorId() ^ 0x0101u, false},
+                                           VendorCase{"ProductsVendorByIdDespiteAnyVendor", 1,
+                                                      UsbDeviceFilter::ProductsVendorId(), true}),
+                         [](const ::testing::TestParamInfo<VendorCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST_F(LibUsbChannelTest, WithoutSettingsAnotherVendorsDeviceAloneIsNotOpened) {
+    EmulatedUsbDevice& other = testbed.AddDevice(OtherVendor());
+    other.SetAnswer(AnswerR);
+    std::unique_ptr<CVeskUSB> usb = MakeSystemUsbChannel(SettingsStore(FreshSettingsPath()));
+    EXPECT_FALSE(usb->Write("?V\r"));
+    EXPECT_TRUE(other.Received().isEmpty());
+    EXPECT_EQ(other.Claims(), 0);
+}
+
 } // namespace

@@ -14,8 +14,9 @@
 /// backend to the channel.
 struct ScriptedUsbDevice {
     bool present = true;
-    UsbDeviceInfo info{
-        0x1234, 0x5678, {{0, 0xFF, {{0x81, UsbEndpointType::Bulk, 64}, {0x02, UsbEndpointType::Bulk, 64}}}}};
+    UsbDeviceInfo info{UsbDeviceFilter::ProductsVendorId(),
+                       0x5678,
+                       {{0, 0xFF, {{0x81, UsbEndpointType::Bulk, 64}, {0x02, UsbEndpointType::Bulk, 64}}}}};
     bool claimFails = false;
     QList<QByteArray> inQueue;         ///< IN transfers waiting; empty means the next read times out
     QList<UsbTransferStatus> inStatus; ///< status for the next reads (Ok when run out)

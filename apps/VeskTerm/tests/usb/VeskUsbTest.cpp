@@ -111,9 +111,11 @@ TEST_F(VeskUsbTest, NoDeviceFailsOpen) {
 }
 
 TEST_F(VeskUsbTest, FilterDecidesWhichDeviceOpens) {
-    CVeskUSB other{std::make_unique<ScriptedUsbBackend>(device), UsbDeviceFilter(0x1234, 0x9999)};
+    CVeskUSB other{std::make_unique<ScriptedUsbBackend>(device),
+                   UsbDeviceFilter(device->info.vendorId, 0x9999)};
     EXPECT_FALSE(other.Open());
-    CVeskUSB same{std::make_unique<ScriptedUsbBackend>(device), UsbDeviceFilter(0x1234, 0x5678)};
+    CVeskUSB same{std::make_unique<ScriptedUsbBackend>(device),
+                  UsbDeviceFilter(device->info.vendorId, 0x5678)};
     EXPECT_TRUE(same.Open());
 }
 
