@@ -201,7 +201,8 @@ TEST(VeskTermProgramWithSimulator, UnattendedRunsSendTheClockOverPtyAndUdp) {
         ASSERT_TRUE(program.waitForStarted());
         const QString mnemonic = QLatin1String(c.send) == "-SendPCTime" ? "TI<0D>\n" : "DA<0D>\n";
         EXPECT_TRUE(sim.WaitFor(mnemonic, 15000)) << c.connectionSwitch << ": " << sim.Output().toStdString();
-        EXPECT_TRUE(program.waitForFinished(15000));
+        // Waiting for the simulator ran the event loop, so the program may have ended already.
+        EXPECT_TRUE(program.state() == QProcess::NotRunning || program.waitForFinished(15000));
         EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
         const qsizetype request = sim.Output().lastIndexOf(QLatin1String(c.simSide));
         ASSERT_GE(request, 0) << sim.Output().toStdString();
