@@ -45,7 +45,7 @@ public:
     void Clear();
 
     /// The most memory, in bytes, the text and its line index may take; the newest block is always
-    /// kept, so a limit below two blocks behaves as two blocks.
+    /// kept, whatever the limit.
     Trim SetLimit(qsizetype bytes);
     qsizetype Limit() const { return m_limit; }
     /// Bytes held by the blocks (allocated, not only used) and the line index.
