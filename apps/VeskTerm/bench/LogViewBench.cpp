@@ -156,7 +156,8 @@ void BM_LogView_Soak(benchmark::State& state) {
                 else if (stretchBeganDropped)
                     after.push_back(rate);
                 if (rssAtBound >= 0)
-                    rssMaxAfterBound = std::max(rssMaxAfterBound, double(StatusKiB("VmRSS") - rssStart) / 1024.0);
+                    rssMaxAfterBound =
+                        std::max(rssMaxAfterBound, double(StatusKiB("VmRSS") - rssStart) / 1024.0);
                 stretchBeganDropped = view->LogText().Discarded();
                 stretchCpuStart = now;
             }
@@ -202,7 +203,8 @@ void BM_LogFind(benchmark::State& state) {
         }
         return t;
     }();
-    const QString needle = state.range(0) == 2 ? QStringLiteral("Sent (COM7)") : QStringLiteral("Sent (/dev/ttyUSB0):  ?V");
+    const QString needle =
+        state.range(0) == 2 ? QStringLiteral("Sent (COM7)") : QStringLiteral("Sent (/dev/ttyUSB0):  ?V");
     const bool matchCase = state.range(0) != 1;
     LogSearch::Result result;
     for (auto _ : state) {

@@ -15,6 +15,8 @@ const QString kGroup = QStringLiteral("Find");
 /// Logs up to this size are searched at every keystroke; larger ones once typing pauses.
 constexpr qsizetype kSearchAsTypedChars = qsizetype(4) << 20;
 constexpr int kTypingPauseMs = 200;
+/// While data arrives the count is brought up to date at most this often: each count reads the log.
+constexpr int kRecountMs = 1000;
 
 template <typename W> W* Named(W* widget, const QString& label, const QString& objectName) {
     widget->setObjectName(objectName);
@@ -72,6 +74,12 @@ CLogFindBar::CLogFindBar(CLogView& view, QWidget* parent) : QWidget(parent), m_v
     connect(m_previous, &QToolButton::clicked, this, &CLogFindBar::FindPrevious);
     connect(m_close, &QToolButton::clicked, this, &CLogFindBar::Close);
     connect(&m_view, &CLogView::Cleared, m_count, &QLabel::clear);
+    m_recountTimer.setSingleShot(true);
+    connect(&m_recountTimer, &QTimer::timeout, this, &CLogFindBar::Recount);
+    connect(&m_view, &CLogView::Refreshed, this, [this] {
+        if (isVisible() && !m_count->text().isEmpty() && !m_recountTimer.isActive())
+            m_recountTimer.start(kRecountMs);
+    });
     hide();
 }
 
@@ -89,6 +97,7 @@ void CLogFindBar::Open() {
 
 void CLogFindBar::Close() {
     m_typingTimer.stop();
+    m_recountTimer.stop();
     m_view.SetHighlight(QString(), false);
     hide();
     m_view.setFocus(Qt::OtherFocusReason);
@@ -138,6 +147,18 @@ void CLogFindBar::Search(qsizetype from, LogSearch::Direction direction) {
     m_count->setText(QStringLiteral("%1 of %2").arg(found.index + 1).arg(found.count));
     m_view.Select(found.offset, found.offset + needle.size());
     m_view.EnsureVisible(found.offset);
+}
+
+void CLogFindBar::Recount() {
+    // Counts again without moving the selection or the view: the reader may be anywhere.
+    const QString needle = m_text->text();
+    if (!isVisible() || needle.isEmpty())
+        return;
+    const qsizetype from = m_view.HasSelection() ? m_view.SelectionStart() : m_view.CaretPosition();
+    const LogSearch::Result found = LogSearch::Find(m_view.LogText(), needle, m_matchCase->isChecked(), from,
+                                                    LogSearch::Direction::Forward);
+    m_count->setText(found.count == 0 ? QStringLiteral("No matches")
+                                      : QStringLiteral("%1 of %2").arg(found.index + 1).arg(found.count));
 }
 
 QString CLogFindBar::CountText() const {

@@ -36,6 +36,7 @@ protected:
 private:
     void Search(qsizetype from, LogSearch::Direction direction);
     void SearchAsTyped();
+    void Recount();
 
     CLogView& m_view;
     QLineEdit* m_text = nullptr;
@@ -45,4 +46,5 @@ private:
     QToolButton* m_close = nullptr;
     QLabel* m_count = nullptr;
     QTimer m_typingTimer;
+    QTimer m_recountTimer;
 };

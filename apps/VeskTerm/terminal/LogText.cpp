@@ -46,8 +46,14 @@ void CLogText::StoreChars(QStringView piece) {
     for (QStringView rest = piece; !rest.isEmpty();) {
         if (m_blocks.empty() || m_blocks.back().Size() == kBlockChars) {
             m_blocks.emplace_back();
-            m_blocks.back().narrow.reserve(kBlockChars);
-            m_blockBytes += kBlockChars;
+            if (!m_spare.isNull()) {
+                // The block dropped last is filled again: no fresh pages to fault in.
+                m_blocks.back().narrow = std::move(m_spare);
+                m_spare = QByteArray();
+            } else {
+                m_blocks.back().narrow.reserve(kBlockChars);
+                m_blockBytes += kBlockChars;
+            }
         }
         Block& block = m_blocks.back();
         const qsizetype n = std::min(rest.size(), kBlockChars - block.Size());
@@ -95,9 +101,16 @@ CLogText::Trim CLogText::DropToLimit() {
     const qsizetype oldDropped = m_dropped;
     qsizetype linesRemoved = 0;
     while (memory > m_limit && m_blocks.size() > 1) {
-        const qsizetype blockBytes = m_blocks.front().isWide ? 2 * kBlockChars : kBlockChars;
-        memory -= blockBytes;
-        m_blockBytes -= blockBytes;
+        Block& oldest = m_blocks.front();
+        if (!oldest.isWide && m_spare.isNull()) {
+            // Kept (and still counted) for the next block, so a log at its bound allocates nothing.
+            m_spare = std::move(oldest.narrow);
+            m_spare.truncate(0);
+        } else {
+            const qsizetype blockBytes = oldest.isWide ? 2 * kBlockChars : kBlockChars;
+            memory -= blockBytes;
+            m_blockBytes -= blockBytes;
+        }
         m_blocks.pop_front();
         m_dropped += kBlockChars;
         // Lines that end inside the dropped text go; the line running across the cut keeps its rest.
@@ -117,6 +130,7 @@ CLogText::Trim CLogText::DropToLimit() {
 
 void CLogText::Clear() {
     m_blocks = {};
+    m_spare = QByteArray();
     m_blockBytes = 0;
     m_streamSize = 0;
     m_dropped = 0;

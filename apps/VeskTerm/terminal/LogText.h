@@ -96,7 +96,8 @@ private:
     Trim DropToLimit();
 
     std::deque<Block> m_blocks; ///< all full (kBlockChars) except the last
-    qsizetype m_blockBytes = 0;
+    QByteArray m_spare;         ///< the storage of the last dropped block, reused by the next one
+    qsizetype m_blockBytes = 0; ///< blocks and the spare
     qsizetype m_streamSize = 0;
     qsizetype m_dropped = 0;               ///< stream characters dropped from the front, whole blocks
     std::deque<qsizetype> m_lineStarts{0}; ///< stream positions of the kept lines' starts

@@ -427,6 +427,7 @@ void CLogView::Flush() {
         QAccessible::updateAccessibility(&event);
     }
     m_unflushedFrom = -1;
+    emit Refreshed();
 }
 
 void CLogView::UpdateMetrics() {

@@ -87,6 +87,8 @@ signals:
     void Trimmed(qsizetype chars, qsizetype lines);
     /// The log was emptied.
     void Cleared();
+    /// New text is on screen (sent at most once per refresh).
+    void Refreshed();
 
 protected:
     void paintEvent(QPaintEvent* event) override;

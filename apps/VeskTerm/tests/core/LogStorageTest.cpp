@@ -108,9 +108,16 @@ TEST(LogText, ALowerLimitDropsAtOnceAndClearStartsAfresh) {
     EXPECT_FALSE(text.Discarded());
     const CLogText::Trim trim = text.SetLimit(2 * kBlock + 1024); // two blocks and a small line index
     EXPECT_TRUE(text.Discarded());
-    EXPECT_EQ(trim.chars, 4 * kBlock - CLogText::kDiscardedNotice.size());
+    // The first block dropped is kept empty for reuse and still counts, so one block of text remains.
+    EXPECT_EQ(trim.chars, 5 * kBlock - CLogText::kDiscardedNotice.size());
     EXPECT_EQ(trim.lines, -1); // one long line became two: the notice and its rest
+    EXPECT_EQ(text.Size(), CLogText::kDiscardedNotice.size() + kBlock);
+    EXPECT_LE(text.MemoryBytes(), 2 * kBlock + 1024);
+    // Appending refills the kept storage: memory does not grow.
+    text.Append(QString(kBlock, QLatin1Char('b')));
     EXPECT_EQ(text.Size(), CLogText::kDiscardedNotice.size() + 2 * kBlock);
+    EXPECT_LE(text.MemoryBytes(), 2 * kBlock + 1024);
+    EXPECT_EQ(text.At(text.Size() - 1), u'b');
     text.Clear();
     EXPECT_FALSE(text.Discarded());
     EXPECT_EQ(text.Size(), 0);

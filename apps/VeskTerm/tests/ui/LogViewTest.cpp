@@ -453,11 +453,12 @@ TEST_F(LogViewOnScreen, KeepsTheNewestTextWithinItsBound) {
 
 TEST_F(LogViewOnScreen, AHeldViewAndTheSelectionStayOnTheirTextWhileOldTextGoes) {
     const qsizetype block = CLogText::kBlockChars;
-    view.SetLimitBytes(4 * block);
-    const QString line = QString(62, QLatin1Char('.')) + QStringLiteral("\r\n");
-    QString chunk; // one block
-    for (int i = 0; i < 4096; ++i)
+    view.SetLimitBytes(4 * block + 64 * 1024);
+    const QString line = QString(1022, QLatin1Char('.')) + QStringLiteral("\r\n");
+    QString chunk; // one block of long lines
+    for (int i = 0; i < 256; ++i)
         chunk += line;
+    view.AppendText(chunk);
     view.AppendText(chunk);
     view.AppendText("marker line\r\n");
     view.AppendText(chunk);
@@ -469,7 +470,7 @@ TEST_F(LogViewOnScreen, AHeldViewAndTheSelectionStayOnTheirTextWhileOldTextGoes)
     view.verticalScrollBar()->setValue(int(markerLine));
     view.Select(marker, marker + 6);
     ASSERT_FALSE(view.FollowsEnd());
-    // Enough new text to drop the first block but not the marker.
+    // Enough new text to drop the oldest blocks but not the marker.
     view.AppendText(chunk);
     Settle();
     ASSERT_TRUE(view.LogText().Discarded());

@@ -243,6 +243,10 @@ TEST_F(MainWindowLog, FindBarCountsMarksAndStepsThroughMatches) {
     QTest::keyClicks(text, "R3<0D>");
     EXPECT_TRUE(QTest::qWaitFor([&] { return Count() == "1 of 1"; }, 1000)) << Count().toStdString();
     EXPECT_EQ(log->SelectedText(), "R3<0D>");
+    // Text arriving while the bar is open is counted within about a second, the selection kept.
+    session->AppendLog(QByteArray("R3\r"), true);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Count() == "1 of 2"; }, 3000)) << Count().toStdString();
+    EXPECT_EQ(log->SelectedText(), "R3<0D>");
 
     // An absent text.
     text->clear();
