@@ -6,7 +6,7 @@
 
 class SettingsStore;
 
-/// The main window's settings: those marked kept are kept between runs, the others start every run at their
+/// The main window's settings: ten are kept between runs, the others start every run at their
 /// defaults. Dialogs work on copies and hand them back on OK.
 struct TerminalSettings {
     // Kept between runs, with the values a missing key gives.
@@ -21,7 +21,8 @@ struct TerminalSettings {
     int localUdpPort = 2639;
     int productUdpPort = 2639;
 
-    // Kept between runs as well (log dialog): the log's memory bound and automatic logging to a file.
+    // Kept between runs as well, after the ten (read by Load, written by Save): the log's memory bound
+    // and automatic logging to a file, from the log dialog.
     static constexpr int kDefaultLogLimitMiB = 64;
     static constexpr int kMinLogLimitMiB = 1;
     static constexpr int kMaxLogLimitMiB = 16384;
@@ -38,10 +39,10 @@ struct TerminalSettings {
     bool sendUnitAddress = false;
     int unitAddress = 1;
 
-    /// Reads the kept values. Returns false, changing nothing, when the key does not exist.
+    /// Reads the ten kept values. Returns false, changing nothing, when the key does not exist.
     /// productCount bounds the "Product" position.
     bool Load(const SettingsStore& store, int productCount);
-    /// Writes the kept values in their fixed order; failures are ignored.
+    /// Writes the ten values in their fixed order; failures are ignored.
     void Save(SettingsStore& store) const;
 
 private:

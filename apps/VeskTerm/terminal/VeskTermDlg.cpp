@@ -37,8 +37,8 @@
 
 namespace {
 
-constexpr int kLeftColumnWidth = 225;  // the page sheet starts at least this far right
-constexpr QSize kStartSize(1180, 760); // room for the widest tab rows and the status lines
+constexpr int kLeftColumnWidth = 225; // the page sheet starts at least this far right
+constexpr QSize kStartSize(1180, 760);  // room for the widest tab rows and the status lines
 
 QPushButton* MakeButton(const QString& text, const QString& group, const QString& objectName,
                         QWidget* parent) {
@@ -320,8 +320,8 @@ bool CVeskTermDlg::Initialise(const QStringList& commandLine) {
     m_session.OpenStoredConnection();
     const bool exitRequested = ProcessCommandLine(commandLine, m_session);
     RefreshControls();
-    if (m_session.Settings().checkUpdateOnLaunch == 1 &&
-        m_updateCheck->Start(UpdateCheck::Variant::StartUp) && exitRequested && m_updateCheck->IsRunning()) {
+    if (m_session.Settings().checkUpdateOnLaunch == 1 && m_updateCheck->Start(UpdateCheck::Variant::StartUp) &&
+        exitRequested && m_updateCheck->IsRunning()) {
         // -Exit closes the window at once: let the check end first, as it would without the switch.
         QEventLoop wait;
         connect(m_updateCheck.get(), &UpdateCheck::Finished, &wait, &QEventLoop::quit);
