@@ -41,6 +41,7 @@ CLogFindBar::CLogFindBar(CLogView& view, QWidget* parent) : QWidget(parent), m_v
     m_text = Named(new QLineEdit(this), QStringLiteral("Find"), QStringLiteral("findText"));
     m_text->setClearButtonEnabled(true);
     m_text->installEventFilter(this);
+    m_view.installEventFilter(this);
     label->setBuddy(m_text);
     m_matchCase = Named(new QCheckBox(QStringLiteral("Match case"), this), QStringLiteral("Match case"),
                         QStringLiteral("findMatchCase"));
@@ -166,6 +167,12 @@ QString CLogFindBar::CountText() const {
 }
 
 bool CLogFindBar::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == &m_view && event->type() == QEvent::KeyPress && isVisible() &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        // With the bar open, Escape in the log closes the bar first.
+        Close();
+        return true;
+    }
     if (watched == m_text && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Escape) {

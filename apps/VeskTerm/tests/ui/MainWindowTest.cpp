@@ -253,8 +253,14 @@ TEST_F(MainWindowLog, FindBarCountsMarksAndStepsThroughMatches) {
     QTest::keyClicks(text, "E04");
     EXPECT_TRUE(QTest::qWaitFor([&] { return Count() == "No matches"; }, 1000)) << Count().toStdString();
 
-    // Escape closes the bar, not the window.
+    // Escape closes the bar, not the window, from the box and from the log.
     QTest::keyClick(text, Qt::Key_Escape);
+    EXPECT_FALSE(findBar->isVisible());
+    EXPECT_TRUE(window->isVisible());
+    QTest::keyClick(log, Qt::Key_F, Qt::ControlModifier);
+    ASSERT_TRUE(findBar->isVisible());
+    log->setFocus();
+    QTest::keyClick(log, Qt::Key_Escape);
     EXPECT_FALSE(findBar->isVisible());
     EXPECT_TRUE(window->isVisible());
 }
