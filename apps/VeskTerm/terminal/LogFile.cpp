@@ -72,7 +72,11 @@ LogFileWriter::~LogFileWriter() {
 std::optional<QString> LogFileWriter::Start(const QString& path) {
     Stop();
     m_file.setFileName(path);
-    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
+    // A device or pipe has no end to append at (and cannot seek to one).
+    const QFileInfo info(path);
+    const QIODevice::OpenMode mode =
+        info.exists() && !info.isFile() ? QIODevice::WriteOnly : QIODevice::Append;
+    if (!m_file.open(mode | QIODevice::WriteOnly | QIODevice::Unbuffered))
         return m_file.errorString();
     return std::nullopt;
 }

@@ -347,3 +347,31 @@ TEST_F(MainWindowLog, LogBoundAndLogFileComeFromTheSettingsAndAreKept) {
     EXPECT_EQ(reread.ReadDword("AutoLog").value, 1u);
     EXPECT_EQ(reread.ReadString("AutoLogFile"), path);
 }
+
+TEST_F(MainWindowLog, ALogFileThatFailsSaysSoInTheLog) {
+    struct Case {
+        QString path;
+        QString expected; ///< the start of the line the log gets
+    };
+    const Case cases[] = {
+        {"/dev/full", "Logging to file /dev/full stopped: No space left on device"},
+        {"/nonexistent-folder/auto.log", "Unable to log to file /nonexistent-folder/auto.log: "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        window.reset(); // the window needs its session: the window goes first
+        session.reset();
+        Start({}, [&](SettingsStore& s) {
+            s.WriteDword("AutoLog", 1);
+            s.WriteString("AutoLogFile", c.path);
+        });
+        window->FlushAutoLog();
+        const QString text = session->LogText();
+        EXPECT_TRUE(text.contains(c.expected)) << text.toStdString();
+        EXPECT_EQ(window->AutoLogPath(), ""); // stopped, the window goes on
+        // The terminal keeps working and logging to the pane.
+        session->AppendLog("Received (COM1): R\r\n", false);
+        EXPECT_TRUE(session->LogText().endsWith("Received (COM1): R\r\n"));
+        window->reject();
+    }
+}
