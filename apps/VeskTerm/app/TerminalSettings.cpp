@@ -76,6 +76,7 @@ bool TerminalSettings::Load(const SettingsStore& store, int productCount) {
     LoadString(store, "ProductIPAddress", productIpAddress, QStringLiteral("192.168.0.254"));
     LoadDword(store, "LocalUDPPort", localUdpPort, 10000);
     LoadDword(store, "ProductUDPPort", productUdpPort, 2638);
+    LoadLogValues(store);
     return true;
 }
 
@@ -97,6 +98,9 @@ bool TerminalSettings::Save(SettingsStore& store) const {
     store.WriteString(QStringLiteral("ProductIPAddress"), productIpAddress);
     store.WriteDword(QStringLiteral("LocalUDPPort"), quint32(localUdpPort));
     store.WriteDword(QStringLiteral("ProductUDPPort"), quint32(productUdpPort));
+    store.WriteDword(QStringLiteral("LogLimitMiB"), quint32(logLimitMiB));
+    store.WriteDword(QStringLiteral("AutoLog"), autoLog ? 1 : 0);
+    store.WriteString(QStringLiteral("AutoLogFile"), autoLogFile);
     return store.EndBatch().ok;
 }
 
@@ -131,4 +135,15 @@ void WindowLayout::Save(SettingsStore& store) const {
         WriteSizes(store, "PageSplitterSizes", pageSplitter);
     if (logSplitter.size() == 2)
         WriteSizes(store, "LogSplitterSizes", logSplitter);
+}
+
+void TerminalSettings::LoadLogValues(const SettingsStore& store) {
+    LoadDword(store, "LogLimitMiB", logLimitMiB, kDefaultLogLimitMiB);
+    // A bound of 0 or beyond reason would mean no bound or no log: the default is the safe reading.
+    if (logLimitMiB < kMinLogLimitMiB || logLimitMiB > kMaxLogLimitMiB)
+        logLimitMiB = kDefaultLogLimitMiB;
+    int autoLogValue = 0;
+    LoadDword(store, "AutoLog", autoLogValue, 0);
+    autoLog = autoLogValue == 1;
+    LoadString(store, "AutoLogFile", autoLogFile, QString());
 }

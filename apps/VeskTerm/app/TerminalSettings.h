@@ -25,6 +25,15 @@ struct TerminalSettings {
     int localUdpPort = 2639;
     int productUdpPort = 2639;
 
+    // Kept between runs as well, after the ten (read by Load, written by Save): the log's memory bound
+    // and automatic logging to a file, from the log dialog.
+    static constexpr int kDefaultLogLimitMiB = 64;
+    static constexpr int kMinLogLimitMiB = 1;
+    static constexpr int kMaxLogLimitMiB = 16384;
+    int logLimitMiB = kDefaultLogLimitMiB; ///< "LogLimitMiB"
+    bool autoLog = false;                  ///< "AutoLog": append the log to autoLogFile
+    QString autoLogFile;                   ///< "AutoLogFile"
+
     // Not kept.
     int logMode = LogMixed;
     bool showTimeStamp = false;
@@ -45,6 +54,9 @@ struct TerminalSettings {
     bool Save(SettingsStore& store) const;
     /// Whether the custom string is too long to be read back at the next start.
     bool CustomStringTooLongToKeep() const;
+
+private:
+    void LoadLogValues(const SettingsStore& store);
 };
 
 /// Where the main window stood and how its splitters were set when it last closed, so the next run

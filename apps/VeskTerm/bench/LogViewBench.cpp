@@ -1,4 +1,6 @@
 #include "terminal/LogRenderer.h"
+#include "terminal/LogSearch.h"
+#include "terminal/LogText.h"
 #include "terminal/LogView.h"
 
 #include <QApplication>
@@ -10,6 +12,7 @@
 #include <algorithm>
 #include <ctime>
 #include <random>
+#include <vector>
 
 namespace {
 
@@ -103,9 +106,116 @@ void BM_LogView_Ingest(benchmark::State& state) {
     state.counters["longest_turn_cpu_ms"] = longestTurnCpuMs;
     state.counters["peak_growth_MiB_per_MiB"] = growthPerMiB;
     state.counters["lines"] = double(lines);
-    state.counters["text_MiB_utf16"] = double(textChars) * 2 / double(kMiB);
+    state.counters["text_Mchars"] = double(textChars) / double(kMiB);
 }
 BENCHMARK(BM_LogView_Ingest)->Arg(1)->Arg(8)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+/// Days on site in one run: 1 GiB of random received bytes, in 4 KiB reads rendered in Mixed mode
+/// (about 2.9 GiB of text), through a shown pane with the default bound (reached after about 22 MiB
+/// of input). Measured per 8 MiB of input: the ingest rate in MiB of input per second of this
+/// thread's CPU (on a shared machine wall time mostly measures the neighbours) and the growth of the
+/// resident size. Memory must stay flat once the bound is reached, and the rate must not drop when
+/// dropping old blocks starts.
+void BM_LogView_Soak(benchmark::State& state) {
+    const qsizetype total = state.range(0) * kMiB;
+    constexpr qsizetype kRead = 4096;
+    constexpr qsizetype kStretch = 8 * kMiB;
+    const QByteArray& data = RandomBytes();
+    for (auto _ : state) {
+        auto* view = new CLogView;
+        view->resize(800, 600);
+        view->show();
+        QCoreApplication::processEvents();
+        const qint64 rssStart = StatusKiB("VmRSS");
+        QElapsedTimer whole;
+        whole.start();
+        double stretchCpuStart = ThreadCpuMs();
+        std::vector<double> before; // rates of the stretches that ended before the first drop
+        std::vector<double> after;  // rates of the stretches that began after it
+        bool stretchBeganDropped = false;
+        double rssAtBound = -1;
+        double rssMaxAfterBound = 0;
+        double longestTurnCpuMs = 0;
+        int reads = 0;
+        for (qsizetype offset = 0; offset < total; offset += kRead) {
+            const double turnCpuStart = ThreadCpuMs();
+            QString piece;
+            LogRenderer::AppendData(piece, data.mid(offset % data.size(), kRead), LogMixed);
+            if (++reads % 2 == 0)
+                piece += QStringLiteral("\r\n");
+            view->AppendText(piece);
+            QCoreApplication::processEvents();
+            longestTurnCpuMs = std::max(longestTurnCpuMs, ThreadCpuMs() - turnCpuStart);
+            if (rssAtBound < 0 && view->LogText().Discarded())
+                rssAtBound = double(StatusKiB("VmRSS") - rssStart) / 1024.0;
+            if ((offset + kRead) % kStretch == 0) {
+                const double now = ThreadCpuMs();
+                const double rate = double(kStretch) / double(kMiB) / ((now - stretchCpuStart) / 1e3);
+                if (!view->LogText().Discarded())
+                    before.push_back(rate);
+                else if (stretchBeganDropped)
+                    after.push_back(rate);
+                if (rssAtBound >= 0)
+                    rssMaxAfterBound =
+                        std::max(rssMaxAfterBound, double(StatusKiB("VmRSS") - rssStart) / 1024.0);
+                stretchBeganDropped = view->LogText().Discarded();
+                stretchCpuStart = now;
+            }
+        }
+        state.SetIterationTime(whole.nsecsElapsed() / 1e9);
+        const auto mean = [](const std::vector<double>& v) {
+            double sum = 0;
+            for (const double x : v)
+                sum += x;
+            return v.empty() ? 0.0 : sum / double(v.size());
+        };
+        state.counters["rate_before_bound_MiB_per_cpu_s"] = mean(before);
+        state.counters["rate_after_bound_mean_MiB_per_cpu_s"] = mean(after);
+        state.counters["rate_after_bound_min_MiB_per_cpu_s"] =
+            after.empty() ? 0.0 : *std::min_element(after.begin(), after.end());
+        state.counters["rss_growth_at_bound_MiB"] = rssAtBound;
+        state.counters["rss_growth_max_after_bound_MiB"] = rssMaxAfterBound;
+        state.counters["rss_growth_end_MiB"] = double(StatusKiB("VmRSS") - rssStart) / 1024.0;
+        state.counters["log_memory_MiB"] = double(view->LogText().MemoryBytes()) / double(kMiB);
+        state.counters["longest_turn_cpu_ms"] = longestTurnCpuMs;
+        delete view;
+    }
+    state.SetBytesProcessed(state.iterations() * total);
+}
+BENCHMARK(BM_LogView_Soak)->Arg(1024)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+/// A 100 MiB log (Mixed-mode lines of received random bytes): one find pass counts every match and
+/// picks the next one. Arg 0: a text that is in the log, case matters; 1: the same, case ignored;
+/// 2: a text that is not in the log.
+void BM_LogFind(benchmark::State& state) {
+    static const CLogText* text = [] {
+        auto* t = new CLogText;
+        t->SetLimit(256 * kMiB);
+        const QByteArray& data = RandomBytes();
+        qsizetype reads = 0;
+        for (qsizetype offset = 0; t->Size() < 100 * kMiB; offset += 512) {
+            QString piece = QStringLiteral("Received (/dev/ttyUSB0): ");
+            LogRenderer::AppendData(piece, data.mid(offset % data.size(), 512), LogMixed);
+            piece += QStringLiteral("\r\n");
+            if (++reads % 1000 == 0)
+                piece += QStringLiteral("Sent (/dev/ttyUSB0):  ?V<0D>\r\n");
+            t->Append(piece);
+        }
+        return t;
+    }();
+    const QString needle =
+        state.range(0) == 2 ? QStringLiteral("Sent (COM7)") : QStringLiteral("Sent (/dev/ttyUSB0):  ?V");
+    const bool matchCase = state.range(0) != 1;
+    LogSearch::Result result;
+    for (auto _ : state) {
+        result = LogSearch::Find(*text, needle, matchCase, text->Size() / 2, LogSearch::Direction::Forward);
+        benchmark::DoNotOptimize(result);
+    }
+    state.SetBytesProcessed(state.iterations() * text->Size());
+    state.counters["log_MiB"] = double(text->Size()) / double(kMiB);
+    state.counters["matches"] = double(result.count);
+}
+BENCHMARK(BM_LogFind)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -5,9 +5,14 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QVBoxLayout>
 
 #include <array>
@@ -16,6 +21,8 @@ namespace {
 const QString kTitle = QStringLiteral("Log Configuration");
 const QString kModeGroup = QStringLiteral("Log Mode");
 const QString kDetailsGroup = QStringLiteral("Log Details");
+const QString kSizeGroup = QStringLiteral("Log Size");
+const QString kFileGroup = QStringLiteral("Log File");
 } // namespace
 
 CLogConfigDlg::CLogConfigDlg(TerminalSettings settings, QWidget* parent)
@@ -53,6 +60,50 @@ CLogConfigDlg::CLogConfigDlg(TerminalSettings settings, QWidget* parent)
     connect(m_timeStampCheck, &QCheckBox::toggled, this, [this](bool on) { m_settings.showTimeStamp = on; });
     detailsLayout->addWidget(m_timeStampCheck);
     layout->addWidget(detailsGroup);
+
+    // Days on site must not exhaust memory: the log keeps its newest text up to this much.
+    auto* sizeGroup = new QGroupBox(kSizeGroup, this);
+    auto* sizeLayout = new QHBoxLayout(sizeGroup);
+    auto* limitLabel = new QLabel(QStringLiteral("Keep Newest"), sizeGroup);
+    m_limit = new QSpinBox(sizeGroup);
+    Name(*m_limit, kSizeGroup, limitLabel->text());
+    limitLabel->setBuddy(m_limit);
+    m_limit->setRange(TerminalSettings::kMinLogLimitMiB, TerminalSettings::kMaxLogLimitMiB);
+    m_limit->setSuffix(QStringLiteral(" MiB"));
+    m_limit->setValue(m_settings.logLimitMiB);
+    connect(m_limit, &QSpinBox::valueChanged, this, [this](int mib) { m_settings.logLimitMiB = mib; });
+    sizeLayout->addWidget(limitLabel);
+    sizeLayout->addWidget(m_limit, 1);
+    layout->addWidget(sizeGroup);
+
+    auto* fileGroup = new QGroupBox(kFileGroup, this);
+    auto* fileLayout = new QHBoxLayout(fileGroup);
+    m_autoLogCheck = new QCheckBox(QStringLiteral("Append Log to File"), fileGroup);
+    Name(*m_autoLogCheck, kFileGroup, m_autoLogCheck->text());
+    m_autoLogCheck->setChecked(m_settings.autoLog);
+    m_autoLogFile = new QLineEdit(m_settings.autoLogFile, fileGroup);
+    Name(*m_autoLogFile, kFileGroup, QStringLiteral("File"));
+    m_autoLogFile->setMinimumWidth(260);
+    auto* browse = new QPushButton(QStringLiteral("Browse..."), fileGroup);
+    Name(*browse, kFileGroup, browse->text());
+    browse->setAutoDefault(false);
+    connect(m_autoLogCheck, &QCheckBox::toggled, this, [this](bool on) { m_settings.autoLog = on; });
+    connect(m_autoLogFile, &QLineEdit::textChanged, this,
+            [this](const QString& path) { m_settings.autoLogFile = path; });
+    connect(browse, &QPushButton::clicked, this, [this] {
+        const QString path =
+            QFileDialog::getSaveFileName(this, QStringLiteral("Append Log to File"), m_autoLogFile->text(),
+                                         QStringLiteral("Text files (*.txt *.log);;All files (*)"), nullptr,
+                                         QFileDialog::DontConfirmOverwrite);
+        if (path.isEmpty())
+            return;
+        m_autoLogFile->setText(path);
+        m_autoLogCheck->setChecked(true);
+    });
+    fileLayout->addWidget(m_autoLogCheck);
+    fileLayout->addWidget(m_autoLogFile, 1);
+    fileLayout->addWidget(browse);
+    layout->addWidget(fileGroup);
 
     layout->addWidget(OkCancelButtons(*this, kTitle));
 }

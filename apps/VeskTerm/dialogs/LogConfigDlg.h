@@ -6,9 +6,12 @@
 
 class QButtonGroup;
 class QCheckBox;
+class QLineEdit;
+class QSpinBox;
 
-/// "Log Configuration": how the log renders data and which labels it writes. Works on a copy of the
-/// settings; Result() is meaningful after exec() returned Accepted.
+/// "Log Configuration": how the log renders data and which labels it writes, how much of it is kept
+/// in memory, and whether it is also appended to a file. Works on a copy of the settings; Result() is
+/// meaningful after exec() returned Accepted.
 class CLogConfigDlg : public QDialog {
     Q_OBJECT
 public:
@@ -21,4 +24,7 @@ private:
     QButtonGroup* m_modeButtons = nullptr;
     QCheckBox* m_detailsCheck = nullptr;
     QCheckBox* m_timeStampCheck = nullptr;
+    QSpinBox* m_limit = nullptr;
+    QCheckBox* m_autoLogCheck = nullptr;
+    QLineEdit* m_autoLogFile = nullptr;
 };

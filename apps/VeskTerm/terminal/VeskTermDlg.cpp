@@ -13,13 +13,19 @@
 #include "terminal/CustomStringEdit.h"
 #include "terminal/CustomStringHistory.h"
 #include "terminal/ErrorMsgsDlg.h"
+#include "terminal/LogFile.h"
+#include "terminal/LogFindBar.h"
 #include "terminal/LogView.h"
 #include "terminal/Prompter.h"
 #include "terminal/TerminalSession.h"
 #include "transport/SerialChannel.h"
 
+#include <QAction>
 #include <QComboBox>
+#include <QDateTime>
+#include <QDir>
 #include <QEventLoop>
+#include <QFileDialog>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -74,16 +80,21 @@ QString CustomStringTooLongText(int bytes) {
 
 } // namespace
 
-/// Puts the session's log text into the log pane.
+/// Puts the session's log text into the log pane, and into the log file when one is kept.
 class CVeskTermDlg::LogViewPane : public LogPane {
 public:
-    explicit LogViewPane(CLogView& view) : m_view(view) {}
-    void AppendText(const QString& piece) override { m_view.AppendText(piece); }
+    LogViewPane(CLogView& view, LogFileWriter& file) : m_view(view), m_file(file) {}
+    void AppendText(const QString& piece) override {
+        m_view.AppendText(piece);
+        m_file.Append(piece);
+    }
+    // The file keeps everything: clearing the pane is for the eyes only.
     void Clear() override { m_view.Clear(); }
     QString Text() const override { return m_view.Text(); }
 
 private:
     CLogView& m_view;
+    LogFileWriter& m_file;
 };
 
 CVeskTermDlg::CVeskTermDlg(TerminalSession& session, SettingsStore& store, QWidget* parent,
@@ -94,12 +105,18 @@ CVeskTermDlg::CVeskTermDlg(TerminalSession& session, SettingsStore& store, QWidg
     setWindowTitle(QStringLiteral("Vesk Terminal"));
     setWindowIcon(QIcon(QStringLiteral(":/icons/veskterm.svg")));
     setWindowFlags(windowFlags() | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint);
+    m_logFile = new LogFileWriter(this);
     BuildControls();
+    BuildLogActions();
     resize(kStartSize);
-    m_logPane = std::make_unique<LogViewPane>(*m_log);
+    m_logPane = std::make_unique<LogViewPane>(*m_log, *m_logFile);
     m_session.SetLogPane(m_logPane.get());
     connect(&m_session, &TerminalSession::ConnectionChanged, this, &CVeskTermDlg::RefreshConnection);
     connect(&m_session, &TerminalSession::ProductChanged, this, &CVeskTermDlg::OnProductChanged);
+    connect(m_logFile, &LogFileWriter::Failed, this, [this](const QString& path, const QString& reason) {
+        m_session.AppendLog(QStringLiteral("Logging to file %1 stopped: %2\r\n").arg(path, reason).toUtf8(),
+                            false);
+    });
 }
 
 CVeskTermDlg::~CVeskTermDlg() {
@@ -213,7 +230,12 @@ void CVeskTermDlg::BuildControls() {
     m_log->setAccessibleName(QStringLiteral("Log"));
     m_log->setAccessibleDescription(QStringLiteral("Log/Log"));
     m_log->setMinimumHeight(180);
-    bottom->addWidget(m_log, 1);
+    m_findBar = new CLogFindBar(*m_log, this);
+    m_findBar->setObjectName(QStringLiteral("findBar"));
+    auto* logColumn = new QVBoxLayout;
+    logColumn->addWidget(m_log, 1);
+    logColumn->addWidget(m_findBar);
+    bottom->addLayout(logColumn, 1);
     auto* logGroup = new QGroupBox(QStringLiteral("Log"), this);
     auto* logLayout = new QVBoxLayout(logGroup);
     auto* clear =
@@ -235,6 +257,10 @@ void CVeskTermDlg::BuildControls() {
 
 void CVeskTermDlg::BuildMenu(QMenuBar* menuBar) {
     QMenu* file = menuBar->addMenu(QStringLiteral("&File"));
+    QAction* saveAs = file->addAction(QStringLiteral("Save Log As…"), this, &CVeskTermDlg::SaveLogAs);
+    saveAs->setObjectName(QStringLiteral("actionSaveLogAs"));
+    saveAs->setShortcut(QKeySequence::Save);
+    file->addSeparator();
     file->addAction(QStringLiteral("E&xit"), this, &QDialog::accept)
         ->setObjectName(QStringLiteral("actionExit"));
     QMenu* config = menuBar->addMenu(QStringLiteral("Config"));
@@ -251,6 +277,82 @@ void CVeskTermDlg::BuildMenu(QMenuBar* menuBar) {
         ->setObjectName(QStringLiteral("actionUpdate"));
 }
 
+void CVeskTermDlg::BuildLogActions() {
+    // The log's context menu: the view's own Copy and Select All, then what the window does with it.
+    auto* separator = new QAction(m_log);
+    separator->setSeparator(true);
+    m_log->addAction(separator);
+    auto* find = new QAction(QStringLiteral("Find…"), m_log);
+    find->setObjectName(QStringLiteral("findInLog"));
+    find->setShortcut(QKeySequence::Find);
+    find->setShortcutContext(Qt::WindowShortcut);
+    connect(find, &QAction::triggered, m_findBar, &CLogFindBar::Open);
+    m_log->addAction(find);
+    auto* save = new QAction(QStringLiteral("Save Log…"), m_log);
+    save->setObjectName(QStringLiteral("saveLog"));
+    connect(save, &QAction::triggered, this, &CVeskTermDlg::SaveLogAs);
+    m_log->addAction(save);
+    auto* clear = new QAction(QStringLiteral("Clear Log"), m_log);
+    clear->setObjectName(QStringLiteral("clearLogAction"));
+    connect(clear, &QAction::triggered, this, [this] { m_session.ClearLog(); });
+    m_log->addAction(clear);
+
+    auto* next = new QAction(QStringLiteral("Find Next"), this);
+    next->setObjectName(QStringLiteral("findNextAction"));
+    next->setShortcut(QKeySequence(Qt::Key_F3));
+    connect(next, &QAction::triggered, m_findBar, &CLogFindBar::FindNext);
+    addAction(next);
+    auto* previous = new QAction(QStringLiteral("Find Previous"), this);
+    previous->setObjectName(QStringLiteral("findPreviousAction"));
+    previous->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F3));
+    connect(previous, &QAction::triggered, m_findBar, &CLogFindBar::FindPrevious);
+    addAction(previous);
+}
+
+void CVeskTermDlg::SaveLogAs() {
+    const QString suggested = QDir::home().filePath(
+        QDateTime::currentDateTime().toString(QStringLiteral("'VeskTerm log' yyyy-MM-dd HHmm'.txt'")));
+    const QString path =
+        QFileDialog::getSaveFileName(this, QStringLiteral("Save Log As"), suggested,
+                                     QStringLiteral("Text files (*.txt *.log);;All files (*)"));
+    if (!path.isEmpty())
+        SaveLogTo(path);
+}
+
+bool CVeskTermDlg::SaveLogTo(const QString& path) {
+    const std::optional<QString> error = LogFile::Save(m_log->LogText(), path);
+    if (!error)
+        return true;
+    GetPrompter().Inform(QStringLiteral("The log could not be saved to %1:\n%2\n\nThe log is still here; "
+                                        "save it to another file.")
+                             .arg(QDir::toNativeSeparators(path), *error),
+                         QStringLiteral("Save Log As"), Prompter::Icon::Error);
+    return false;
+}
+
+void CVeskTermDlg::ApplyLogSettings() {
+    const TerminalSettings& settings = m_session.Settings();
+    m_log->SetLimitBytes(qsizetype(settings.logLimitMiB) * CLogText::kMiB);
+    const QString path = settings.autoLog ? settings.autoLogFile.trimmed() : QString();
+    if (path.isEmpty()) {
+        m_logFile->Stop();
+        return;
+    }
+    if (m_logFile->IsActive() && m_logFile->Path() == path)
+        return;
+    if (const std::optional<QString> error = m_logFile->Start(path))
+        m_session.AppendLog(QStringLiteral("Unable to log to file %1: %2\r\n").arg(path, *error).toUtf8(),
+                            false);
+}
+
+QString CVeskTermDlg::AutoLogPath() const {
+    return m_logFile->IsActive() ? m_logFile->Path() : QString();
+}
+
+void CVeskTermDlg::FlushAutoLog() {
+    m_logFile->Flush();
+}
+
 bool CVeskTermDlg::Initialise(const QStringList& commandLine) {
     // A launcher may say first what the terminal is talking to (the demo run names its simulator).
     if (const QString note = qEnvironmentVariable("VESKTERM_FIRST_LOG_LINE"); !note.isEmpty())
@@ -259,6 +361,7 @@ bool CVeskTermDlg::Initialise(const QStringList& commandLine) {
     m_productList->addItems(m_session.SortedProductNames());
     m_productList->setCurrentIndex(0);
     m_session.LoadSettings(m_store);
+    ApplyLogSettings();
     m_sheet->LoadSettings(m_store);
     m_history->Load(m_store);
     RestoreLayout();
@@ -405,6 +508,10 @@ void CVeskTermDlg::OpenLogDialog() {
     settings.logMode = chosen.logMode;
     settings.showDetails = chosen.showDetails;
     settings.showTimeStamp = chosen.showTimeStamp;
+    settings.logLimitMiB = chosen.logLimitMiB;
+    settings.autoLog = chosen.autoLog;
+    settings.autoLogFile = chosen.autoLogFile;
+    ApplyLogSettings();
     RefreshControls();
 }
 
@@ -452,6 +559,7 @@ void CVeskTermDlg::done(int result) {
     if (!m_closed) {
         m_closed = true;
         SaveSettings();
+        m_logFile->Stop();
     }
     QDialog::done(result);
 }

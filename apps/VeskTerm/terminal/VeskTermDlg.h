@@ -11,8 +11,10 @@
 #include <memory>
 
 class CCustomStringEdit;
+class CLogFindBar;
 class CLogView;
 class CustomStringHistory;
+class LogFileWriter;
 class CProductPropertySheet;
 class QComboBox;
 class QLabel;
@@ -54,12 +56,24 @@ public:
     /// How the save on closing ended (Saved until the window has closed).
     SettingsSaveOutcome SaveOutcome() const { return m_saveOutcome; }
 
+    /// File › "Save Log As…": asks for a file in the standard dialog and saves the log there.
+    void SaveLogAs();
+    /// Writes the log as shown to path; a failure is reported with its reason and the log is kept.
+    bool SaveLogTo(const QString& path);
+    /// Applies the log's size bound and starts or stops automatic logging to a file.
+    void ApplyLogSettings();
+    /// The file the log is being appended to, empty when none.
+    QString AutoLogPath() const;
+    /// Writes what automatic logging still holds to its file now.
+    void FlushAutoLog();
+
 public slots:
     void done(int result) override;
 
 private:
     void BuildControls();
     void BuildMenu(QMenuBar* menuBar);
+    void BuildLogActions();
     void OnProductActivated(int index);
     void OnProductChanged(ProductInfo* product);
     void RefreshConnection();
@@ -93,6 +107,8 @@ private:
     QSplitter* m_logSplitter = nullptr;
     QLabel* m_customStringTooLong = nullptr;
     CLogView* m_log = nullptr;
+    CLogFindBar* m_findBar = nullptr;
+    LogFileWriter* m_logFile = nullptr;
     class LogViewPane;
     std::unique_ptr<LogViewPane> m_logPane;
 };

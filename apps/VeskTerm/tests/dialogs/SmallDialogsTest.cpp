@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -67,6 +68,30 @@ INSTANTIATE_TEST_SUITE_P(Clicks, LogConfigTest,
                                                    false},
                                            LogCase{1, true, false, "showTimeStamp", 1, true, true},
                                            LogCase{1, false, true, "showTimeStamp", 1, false, false}));
+
+TEST(LogConfigDlg, SizeBoundAndLogFileAreEditedOnTheCopy) {
+    TerminalSettings settings;
+    CLogConfigDlg dialog(settings);
+    dialog.show();
+    auto* limit = Child<QSpinBox>(dialog, "keepNewest");
+    auto* autoLog = Child<QCheckBox>(dialog, "appendLogToFile");
+    auto* file = Child<QLineEdit>(dialog, "file");
+    EXPECT_EQ(limit->value(), 64);
+    EXPECT_EQ(limit->minimum(), 1);
+    EXPECT_EQ(limit->accessibleDescription(), "Log Size/Keep Newest");
+    EXPECT_FALSE(autoLog->isChecked());
+    EXPECT_EQ(file->accessibleDescription(), "Log File/File");
+    limit->setValue(8);
+    Click(autoLog);
+    file->setFocus();
+    QTest::keyClicks(file, "/tmp/site.log");
+    Click(Child<QPushButton>(dialog, "oK"));
+    const TerminalSettings result = dialog.Result();
+    EXPECT_EQ(result.logLimitMiB, 8);
+    EXPECT_TRUE(result.autoLog);
+    EXPECT_EQ(result.autoLogFile, "/tmp/site.log");
+    EXPECT_EQ(result.logMode, settings.logMode);
+}
 
 TEST(LogConfigDlg, ModeRadioButtonsAreExclusiveAndCancelIsRejected) {
     TerminalSettings settings;

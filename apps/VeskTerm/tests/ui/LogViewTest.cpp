@@ -131,19 +131,41 @@ TEST(LogView, ClearEmptiesAndStartsAfresh) {
     ExpectLines(view, {"", "new"}, "after clear");
 }
 
-TEST_F(LogViewOnScreen, FollowsTheEndAfterEveryAppend) {
+TEST_F(LogViewOnScreen, FollowsNewTextOnlyWhileAtTheBottom) {
     for (int i = 0; i < 500; ++i)
         view.AppendText(QStringLiteral("Received (127.0.0.1): line %1\r\n").arg(i));
     Settle();
-    const QScrollBar* v = view.verticalScrollBar();
+    QScrollBar* v = view.verticalScrollBar();
     EXPECT_GT(v->maximum(), 0);
     EXPECT_EQ(v->value(), v->maximum());
     EXPECT_EQ(view.FirstVisibleLine(), view.LineCount() - view.VisibleLineCount());
+    EXPECT_TRUE(view.FollowsEnd());
 
-    // Scrolled away by the user, the next entry brings the end back into view.
-    view.verticalScrollBar()->setValue(0);
-    EXPECT_EQ(view.FirstVisibleLine(), 0);
-    view.AppendText("Sent (COM1):  X\r\n");
+    // Scrolled up to read: the view holds still while data keeps arriving.
+    v->setValue(100);
+    EXPECT_FALSE(view.FollowsEnd());
+    for (int i = 0; i < 50; ++i) {
+        view.AppendText(QStringLiteral("Sent (COM1):  X%1\r\n").arg(i));
+        QCoreApplication::processEvents();
+    }
+    Settle();
+    EXPECT_EQ(view.FirstVisibleLine(), 100);
+    EXPECT_EQ(view.LineText(view.FirstVisibleLine()), "Received (127.0.0.1): line 100");
+    EXPECT_GT(v->maximum(), 100);
+
+    // Back at the bottom (dragging the bar there, or Ctrl+End), it follows again.
+    v->setValue(v->maximum());
+    EXPECT_TRUE(view.FollowsEnd());
+    view.AppendText("Received (COM1): R<0D>\r\n");
+    Settle();
+    EXPECT_EQ(view.FirstVisibleLine(), view.LineCount() - view.VisibleLineCount());
+    EXPECT_EQ(view.LineText(view.LineCount() - 2), "Received (COM1): R<0D>");
+
+    v->setValue(0);
+    view.setFocus();
+    QTest::keyClick(&view, Qt::Key_End, Qt::ControlModifier);
+    EXPECT_TRUE(view.FollowsEnd());
+    view.AppendText("Received (COM1): again\r\n");
     Settle();
     EXPECT_EQ(view.FirstVisibleLine(), view.LineCount() - view.VisibleLineCount());
 }
@@ -260,4 +282,198 @@ TEST_F(LogViewOnScreen, ReadOnlyTextForAccessibility) {
     EXPECT_EQ(text->text(0, text->characterCount()), view.Text());
     EXPECT_EQ(text->text(22, 30), "Received");
     EXPECT_EQ(text->cursorPosition(), view.Text().size());
+}
+
+namespace {
+
+/// A shown pane with a few known lines, clicked and typed at like a user would.
+class LogViewSelection : public LogViewOnScreen {
+protected:
+    void SetUp() override {
+        LogViewOnScreen::SetUp();
+        view.AppendText(QStringLiteral("Sent (COM1):  ?V<0D>\r\nReceived (COM1): R<0D>\r\nthird line here"));
+        Settle();
+        view.verticalScrollBar()->setValue(0);
+        view.activateWindow();
+        view.setFocus();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+    }
+    /// The middle of the character at (line, column).
+    QPoint At(int line, int column) const {
+        const QFontMetrics m(view.font());
+        const int cw = m.horizontalAdvance(QLatin1Char('0'));
+        return QPoint(3 + column * cw + cw / 2 - 1,
+                      int(line - view.FirstVisibleLine()) * m.lineSpacing() + 2);
+    }
+    /// The gap just before the character at (line, column).
+    QPoint Before(int line, int column) const {
+        const QFontMetrics m(view.font());
+        const int cw = m.horizontalAdvance(QLatin1Char('0'));
+        return QPoint(3 + column * cw + 1, int(line - view.FirstVisibleLine()) * m.lineSpacing() + 2);
+    }
+    void Move(const QPoint& to) {
+        QMouseEvent move(QEvent::MouseMove, to, view.viewport()->mapToGlobal(to), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(view.viewport(), &move);
+    }
+    QString Copied() {
+        QApplication::clipboard()->clear();
+        QTest::keyClick(&view, Qt::Key_C, Qt::ControlModifier);
+        return QApplication::clipboard()->text();
+    }
+};
+
+} // namespace
+
+TEST_F(LogViewSelection, MouseSelectsAndCopyTakesOnlyTheSelection) {
+    QWidget* vp = view.viewport();
+    // Drag from "Sent" across the line break into the second line.
+    QTest::mousePress(vp, Qt::LeftButton, {}, Before(0, 0));
+    Move(Before(1, 8));
+    QTest::mouseRelease(vp, Qt::LeftButton, {}, Before(1, 8));
+    EXPECT_EQ(view.SelectedText(), "Sent (COM1):  ?V<0D>\r\nReceived");
+    EXPECT_EQ(Copied(), "Sent (COM1):  ?V<0D>\r\nReceived");
+
+    // Shift+click extends from the same anchor.
+    QTest::mouseClick(vp, Qt::LeftButton, Qt::ShiftModifier, Before(0, 4));
+    EXPECT_EQ(view.SelectedText(), "Sent");
+
+    // Double-click a word: "COM1" in the second line; the hex byte inside "<0D>" is a word too.
+    QTest::mouseDClick(vp, Qt::LeftButton, {}, At(1, 11));
+    EXPECT_EQ(view.SelectedText(), "COM1");
+    QTest::mouseDClick(vp, Qt::LeftButton, {}, At(0, 18));
+    EXPECT_EQ(view.SelectedText(), "0D");
+
+    // Triple-click: the whole line, without its line break.
+    QTest::mouseDClick(vp, Qt::LeftButton, {}, At(2, 2));
+    QTest::mousePress(vp, Qt::LeftButton, {}, At(2, 2));
+    QTest::mouseRelease(vp, Qt::LeftButton, {}, At(2, 2));
+    EXPECT_EQ(view.SelectedText(), "third line here");
+    EXPECT_EQ(Copied(), "third line here");
+
+    // A plain click clears the selection; Copy then takes the whole log, as before selection existed.
+    QTest::mouseClick(vp, Qt::LeftButton, {}, At(1, 3));
+    EXPECT_FALSE(view.HasSelection());
+    EXPECT_EQ(Copied(), view.Text());
+}
+
+TEST_F(LogViewSelection, KeyboardSelects) {
+    QWidget* vp = view.viewport();
+    QTest::mouseClick(vp, Qt::LeftButton, {}, Before(1, 0));
+    QTest::keyClick(&view, Qt::Key_Right, Qt::ShiftModifier);
+    QTest::keyClick(&view, Qt::Key_Right, Qt::ShiftModifier);
+    EXPECT_EQ(view.SelectedText(), "Re");
+    QTest::keyClick(&view, Qt::Key_End, Qt::ShiftModifier);
+    EXPECT_EQ(view.SelectedText(), "Received (COM1): R<0D>");
+    QTest::keyClick(&view, Qt::Key_Down, Qt::ShiftModifier);
+    EXPECT_EQ(view.SelectedText(), "Received (COM1): R<0D>\r\nthird line here");
+    QTest::keyClick(&view, Qt::Key_Home, Qt::ShiftModifier);
+    EXPECT_EQ(view.SelectedText(), "Received (COM1): R<0D>\r\n");
+    // Left steps over the line break as one character, to the end of the line above.
+    QTest::keyClick(&view, Qt::Key_Left);
+    EXPECT_FALSE(view.HasSelection());
+    QTest::keyClick(&view, Qt::Key_Right, Qt::ShiftModifier);
+    EXPECT_EQ(view.SelectedText(), "\r\n");
+    QTest::keyClick(&view, Qt::Key_Left);
+    QTest::keyClick(&view, Qt::Key_Up, Qt::ShiftModifier);
+    EXPECT_EQ(view.SelectedText(), "\r\nReceived (COM1): R<0D>");
+
+    QTest::keyClick(&view, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(view.SelectedText(), view.Text());
+    EXPECT_EQ(Copied(), view.Text());
+}
+
+TEST_F(LogViewSelection, ContextMenuOffersCopyAndSelectAll) {
+    auto* copy = view.findChild<QAction*>(QStringLiteral("copyLog"));
+    auto* all = view.findChild<QAction*>(QStringLiteral("selectAllLog"));
+    ASSERT_NE(copy, nullptr);
+    ASSERT_NE(all, nullptr);
+    EXPECT_EQ(view.contextMenuPolicy(), Qt::ActionsContextMenu);
+    EXPECT_EQ(view.actions().value(0), copy);
+    EXPECT_EQ(view.actions().value(1), all);
+    EXPECT_EQ(all->text(), "Select All");
+    view.Select(5, 11);
+    QApplication::clipboard()->clear();
+    copy->trigger();
+    EXPECT_EQ(QApplication::clipboard()->text(), "(COM1)");
+    all->trigger();
+    EXPECT_EQ(view.SelectedText(), view.Text());
+}
+
+TEST_F(LogViewSelection, SelectionPaintsOnlyVisibleLinesInHighlight) {
+    view.SelectAll();
+    const QImage image = view.viewport()->grab().toImage();
+    const QColor highlight = view.palette().color(QPalette::Highlight);
+    // Three lines, the first two with their line break: the highlight covers the start of each row
+    // (sampled at the top of the row, above the glyphs).
+    const int rowHeight = int(view.fontMetrics().lineSpacing() * image.devicePixelRatio());
+    int highlighted = 0;
+    for (int row = 0; row < 3; ++row)
+        if (image.pixelColor(4 * int(image.devicePixelRatio()), row * rowHeight) == highlight)
+            ++highlighted;
+    EXPECT_EQ(highlighted, 3);
+    // Below the text nothing is highlighted.
+    EXPECT_NE(image.pixelColor(image.width() / 2, 5 * rowHeight + rowHeight / 2), highlight);
+}
+
+TEST_F(LogViewOnScreen, KeepsTheNewestTextWithinItsBound) {
+    // 16 blocks' worth of numbered lines through a bound of 4 blocks.
+    const qsizetype block = CLogText::kBlockChars;
+    view.SetLimitBytes(4 * block + 64 * 1024);
+    int number = 0;
+    QString chunk;
+    qsizetype appended = 0;
+    while (appended < 16 * block) {
+        chunk.clear();
+        for (int i = 0; i < 1000; ++i)
+            chunk += QStringLiteral("Received (COM1): %1<0D>\r\n").arg(number++, 8, 10, QLatin1Char('0'));
+        view.AppendText(chunk);
+        appended += chunk.size();
+    }
+    view.AppendText("newest entry");
+    Settle();
+    const CLogText& text = view.LogText();
+    // The bound counts the line index too (8 bytes a line), so these short lines leave room for
+    // somewhat less than four blocks of text.
+    EXPECT_LE(text.MemoryBytes(), 4 * block + 64 * 1024);
+    EXPECT_LT(view.TextLength(), 4 * block);
+    EXPECT_GT(view.TextLength(), 2 * block);
+    // The first line says older text went; the oldest entries are gone; the newest are all there.
+    EXPECT_EQ(view.LineText(0) + "\r\n", QString(CLogText::kDiscardedNotice));
+    EXPECT_FALSE(view.Text().contains("Received (COM1): 00000000<0D>"));
+    EXPECT_EQ(view.LineText(view.LineCount() - 1), "newest entry");
+    EXPECT_EQ(view.LineText(view.LineCount() - 2),
+              QStringLiteral("Received (COM1): %1<0D>").arg(number - 1, 8, 10, QLatin1Char('0')));
+    // Whole lines after the first cut one are kept in order.
+    const qsizetype firstWhole = view.LineText(2).mid(17, 8).toLongLong();
+    for (qsizetype line = 2; line < view.LineCount() - 1; line += 997)
+        EXPECT_EQ(view.LineText(line).mid(17, 8).toLongLong(), firstWhole + line - 2);
+    EXPECT_EQ(view.FirstVisibleLine(), view.LineCount() - view.VisibleLineCount());
+}
+
+TEST_F(LogViewOnScreen, AHeldViewAndTheSelectionStayOnTheirTextWhileOldTextGoes) {
+    const qsizetype block = CLogText::kBlockChars;
+    view.SetLimitBytes(4 * block + 64 * 1024);
+    const QString line = QString(1022, QLatin1Char('.')) + QStringLiteral("\r\n");
+    QString chunk; // one block of long lines
+    for (int i = 0; i < 256; ++i)
+        chunk += line;
+    view.AppendText(chunk);
+    view.AppendText(chunk);
+    view.AppendText("marker line\r\n");
+    view.AppendText(chunk);
+    Settle();
+    // Hold the view on the marker and select it.
+    const QString all = view.Text();
+    const qsizetype marker = all.indexOf("marker line");
+    const qsizetype markerLine = view.LogText().LineOfOffset(marker);
+    view.verticalScrollBar()->setValue(int(markerLine));
+    view.Select(marker, marker + 6);
+    ASSERT_FALSE(view.FollowsEnd());
+    // Enough new text to drop the oldest blocks but not the marker.
+    view.AppendText(chunk);
+    Settle();
+    ASSERT_TRUE(view.LogText().Discarded());
+    EXPECT_EQ(view.SelectedText(), "marker");
+    EXPECT_EQ(view.LineText(view.FirstVisibleLine()), "marker line");
 }

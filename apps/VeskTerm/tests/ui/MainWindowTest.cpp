@@ -3,6 +3,8 @@
 #include "support/ScriptedPrompter.h"
 #include "support/TestEnvironment.h"
 #include "terminal/ErrorMsgsDlg.h"
+#include "terminal/LogFindBar.h"
+#include "terminal/LogView.h"
 #include "terminal/TerminalSession.h"
 #include "terminal/UnattendedPrompter.h"
 #include "terminal/VeskTermDlg.h"
@@ -11,10 +13,14 @@
 #include "transport/VeskUSB.h"
 
 #include <QAccessible>
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
-#include <QGuiApplication>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -24,8 +30,11 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 #include <QUdpSocket>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -33,11 +42,21 @@ class MainWindow : public ::testing::Test {
 protected:
     /// A run on the settings file at settingsPath (a fresh one when empty), as a new start would.
     void Start(const QStringList& commandLine = {}, const QString& settingsPath = {}) {
+        StartWith(commandLine, settingsPath, {});
+    }
+    /// A run on a fresh settings file that before prepares.
+    void Start(const QStringList& commandLine, const std::function<void(SettingsStore&)>& before) {
+        StartWith(commandLine, {}, before);
+    }
+    void StartWith(const QStringList& commandLine, const QString& settingsPath,
+                   const std::function<void(SettingsStore&)>& before) {
         ASSERT_TRUE(pty.IsValid());
         window.reset();
         session.reset();
         store.reset();
         store = std::make_unique<SettingsStore>(settingsPath.isEmpty() ? FreshSettingsPath() : settingsPath);
+        if (before)
+            before(*store);
         // The pty is the stored port, so the probe finds it first.
         store->WriteString("ComPort", pty.SlavePath());
         TerminalSession::Channels channels;
@@ -430,4 +449,203 @@ TEST(UnattendedWindow, UpdateQuestionAndUdpFailureBecomeLogLinesAndTheWindowClos
     window.accept();
     EXPECT_EQ(window.SaveOutcome(), SettingsSaveOutcome::Saved);
     prompter.SetLog(nullptr);
+}
+
+namespace {
+
+/// The main window with a log of known entries, for the log pane's own commands.
+class MainWindowLog : public MainWindow {
+protected:
+    void StartWithLog() {
+        Start();
+        log = Find<CLogView>("log");
+        findBar = Find<CLogFindBar>("findBar");
+        session->ClearLog();
+        for (int i = 1; i <= 5; ++i) {
+            session->AppendLog("Sent (" + pty.SlavePath().toUtf8() + "):  ", false);
+            session->AppendLog(QByteArray("?V\r"), true);
+            session->AppendLog("\r\n", false);
+            session->AppendLog("Received (COM1): ", false);
+            session->AppendLog(QByteArray("R") + char('0' + i) + "\r", true);
+            session->AppendLog("\r\n", false);
+        }
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        log->setFocus();
+    }
+    QString Count() const { return findBar->CountText(); }
+
+    CLogView* log = nullptr;
+    CLogFindBar* findBar = nullptr;
+};
+
+} // namespace
+
+TEST_F(MainWindowLog, FindBarCountsMarksAndStepsThroughMatches) {
+    StartWithLog();
+    EXPECT_FALSE(findBar->isVisible());
+    QTest::keyClick(log, Qt::Key_F, Qt::ControlModifier);
+    ASSERT_TRUE(findBar->isVisible());
+    QLineEdit* text = Find<QLineEdit>("findText");
+    EXPECT_TRUE(text->hasFocus());
+
+    // A match inside a line.
+    QTest::keyClicks(text, "received (com1): r");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !Count().isEmpty(); }, 1000));
+    EXPECT_EQ(Count(), "1 of 5");
+    EXPECT_EQ(log->SelectedText(), "Received (COM1): R");
+
+    // F3 and Shift+F3 step forward and back, wrapping at the ends; Enter in the box is F3.
+    QTest::keyClick(text, Qt::Key_F3);
+    EXPECT_EQ(Count(), "2 of 5");
+    QTest::keyClick(text, Qt::Key_Return);
+    EXPECT_EQ(Count(), "3 of 5");
+    QTest::keyClick(log, Qt::Key_F3, Qt::ShiftModifier);
+    EXPECT_EQ(Count(), "2 of 5");
+    QTest::keyClick(text, Qt::Key_F3, Qt::ShiftModifier);
+    QTest::keyClick(text, Qt::Key_F3, Qt::ShiftModifier);
+    EXPECT_EQ(Count(), "5 of 5");
+    const qsizetype fifth = log->Text().lastIndexOf("Received (COM1): R");
+    EXPECT_EQ(log->SelectionStart(), fifth);
+    QTest::mouseClick(Find<QToolButton>("findNext"), Qt::LeftButton);
+    EXPECT_EQ(Count(), "1 of 5");
+
+    // Match case: the lower-case text is in no line.
+    QTest::mouseClick(Find<QCheckBox>("findMatchCase"), Qt::LeftButton, {}, QPoint(6, 6));
+    EXPECT_EQ(Count(), "No matches");
+    text->clear();
+    QTest::keyClicks(text, "R3<0D>");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Count() == "1 of 1"; }, 1000)) << Count().toStdString();
+    EXPECT_EQ(log->SelectedText(), "R3<0D>");
+    // Text arriving while the bar is open is counted within about a second, the selection kept.
+    session->AppendLog(QByteArray("R3\r"), true);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Count() == "1 of 2"; }, 3000)) << Count().toStdString();
+    EXPECT_EQ(log->SelectedText(), "R3<0D>");
+
+    // An absent text.
+    text->clear();
+    QTest::keyClicks(text, "E04");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Count() == "No matches"; }, 1000)) << Count().toStdString();
+
+    // Escape closes the bar, not the window, from the box and from the log.
+    QTest::keyClick(text, Qt::Key_Escape);
+    EXPECT_FALSE(findBar->isVisible());
+    EXPECT_TRUE(window->isVisible());
+    QTest::keyClick(log, Qt::Key_F, Qt::ControlModifier);
+    ASSERT_TRUE(findBar->isVisible());
+    log->setFocus();
+    QTest::keyClick(log, Qt::Key_Escape);
+    EXPECT_FALSE(findBar->isVisible());
+    EXPECT_TRUE(window->isVisible());
+}
+
+TEST_F(MainWindowLog, ContextMenuHoldsTheLogCommands) {
+    StartWithLog();
+    QStringList texts;
+    for (QAction* action : log->actions())
+        if (!action->isSeparator())
+            texts << action->text();
+    EXPECT_EQ(texts, QStringList({"Copy", "Select All", "Find…", "Save Log…", "Clear Log"}));
+    EXPECT_EQ(log->contextMenuPolicy(), Qt::ActionsContextMenu);
+
+    Find<QAction>("selectAllLog")->trigger();
+    QApplication::clipboard()->clear();
+    Find<QAction>("copyLog")->trigger();
+    EXPECT_EQ(QApplication::clipboard()->text(), session->LogText());
+    Find<QAction>("findInLog")->trigger();
+    EXPECT_TRUE(findBar->isVisible());
+    Find<QAction>("clearLogAction")->trigger();
+    EXPECT_TRUE(session->LogText().isEmpty());
+}
+
+TEST_F(MainWindowLog, SaveLogWritesTheLogAsShownAndAFailureSaysWhy) {
+    StartWithLog();
+    QAction* saveAs = Find<QAction>("actionSaveLogAs");
+    EXPECT_EQ(saveAs->text(), "Save Log As…");
+    EXPECT_EQ(saveAs->shortcut(), QKeySequence(QKeySequence::Save));
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath("site.txt");
+    EXPECT_TRUE(window->SaveLogTo(path));
+    QFile saved(path);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(saved.readAll(), session->LogText().toUtf8());
+    EXPECT_TRUE(prompter.Prompts().isEmpty());
+
+    // An unwritable place and a full disk: each says why, and the log stays as it was.
+    const QString before = session->LogText();
+    for (const QString& bad : {dir.filePath("no/such/folder/site.txt"), QStringLiteral("/dev/full")}) {
+        prompter.Clear();
+        EXPECT_FALSE(window->SaveLogTo(bad));
+        ASSERT_EQ(prompter.Prompts().size(), 1) << bad.toStdString();
+        const Prompter::Prompt& p = prompter.Prompts()[0];
+        EXPECT_EQ(p.title, "Save Log As");
+        EXPECT_EQ(p.icon, Prompter::Icon::Error);
+        EXPECT_TRUE(p.text.startsWith("The log could not be saved to " + bad + ":\n"))
+            << p.text.toStdString();
+        EXPECT_EQ(session->LogText(), before);
+    }
+    EXPECT_TRUE(prompter.Prompts()[0].text.contains("No space left on device"));
+}
+
+TEST_F(MainWindowLog, LogBoundAndLogFileComeFromTheSettingsAndAreKept) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("auto.log");
+    Start({}, [&](SettingsStore& s) {
+        s.WriteDword("LogLimitMiB", 1);
+        s.WriteDword("AutoLog", 1);
+        s.WriteString("AutoLogFile", path);
+    });
+    log = Find<CLogView>("log");
+    EXPECT_EQ(log->LogText().Limit(), CLogText::kMiB);
+    EXPECT_EQ(window->AutoLogPath(), path);
+    // Two MiB of received text: the pane keeps its newest MiB, the file gets every byte.
+    const QByteArray line = QByteArray(62, 'x') + "\r\n";
+    QByteArray data;
+    while (data.size() < (qsizetype(2) << 20))
+        data += line;
+    session->AppendLog(data, false);
+    EXPECT_TRUE(log->LogText().Discarded());
+    EXPECT_LE(log->LogText().MemoryBytes(), CLogText::kMiB);
+    window->FlushAutoLog();
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray written = file.readAll();
+    EXPECT_TRUE(written.startsWith("Be sure to setup your connection \r\n"))
+        << written.left(80).toStdString();
+    EXPECT_TRUE(written.endsWith(data));
+
+    window->reject();
+    SettingsStore reread(store->FilePath());
+    EXPECT_EQ(reread.ReadDword("LogLimitMiB").value, 1u);
+    EXPECT_EQ(reread.ReadDword("AutoLog").value, 1u);
+    EXPECT_EQ(reread.ReadString("AutoLogFile"), path);
+}
+
+TEST_F(MainWindowLog, ALogFileThatFailsSaysSoInTheLog) {
+    struct Case {
+        QString path;
+        QString expected; ///< the start of the line the log gets
+    };
+    const Case cases[] = {
+        {"/dev/full", "Logging to file /dev/full stopped: No space left on device"},
+        {"/nonexistent-folder/auto.log", "Unable to log to file /nonexistent-folder/auto.log: "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        window.reset(); // the window needs its session: the window goes first
+        session.reset();
+        Start({}, [&](SettingsStore& s) {
+            s.WriteDword("AutoLog", 1);
+            s.WriteString("AutoLogFile", c.path);
+        });
+        window->FlushAutoLog();
+        const QString text = session->LogText();
+        EXPECT_TRUE(text.contains(c.expected)) << text.toStdString();
+        EXPECT_EQ(window->AutoLogPath(), ""); // stopped, the window goes on
+        // The terminal keeps working and logging to the pane.
+        session->AppendLog("Received (COM1): R\r\n", false);
+        EXPECT_TRUE(session->LogText().endsWith("Received (COM1): R\r\n"));
+        window->reject();
+    }
 }

@@ -1,0 +1,281 @@
+#include "terminal/LogFile.h"
+#include "terminal/LogSearch.h"
+#include "terminal/LogText.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/resource.h>
+
+namespace {
+
+constexpr qsizetype kBlock = CLogText::kBlockChars;
+
+CLogText TextOf(const QString& s, qsizetype pieceSize = 0) {
+    CLogText text;
+    if (pieceSize <= 0)
+        text.Append(s);
+    else
+        for (qsizetype at = 0; at < s.size(); at += pieceSize)
+            text.Append(QStringView(s).mid(at, pieceSize));
+    return text;
+}
+
+QByteArray ReadFile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+} // namespace
+
+TEST(LogText, KeepsOneBytePerCharacterAndWidensOnlyTheBlockThatNeedsIt) {
+    CLogText text;
+    const QString latin1 = QStringLiteral("Received (COM1): \u00e9\u00ff<0D>\r\n");
+    text.Append(latin1);
+    EXPECT_EQ(text.MemoryBytes(), kBlock + 2 * qsizetype(sizeof(qsizetype)));
+    EXPECT_EQ(text.Text(), latin1);
+
+    // A port name beyond Latin-1 widens the block it lands in; the text reads back unchanged.
+    const QString wide = QStringLiteral("Sent (/dev/\u043f\u043e\u0440\u0442):  ?V<0D>\r\n");
+    text.Append(wide);
+    EXPECT_EQ(text.Text(), latin1 + wide);
+    EXPECT_EQ(text.MemoryBytes(), 2 * kBlock + 3 * qsizetype(sizeof(qsizetype)));
+    EXPECT_EQ(text.At(latin1.size() + 11), u'\u043f');
+
+    // Filling past the wide block starts a narrow one again.
+    text.Append(QString(kBlock, QLatin1Char('x')));
+    EXPECT_EQ(text.MemoryBytes(), 3 * kBlock + 3 * qsizetype(sizeof(qsizetype)));
+    EXPECT_EQ(text.Mid(latin1.size(), wide.size()), wide);
+}
+
+TEST(LogText, DropsWholeOldestBlocksBehindANoticeLine) {
+    struct Case {
+        const char* name;
+        qsizetype lineLength; ///< characters before each "\r\n"
+        qsizetype piece;      ///< size of each append
+    };
+    const Case cases[] = {
+        {"short lines, small pieces", 30, 512},
+        {"lines longer than a block", kBlock + 17, 4096},
+        {"a CRLF across every block edge", kBlock - 2, 1000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CLogText text;
+        text.SetLimit(3 * kBlock);
+        qsizetype number = 0;
+        QString all;
+        while (all.size() < 10 * kBlock) {
+            QString line = QStringLiteral("%1 ").arg(number++, 9, 10, QLatin1Char('0'));
+            line += QString(c.lineLength - line.size(), QLatin1Char('.'));
+            all += line + QStringLiteral("\r\n");
+        }
+        qsizetype shiftSum = 0;
+        for (qsizetype at = 0; at < all.size(); at += c.piece)
+            shiftSum += text.Append(QStringView(all).mid(at, c.piece)).chars;
+        EXPECT_LE(text.MemoryBytes(), 3 * kBlock);
+        ASSERT_TRUE(text.Discarded());
+
+        // The text is the notice and then exactly the newest part of what was appended.
+        const QString notice(CLogText::kDiscardedNotice);
+        const QString kept = text.Text();
+        ASSERT_TRUE(kept.startsWith(notice));
+        EXPECT_TRUE(all.endsWith(kept.mid(notice.size())));
+        EXPECT_EQ(kept.size(), all.size() - shiftSum);
+        // Only whole blocks went.
+        EXPECT_EQ((all.size() - (kept.size() - notice.size())) % kBlock, 0);
+
+        // The line index agrees with the text: every line is what splitting the text gives.
+        const QStringList lines = kept.split(QStringLiteral("\r\n"));
+        ASSERT_EQ(text.LineCount(), lines.size());
+        for (qsizetype i = 0; i < lines.size(); i += std::max<qsizetype>(1, lines.size() / 50)) {
+            EXPECT_EQ(text.Mid(text.LineStart(i), text.LineLength(i)), lines[i]) << "line " << i;
+            EXPECT_EQ(text.LineOfOffset(text.LineStart(i)), i);
+        }
+        EXPECT_EQ(text.Mid(text.LineStart(0), text.LineLength(0)) + "\r\n", notice);
+    }
+}
+
+TEST(LogText, ALowerLimitDropsAtOnceAndClearStartsAfresh) {
+    CLogText text;
+    text.Append(QString(6 * kBlock, QLatin1Char('a')));
+    EXPECT_FALSE(text.Discarded());
+    const CLogText::Trim trim = text.SetLimit(2 * kBlock + 1024); // two blocks and a small line index
+    EXPECT_TRUE(text.Discarded());
+    // The first block dropped is kept empty for reuse and still counts, so one block of text remains.
+    EXPECT_EQ(trim.chars, 5 * kBlock - CLogText::kDiscardedNotice.size());
+    EXPECT_EQ(trim.lines, -1); // one long line became two: the notice and its rest
+    EXPECT_EQ(text.Size(), CLogText::kDiscardedNotice.size() + kBlock);
+    EXPECT_LE(text.MemoryBytes(), 2 * kBlock + 1024);
+    // Appending refills the kept storage: memory does not grow.
+    text.Append(QString(kBlock, QLatin1Char('b')));
+    EXPECT_EQ(text.Size(), CLogText::kDiscardedNotice.size() + 2 * kBlock);
+    EXPECT_LE(text.MemoryBytes(), 2 * kBlock + 1024);
+    EXPECT_EQ(text.At(text.Size() - 1), u'b');
+    text.Clear();
+    EXPECT_FALSE(text.Discarded());
+    EXPECT_EQ(text.Size(), 0);
+    text.Append(QStringLiteral("new"));
+    EXPECT_EQ(text.Text(), "new");
+}
+
+TEST(LogSearch, CountsAndPicksMatchesAcrossBlocksAndLines) {
+    // "Received" lines with one "R<0D>" reply; a needle split across a block edge.
+    QString s;
+    for (int i = 0; i < 3; ++i)
+        s += QStringLiteral("Sent (COM1):  ?V<0D>\r\nReceived (COM1): R<0D>\r\n");
+    s += QString(kBlock - s.size() - 3, QLatin1Char('-')) + QStringLiteral("edge-of-block");
+    const CLogText text = TextOf(s, 777);
+    const qsizetype edge = s.indexOf(QStringLiteral("edge"));
+    ASSERT_LT(edge, kBlock);
+    ASSERT_GT(edge + 4, kBlock);
+
+    struct Case {
+        const char* needle;
+        bool matchCase;
+        qsizetype from;
+        LogSearch::Direction direction;
+        qsizetype count;
+        qsizetype index;
+        qsizetype offset;
+    };
+    using D = LogSearch::Direction;
+    const qsizetype received1 = s.indexOf("Received");
+    const qsizetype received2 = s.indexOf("Received", received1 + 1);
+    const qsizetype received3 = s.indexOf("Received", received2 + 1);
+    const Case cases[] = {
+        {"Received", true, 0, D::Forward, 3, 0, received1},
+        {"Received", true, received1 + 1, D::Forward, 3, 1, received2},
+        {"Received", true, received3 + 1, D::Forward, 3, 0, received1}, // wraps to the first
+        {"Received", true, received2, D::Backward, 3, 0, received1},
+        {"Received", true, 0, D::Backward, 3, 2, received3}, // wraps to the last
+        {"received", true, 0, D::Forward, 0, -1, -1},        // case matters
+        {"received", false, 0, D::Forward, 3, 0, received1},
+        {"R<0D>", true, 0, D::Forward, 3, 0, s.indexOf("R<0D>")},
+        {"edge-of", true, 0, D::Forward, 1, 0, edge}, // across the block edge
+        {"EDGE-OF-BLOCK", false, 0, D::Forward, 1, 0, edge},
+        {"not in the log", false, 0, D::Forward, 0, -1, -1},
+        {"<0D>\r\nReceived", true, 0, D::Forward, 3, 0, s.indexOf("<0D>\r\nReceived")},
+    };
+    // Overlapping matches count at every position: a run of n dashes holds n - 1 of "--".
+    const qsizetype run = s.count(QLatin1Char('-')) - 2; // "edge-of-block" has two lone ones
+    EXPECT_EQ(LogSearch::Find(text, QStringLiteral("--"), true, 0, D::Forward).count, run - 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.needle);
+        const LogSearch::Result r =
+            LogSearch::Find(text, QString::fromLatin1(c.needle), c.matchCase, c.from, c.direction);
+        EXPECT_EQ(r.count, c.count);
+        EXPECT_EQ(r.index, c.index);
+        EXPECT_EQ(r.offset, c.offset);
+    }
+}
+
+TEST(LogSearch, MatchesInALineAndBeyondLatin1) {
+    EXPECT_EQ(LogSearch::MatchesIn(u"R<0D>R<0D>", QStringLiteral("<0d>"), false), (QList<qsizetype>{1, 6}));
+    EXPECT_EQ(LogSearch::MatchesIn(u"R<0D>R<0D>", QStringLiteral("<0d>"), true), QList<qsizetype>{});
+    EXPECT_EQ(LogSearch::MatchesIn(u"aaaa", QStringLiteral("aa"), true), (QList<qsizetype>{0, 1, 2}));
+
+    const QString s = QStringLiteral(
+        "Serial port /dev/\u043f\u043e\u0440\u0442 lost\r\nSent (\u043f\u043e\u0440\u0442):  X\r\n");
+    const CLogText text = TextOf(s);
+    const LogSearch::Result r = LogSearch::Find(text, QStringLiteral("\u041f\u041e\u0420\u0422"), false, 0,
+                                                LogSearch::Direction::Forward);
+    EXPECT_EQ(r.count, 2);
+    EXPECT_EQ(r.offset, s.indexOf(QStringLiteral("\u043f")));
+    // Latin-1 text in a widened block is still found by the fast road.
+    EXPECT_EQ(LogSearch::Find(text, QStringLiteral("lost"), true, 0, LogSearch::Direction::Forward).count, 1);
+}
+
+TEST(LogFile, SavesTheTextAsShownInUtf8) {
+    QTemporaryDir dir;
+    const QString s = QStringLiteral("Sent (COM1):  ?V<0D>\r\nReceived (COM1): \u00e9R\r\n");
+    CLogText text;
+    text.SetLimit(2 * kBlock);
+    text.Append(QString(3 * kBlock, QLatin1Char('z')));
+    text.Append(s);
+    const QString path = dir.filePath("log.txt");
+    EXPECT_EQ(LogFile::Save(text, path), std::nullopt);
+    EXPECT_EQ(ReadFile(path), text.Text().toUtf8());
+    EXPECT_TRUE(ReadFile(path).startsWith(QByteArray(CLogText::kDiscardedNotice.data())));
+    EXPECT_TRUE(ReadFile(path).endsWith(s.toUtf8()));
+}
+
+TEST(LogFile, AFailedSaveSaysWhyAndLosesNothing) {
+    QTemporaryDir dir;
+    CLogText text;
+    text.Append(QStringLiteral("Received (COM1): R<0D>\r\n"));
+    text.Append(QString(kBlock, QLatin1Char('y')));
+
+    // A folder that does not exist, and a full disk.
+    const std::optional<QString> noFolder = LogFile::Save(text, dir.filePath("missing/log.txt"));
+    ASSERT_TRUE(noFolder.has_value());
+    EXPECT_FALSE(noFolder->isEmpty());
+    const std::optional<QString> full = LogFile::Save(text, QStringLiteral("/dev/full"));
+    ASSERT_TRUE(full.has_value());
+    EXPECT_TRUE(full->contains("No space left on device")) << full->toStdString();
+
+    // An existing file is replaced only by a complete log: with the disk "full" (a file size
+    // limit) the old file keeps its content.
+    const QString path = dir.filePath("kept.txt");
+    {
+        QFile old(path);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("the earlier log\n");
+    }
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 4096;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const std::optional<QString> tooBig = LogFile::Save(text, path);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_TRUE(tooBig.has_value());
+    EXPECT_EQ(ReadFile(path), "the earlier log\n");
+    EXPECT_EQ(text.Size(), 24 + kBlock); // the log itself is untouched
+}
+
+TEST(LogFileWriter, AppendsAsTextArrivesAndReachesTheFileWithinASecond) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("auto.log");
+    {
+        QFile existing(path);
+        ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+        existing.write("yesterday\r\n");
+    }
+    LogFileWriter writer;
+    ASSERT_EQ(writer.Start(path), std::nullopt);
+    writer.Append(u"Sent (COM1):  ?V<0D>\r\n");
+    writer.Append(u"Received (COM1): \u00e9\r\n");
+    EXPECT_EQ(ReadFile(path), "yesterday\r\n"); // not yet: writes are gathered
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ReadFile(path).size() > 11; }, LogFileWriter::kFlushMs + 500));
+    EXPECT_EQ(ReadFile(path),
+              QStringLiteral("yesterday\r\nSent (COM1):  ?V<0D>\r\nReceived (COM1): \u00e9\r\n").toUtf8());
+    writer.Append(u"last");
+    writer.Stop();
+    EXPECT_TRUE(ReadFile(path).endsWith("last"));
+}
+
+TEST(LogFileWriter, AFullDiskStopsItWithAReason) {
+    LogFileWriter writer;
+    QSignalSpy failed(&writer, &LogFileWriter::Failed);
+    ASSERT_EQ(writer.Start(QStringLiteral("/dev/full")), std::nullopt);
+    writer.Append(u"Received (COM1): R<0D>\r\n");
+    EXPECT_FALSE(writer.Flush());
+    ASSERT_EQ(failed.size(), 1);
+    EXPECT_EQ(failed[0][0].toString(), "/dev/full");
+    EXPECT_TRUE(failed[0][1].toString().contains("No space left on device"))
+        << failed[0][1].toString().toStdString();
+    EXPECT_FALSE(writer.IsActive());
+
+    const std::optional<QString> error = writer.Start(QStringLiteral("/nonexistent-folder/auto.log"));
+    ASSERT_TRUE(error.has_value());
+    EXPECT_FALSE(writer.IsActive());
+}
