@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/TerminalSettings.h"
 #include "app/SettingsRecovery.h"
+#include "app/TerminalSettings.h"
 #include "terminal/CommandTarget.h"
 
 #include <QDialog>

@@ -570,7 +570,6 @@ TEST_F(AudioPageTest, OctavoNetVolumeReleaseShowsTheValueAndSendsOnlyOnSetVol) {
 
 // ---- Lists and fields ----------------------------------------------------------------------------
 
-
 TEST_F(AudioPageTest, OctavoOpensWithItsListsAndInitialValues) {
     CProductPage& p = Show(kOctavo, "Octavo");
     auto* channel = Described<QComboBox>(&p, kOctavoChannel);

@@ -461,7 +461,6 @@ TEST_F(CustomPage, ASecondShorterSaveDeletesWhatTheFirstWrote) {
 
 // The sheet with the pages that exist ---------------------------------------------------------------
 
-
 TEST(DefaultSheet, ShowsThePagesThatExistInEachProductsOrder) {
     RecordingCommandTarget target;
     CProductPropertySheet sheet(target);

@@ -28,7 +28,6 @@ constexpr char kGalliardOutputList[] = "Video Controls/Output Format";
 
 using HdPageTest = ShownPageTest;
 
-
 /// Picks an entry of a drop-down list with the keyboard, as a user would without the mouse.
 void Choose(QWidget* root, const char* list, const QString& entry) {
     auto* combo = Described<QComboBox>(root, list);

@@ -256,7 +256,6 @@ INSTANTIATE_TEST_SUITE_P(
             "Image", kImage, "Quartet", {"Channel Control", "Position", "Images/Banners", "Group Control"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-
 struct TabsCase {
     const char* product;
     QStringList tabs;

@@ -163,4 +163,3 @@ inline void SheetPageTest::Run(const ClickCase& c) {
     EXPECT_EQ(target.sent, expected);
     EXPECT_EQ(target.prompter.Texts(), c.prompts);
 }
-
