@@ -131,7 +131,8 @@ EOF
 
 # DriverLaunch, started through its link, finds the rule in its Drivers folder and accepts it. It
 # elevates only with the system's own pkexec or sudo, which would really install the rule, so this
-# runs where neither is present: it then says why it stopped and names its rule for the manual steps.
+# runs where neither is present: it then says which tool it lacks and names its rule for the manual
+# steps.
 elevation=""
 for folder in /usr/bin /bin /usr/sbin /sbin; do
     for tool in pkexec sudo; do
@@ -140,7 +141,8 @@ for folder in /usr/bin /bin /usr/sbin /sbin; do
 done
 if [ -z "$elevation" ]; then
     /usr/bin/DriverLaunch </dev/null >"$work/driverlaunch.log" 2>&1 || { cat "$work/driverlaunch.log" >&2; fail "DriverLaunch"; }
-    grep -q "Neither pkexec nor sudo was found" "$work/driverlaunch.log" &&
+    # It stops at a missing tool (udevadm, pkexec/sudo), after the rule was found and checked.
+    ! grep -q -e "is missing" -e "is not the one this program was built with" "$work/driverlaunch.log" &&
         grep -q "/usr/libexec/veskterm/Drivers/70-vesk-usb.rules" "$work/driverlaunch.log" ||
         { cat "$work/driverlaunch.log" >&2; fail "the installed DriverLaunch did not find and accept its rule"; }
     step "the installed DriverLaunch finds and accepts the rule in its Drivers folder"
