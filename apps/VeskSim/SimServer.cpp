@@ -131,10 +131,15 @@ void SimServer::OnSerialReadable() {
         const QByteArray reply = Answer(request, QStringLiteral("serial"));
         for (qsizetype written = 0; written < reply.size();) {
             const ssize_t w = ::write(m_master, reply.constData() + written, reply.size() - written);
-            if (w < 0 && errno != EAGAIN && errno != EINTR)
-                break;
-            if (w > 0)
+            if (w > 0) {
                 written += w;
+            } else if (w < 0 && errno == EINTR) {
+                continue;
+            } else {
+                // Nobody reads the port (its buffer is full): drop the reply rather than spin.
+                LogTraffic(QStringLiteral("serial"), "-> (dropped, nobody reads the port)", reply.mid(written));
+                break;
+            }
         }
     }
 }
