@@ -137,7 +137,8 @@ void SimServer::OnSerialReadable() {
                 continue;
             } else {
                 // Nobody reads the port (its buffer is full): drop the reply rather than spin.
-                LogTraffic(QStringLiteral("serial"), "-> (dropped, nobody reads the port)", reply.mid(written));
+                LogTraffic(QStringLiteral("serial"), "-> (dropped, nobody reads the port)",
+                           reply.mid(written));
                 break;
             }
         }
