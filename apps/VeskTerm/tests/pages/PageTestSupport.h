@@ -100,7 +100,8 @@ inline void Type(QWidget* root, const QString& description, const QString& text)
 using Sent = RecordingCommandTarget::Sent;
 
 /// Presses and releases the mouse on a slider's handle: a release that does not move it.
-inline void PressAndReleaseHandle(QSlider* slider) {
+/// Where the slider's handle is drawn.
+inline QPoint HandleCentre(QSlider* slider) {
     QStyleOptionSlider opt;
     opt.initFrom(slider);
     opt.orientation = slider->orientation();
@@ -111,9 +112,11 @@ inline void PressAndReleaseHandle(QSlider* slider) {
     opt.upsideDown = slider->orientation() == Qt::Horizontal ? slider->invertedAppearance()
                                                              : !slider->invertedAppearance();
     opt.subControls = QStyle::SC_SliderGroove | QStyle::SC_SliderHandle;
-    const QRect handle =
-        slider->style()->subControlRect(QStyle::CC_Slider, &opt, QStyle::SC_SliderHandle, slider);
-    QTest::mouseClick(slider, Qt::LeftButton, {}, handle.center());
+    return slider->style()->subControlRect(QStyle::CC_Slider, &opt, QStyle::SC_SliderHandle, slider).center();
+}
+
+inline void PressAndReleaseHandle(QSlider* slider) {
+    QTest::mouseClick(slider, Qt::LeftButton, {}, HandleCentre(slider));
 }
 
 /// Makes a fresh page object for a table row.

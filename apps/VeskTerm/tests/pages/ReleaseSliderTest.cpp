@@ -8,7 +8,6 @@
 #include <QMouseEvent>
 #include <QSignalSpy>
 #include <QStyle>
-#include <QStyleOptionSlider>
 #include <QWheelEvent>
 
 #include <functional>
@@ -22,18 +21,6 @@ constexpr const char* kVolume = "Audio Control/Volume";
 
 QPoint At(QSlider* slider, double fraction) {
     return {int(slider->width() * fraction), slider->height() / 2};
-}
-
-QPoint Handle(QSlider* slider) {
-    QStyleOptionSlider opt;
-    opt.initFrom(slider);
-    opt.orientation = slider->orientation();
-    opt.minimum = slider->minimum();
-    opt.maximum = slider->maximum();
-    opt.sliderPosition = slider->sliderPosition();
-    opt.sliderValue = slider->value();
-    opt.subControls = QStyle::SC_SliderGroove | QStyle::SC_SliderHandle;
-    return slider->style()->subControlRect(QStyle::CC_Slider, &opt, QStyle::SC_SliderHandle, slider).center();
 }
 
 // Sent as the window system would, with the buttons held after the event (moves with a button held,
@@ -94,14 +81,14 @@ INSTANTIATE_TEST_SUITE_P(
                     [](QSlider* s) { QTest::mouseClick(s, Qt::LeftButton, {}, At(s, 0.1)); }},
         PointerCase{"LeftDragOfTheHandle",
                     [](QSlider* s) {
-                        Mouse(s, QEvent::MouseButtonPress, Handle(s), Qt::LeftButton, Qt::LeftButton);
+                        Mouse(s, QEvent::MouseButtonPress, HandleCentre(s), Qt::LeftButton, Qt::LeftButton);
                         Mouse(s, QEvent::MouseMove, At(s, 0.4), Qt::NoButton, Qt::LeftButton);
                         Mouse(s, QEvent::MouseButtonRelease, At(s, 0.4), Qt::LeftButton, Qt::NoButton);
                     }},
         // A second button pressed during a drag: the move ends when the last one is up.
         PointerCase{"SecondButtonDuringADrag",
                     [](QSlider* s) {
-                        Mouse(s, QEvent::MouseButtonPress, Handle(s), Qt::LeftButton, Qt::LeftButton);
+                        Mouse(s, QEvent::MouseButtonPress, HandleCentre(s), Qt::LeftButton, Qt::LeftButton);
                         Mouse(s, QEvent::MouseMove, At(s, 0.6), Qt::NoButton, Qt::LeftButton);
                         Mouse(s, QEvent::MouseButtonPress, At(s, 0.6), Qt::MiddleButton,
                               Qt::LeftButton | Qt::MiddleButton);

@@ -8,7 +8,6 @@
 
 #include <QLabel>
 #include <QStyle>
-#include <QStyleOptionSlider>
 
 #include <functional>
 
@@ -156,23 +155,6 @@ INSTANTIATE_TEST_SUITE_P(
                   "Playback Control/Loop Next", "3LN", ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
-/// Presses and releases the mouse on the slider's handle, as a click that does not move it.
-void ClickHandle(CReleaseSlider* slider) {
-    QStyleOptionSlider opt;
-    opt.initFrom(slider);
-    opt.orientation = slider->orientation();
-    opt.minimum = slider->minimum();
-    opt.maximum = slider->maximum();
-    opt.sliderPosition = slider->sliderPosition();
-    opt.sliderValue = slider->value();
-    opt.upsideDown = slider->orientation() == Qt::Horizontal ? slider->invertedAppearance()
-                                                             : !slider->invertedAppearance();
-    opt.subControls = QStyle::SC_SliderGroove | QStyle::SC_SliderHandle;
-    const QRect handle =
-        slider->style()->subControlRect(QStyle::CC_Slider, &opt, QStyle::SC_SliderHandle, slider);
-    QTest::mouseClick(slider, Qt::LeftButton, {}, handle.center());
-}
-
 struct SliderCase {
     const char* name;
     const char* slider;
@@ -189,7 +171,7 @@ TEST_P(Sliders, ActOnReleaseWithTheirValueInTheLabel) {
     CReleaseSlider* slider = Described<CReleaseSlider>(&p, c.slider);
     ASSERT_NE(slider, nullptr);
     slider->setValue(c.position);
-    ClickHandle(slider);
+    PressAndReleaseHandle(slider);
     EXPECT_EQ(slider->value(), c.position);
     EXPECT_EQ(Described<QLabel>(&p, QString(c.slider) + " Value")->text(), c.label);
     EXPECT_EQ(target.sent, QList<Sent>({{c.sent, true, {}}}));
@@ -220,8 +202,8 @@ TEST_F(SdPageTest, SarabandeSliderReleasedWithoutMovingSendsTheSameValueAgain) {
     CProductPage& p = Show(kSarabande, "Sarabande");
     CReleaseSlider* brightness = Described<CReleaseSlider>(&p, "Video Controls/B");
     brightness->setValue(30);
-    ClickHandle(brightness);
-    ClickHandle(brightness);
+    PressAndReleaseHandle(brightness);
+    PressAndReleaseHandle(brightness);
     EXPECT_EQ(target.sent, QList<Sent>({{"70BN", true, {}}, {"70BN", true, {}}}));
 }
 
