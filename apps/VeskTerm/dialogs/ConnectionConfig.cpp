@@ -195,8 +195,18 @@ void CConnectionConfig::FillPortList() {
         return;
     }
     const int stored = ports.indexOf(m_settings.comPort);
-    m_portList->setCurrentIndex(stored >= 0 ? stored : 0);
-    m_settings.comPort = m_portList->currentText();
+    if (stored >= 0 || m_settings.comPort.isEmpty()) {
+        m_portList->setCurrentIndex(std::max(stored, 0));
+        m_settings.comPort = m_portList->currentText();
+        return;
+    }
+    // The stored port is missing or busy: it stays shown and kept. Putting the first free port in its
+    // place would send the next command to whatever device sits there; the send fails instead, and
+    // another port is used only when the user picks it.
+    m_portList->setCurrentIndex(-1);
+    m_portList->setEditText(m_settings.comPort);
+    m_portList->setToolTip(
+        QStringLiteral("%1 is not free now; pick another port to change it.").arg(m_settings.comPort));
 }
 
 void CConnectionConfig::FillRateList() {
@@ -207,6 +217,11 @@ void CConnectionConfig::FillRateList() {
         m_rateList->addItems(serial->baudRates.split(QLatin1Char(',')));
     if (m_rateList->count() > 0) {
         int index = m_rateList->findText(m_settings.baudRate);
+        // A stored rate the product does not list stays as it is until the user picks another one.
+        if (index < 0 && !m_settings.baudRate.isEmpty()) {
+            m_rateList->insertItem(0, m_settings.baudRate);
+            index = 0;
+        }
         if (index < 0 && serial)
             index = m_rateList->findText(serial->defaultBaud);
         m_rateList->setCurrentIndex(std::max(index, 0));

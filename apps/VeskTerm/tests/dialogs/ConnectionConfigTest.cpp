@@ -74,6 +74,7 @@ TerminalSettings EthernetSettings() {
 struct RateCase {
     QString stored;
     QString selected;
+    bool unlisted = false; ///< the stored rate is not one of the product's: it is shown first, as it is
 };
 
 void PrintTo(const RateCase& c, std::ostream* os) {
@@ -82,10 +83,13 @@ void PrintTo(const RateCase& c, std::ostream* os) {
 
 class RateListTest : public ::testing::TestWithParam<RateCase> {};
 
-TEST_P(RateListTest, ListsTheProductRatesAndSelectsStoredThenDefaultThenFirst) {
+TEST_P(RateListTest, ListsTheProductRatesAndKeepsTheStoredRateElseTheDefault) {
     ConnectionDialog d(QStringLiteral("Sarabande"), SerialSettings(GetParam().stored));
     auto* rates = d.Get<QComboBox>("baudRate");
-    EXPECT_EQ(Items(rates), QStringLiteral("1200,2400,4800,9600,19200,38400,57600,115200").split(','));
+    QStringList expected = QStringLiteral("1200,2400,4800,9600,19200,38400,57600,115200").split(',');
+    if (GetParam().unlisted)
+        expected.prepend(GetParam().stored);
+    EXPECT_EQ(Items(rates), expected);
     EXPECT_EQ(rates->currentText(), GetParam().selected);
     EXPECT_TRUE(rates->isEnabled());
     d.Ok();
@@ -94,7 +98,7 @@ TEST_P(RateListTest, ListsTheProductRatesAndSelectsStoredThenDefaultThenFirst) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rates, RateListTest,
-                         ::testing::Values(RateCase{"57600", "57600"}, RateCase{"300", "9600"},
+                         ::testing::Values(RateCase{"57600", "57600"}, RateCase{"300", "300", true},
                                            RateCase{"", "9600"}, RateCase{"115200", "115200"}));
 
 TEST(ConnectionConfig, ChosenRateIsHandedBack) {
@@ -249,16 +253,24 @@ TEST(ConnectionConfig, RateListStaysUsableWhenNoPortIsFound) {
 
 // --- port list ---
 
-TEST(ConnectionConfig, PortListSelectsTheStoredPortElseTheFirst) {
+// The stored port is selected when it is free; when it is not (absent or busy) it stays shown and is
+// handed back untouched, and a listed port is taken only when the user picks it.
+TEST(ConnectionConfig, PortListKeepsTheStoredPortUntilAnotherIsPicked) {
     {
         ConnectionDialog d(
             QStringLiteral("Sonnet"), SerialSettings(),
             FakePorts({QStringLiteral("COM2"), QStringLiteral("COM3"), QStringLiteral("COM5")}));
         EXPECT_EQ(d.Get<QComboBox>("cOMPort")->currentText(), QStringLiteral("COM3"));
     }
+    {
+        ConnectionDialog d(QStringLiteral("Sonnet"), SerialSettings(),
+                           FakePorts({QStringLiteral("COM2"), QStringLiteral("COM5")}));
+        EXPECT_EQ(d.Get<QComboBox>("cOMPort")->currentText(), QStringLiteral("COM3"));
+        d.Ok();
+        EXPECT_EQ(d.dialog->Result().comPort, QStringLiteral("COM3"));
+    }
     ConnectionDialog d(QStringLiteral("Sonnet"), SerialSettings(),
                        FakePorts({QStringLiteral("COM2"), QStringLiteral("COM5")}));
-    EXPECT_EQ(d.Get<QComboBox>("cOMPort")->currentText(), QStringLiteral("COM2"));
     d.Get<QComboBox>("cOMPort")->setCurrentIndex(1);
     d.Ok();
     EXPECT_EQ(d.dialog->Result().comPort, QStringLiteral("COM5"));
