@@ -13,6 +13,9 @@
 
 #include <QTimer>
 
+#include <algorithm>
+#include <cstdio>
+
 CVeskTermApp::CVeskTermApp(QString programFolder, bool unattended)
     : m_programFolder(std::move(programFolder)), m_unattended(unattended) {}
 
@@ -24,12 +27,24 @@ int CVeskTermApp::Run(const QStringList& commandLine) {
     UnattendedPrompter quiet;
     Prompter& prompter = unattended ? static_cast<Prompter&>(quiet) : boxes;
 
+    // Unattended, the exit status is the only thing a scheduler reads: every failure the log shows goes
+    // to stderr too, and the worst one decides the status.
+    int failureStatus = kExitEverythingSent;
     TerminalSession::Channels channels;
     channels.serial = std::make_unique<SerialChannel>();
     channels.udp = std::make_unique<CVeskSocket>();
     channels.usb = MakeSystemUsbChannel(store);
     TerminalSession session(prompter, std::move(channels));
     quiet.SetLog(&session);
+    if (unattended)
+        QObject::connect(&session, &TerminalSession::Failed,
+                         [&failureStatus](TerminalSession::Failure kind, const QString& line, bool told) {
+                             if (!told) {
+                                 std::fprintf(stderr, "VeskTerm: %s\n", qPrintable(line));
+                                 std::fflush(stderr);
+                             }
+                             failureStatus = std::max(failureStatus, ExitStatusFor(kind));
+                         });
 
     CVeskTermDlg window(session, store, nullptr, m_programFolder);
     boxes.SetParent(&window);
@@ -38,10 +53,20 @@ int CVeskTermApp::Run(const QStringList& commandLine) {
         QTimer::singleShot(0, &window, &QDialog::accept);
     window.exec();
     quiet.SetLog(nullptr);
+    int saveStatus = kExitEverythingSent;
     switch (window.SaveOutcome()) {
-    case SettingsSaveOutcome::Saved: return 0;
-    case SettingsSaveOutcome::SavedElsewhere: return unattended ? 1 : 0;
-    case SettingsSaveOutcome::Dropped: return 1;
+    case SettingsSaveOutcome::Saved: break;
+    case SettingsSaveOutcome::SavedElsewhere: saveStatus = unattended ? kExitSettingsNotSaved : 0; break;
+    case SettingsSaveOutcome::Dropped: saveStatus = kExitSettingsNotSaved; break;
     }
-    return 0;
+    return std::max(failureStatus, saveStatus);
+}
+
+int CVeskTermApp::ExitStatusFor(TerminalSession::Failure kind) {
+    switch (kind) {
+    case TerminalSession::Failure::CommandLine: return kExitCommandLineError;
+    case TerminalSession::Failure::NotSent: return kExitNotSent;
+    case TerminalSession::Failure::LogFile: return kExitEverythingSent;
+    }
+    return kExitEverythingSent;
 }

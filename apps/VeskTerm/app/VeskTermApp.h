@@ -1,5 +1,7 @@
 #pragma once
 
+#include "terminal/TerminalSession.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -11,9 +13,21 @@ public:
     /// same.
     explicit CVeskTermApp(QString programFolder, bool unattended = false);
 
-    /// Runs the terminal with the command-line tokens after the program name; returns the exit code:
-    /// 0, or 1 when the settings did not reach their file and no person chose where they went.
+    /// The exit status of an unattended run; when several things failed, the highest number wins.
+    /// 4 is kept for a later "expectation timed out".
+    static constexpr int kExitEverythingSent = 0;
+    static constexpr int kExitSettingsNotSaved = 1; ///< the settings did not reach their file
+    static constexpr int kExitCommandLineError = 2; ///< "Command Line Error"
+    static constexpr int kExitNotSent = 3;          ///< a connection could not be used, a message not sent
+
+    /// Runs the terminal with the command-line tokens after the program name; returns the exit
+    /// status above. A run with a window (a person watching) reports only the settings: 0, or 1 when
+    /// they did not reach their file and no person chose where they went.
     int Run(const QStringList& commandLine);
+
+    /// The status a failure shown in the log gives an unattended run. A stopped log file gives none of
+    /// its own: the commands were sent; the failure still reaches stderr.
+    static int ExitStatusFor(TerminalSession::Failure kind);
 
     /// The folder of the running program (no trailing separator).
     const QString& ProgramFolder() const { return m_programFolder; }

@@ -87,6 +87,8 @@ void TerminalSession::Probe(const QString& storedPortName) {
 
 bool TerminalSession::LoadSettings(const SettingsStore& store) {
     const bool loaded = m_settings.Load(store, int(m_products.size()));
+    if (loaded)
+        m_chosenConnection = m_settings.connection;
     if (m_settings.unloadedCustomStringBytes > 0)
         AppendLog(QStringLiteral("The saved custom string is %1 bytes long, too long to load (%2 bytes at "
                                  "most); it stays in %3 until the box is given a new one.\r\n")
@@ -99,7 +101,16 @@ bool TerminalSession::LoadSettings(const SettingsStore& store) {
 }
 
 bool TerminalSession::SaveSettings(SettingsStore& store) const {
-    return m_settings.Save(store);
+    // A fallback (Ethernet found busy at start-up, say) is not the user's choice: the kind they chose
+    // is saved, with the product's protocol for it, so the next start tries it again. A product that
+    // does not offer that kind at all saves the kind in use, or the next start would lose the product.
+    if (m_chosenConnection == m_settings.connection || !m_selected->Offers(m_chosenConnection))
+        return m_settings.Save(store);
+    TerminalSettings saved = m_settings;
+    saved.connection = m_chosenConnection;
+    if (const ProtocolInfo* chosen = m_selected->ProtocolFor(m_chosenConnection))
+        saved.protocol = chosen->DisplayName();
+    return saved.Save(store);
 }
 
 void TerminalSession::ChooseStartupProduct() {
@@ -115,6 +126,7 @@ void TerminalSession::ChooseStartupProduct() {
     }
     // First run, or a protocol the product lacks for that kind: first product, serial.
     m_settings.connection = Serial;
+    m_chosenConnection = Serial;
     m_settings.product = 0;
     SelectProductByName(names.front());
 }
@@ -151,10 +163,15 @@ void TerminalSession::SelectProductByName(const QString& name) {
         m_settings.baudRate = serial->defaultBaud;
     if (const ProtocolInfo* ethernet = m_selected->ProtocolFor(Ethernet))
         m_settings.productUdpPort = ethernet->productPort;
-    SwitchConnection(m_settings.connection);
+    // The kind chosen last, so that a product offering it again returns to it after a fallback.
+    SwitchConnection(m_chosenConnection);
 }
 
 int TerminalSession::ChooseKind(int requested) const {
+    // A connection named on the command line is the only one: sending elsewhere would reach a device
+    // nobody asked for.
+    if (m_pinnedConnection)
+        return *m_pinnedConnection;
     static constexpr int order[3][3] = {
         {Serial, Ethernet, Usb},
         {Ethernet, Serial, Usb},
@@ -170,6 +187,8 @@ int TerminalSession::ChooseKind(int requested) const {
 void TerminalSession::SwitchConnection(int requestedKind) {
     const int kind = ChooseKind(requestedKind);
     m_settings.connection = kind;
+    if (kind == requestedKind)
+        m_chosenConnection = kind;
     m_selected->SetConnection(kind);
     // The remembered protocol is the one of the kind in use: saved with another kind's name (the
     // serial "Pioneer" with Ethernet), the next start would not find it and lose the product.
@@ -193,6 +212,16 @@ void TerminalSession::SwitchConnection(int requestedKind) {
     emit ConnectionChanged();
 }
 
+void TerminalSession::ChooseConnection(int kind) {
+    m_pinnedConnection.reset();
+    SwitchConnection(kind);
+}
+
+void TerminalSession::PinConnection(int kind) {
+    m_pinnedConnection = kind;
+    SwitchConnection(kind);
+}
+
 void TerminalSession::OpenSerial() {
     // A failure to open shows up at the next send.
     if (m_channels.serial->Open(m_settings.comPort))
@@ -202,8 +231,11 @@ void TerminalSession::OpenSerial() {
 void TerminalSession::OpenEthernet() {
     m_channels.udp->Close();
     const std::optional<quint16> localPort = UdpPort(m_settings.localUdpPort);
-    if (!localPort || !m_channels.udp->Open(*localPort, true))
-        m_prompter.Inform(QStringLiteral("Failed to open UDP Port"));
+    if (!localPort || !m_channels.udp->Open(*localPort, true)) {
+        const QString text = QStringLiteral("Failed to open UDP Port");
+        m_prompter.Inform(text);
+        emit Failed(Failure::NotSent, text, true);
+    }
 }
 
 bool TerminalSession::IsKindEnabled(int kind) const {
@@ -267,7 +299,7 @@ void TerminalSession::SendSerial(const QByteArray& message, SecretRange shown) {
     if (!m_channels.serial->IsOpen()) {
         SwitchConnection(Serial);
         if (!m_channels.serial->IsOpen() || m_settings.connection != Serial) {
-            AppendLog("Message not sent! Unable to open selected port!\r\n", false);
+            ReportFailure(Failure::NotSent, "Message not sent! Unable to open selected port!\r\n");
             return;
         }
     }
@@ -276,7 +308,7 @@ void TerminalSession::SendSerial(const QByteArray& message, SecretRange shown) {
     if (!m_channels.serial->Write(Message::ToWireBytes(message))) {
         // Logging a message that never left as "Sent" would mislead; the next send reopens.
         m_channels.serial->Close();
-        AppendLog("Message not sent! Unable to write to selected port!\r\n", false);
+        ReportFailure(Failure::NotSent, "Message not sent! Unable to write to selected port!\r\n");
         m_newEntryPending = true;
         return;
     }
@@ -293,11 +325,10 @@ void TerminalSession::SendEthernet(const QByteArray& message, SecretRange shown)
                                        : m_channels.udp->SendPlain(message, *port, address));
     m_newEntryPending = true;
     if (!sent) {
-        AppendLog(QStringLiteral("Message not sent! Unable to send to %1:%2!\r\n")
-                      .arg(address)
-                      .arg(m_settings.productUdpPort)
-                      .toUtf8(),
-                  false);
+        ReportFailure(Failure::NotSent, QStringLiteral("Message not sent! Unable to send to %1:%2!\r\n")
+                                            .arg(address)
+                                            .arg(m_settings.productUdpPort)
+                                            .toUtf8());
         return;
     }
     LogSentEntry(address, message, shown);
@@ -306,8 +337,7 @@ void TerminalSession::SendEthernet(const QByteArray& message, SecretRange shown)
 void TerminalSession::SendUsb(const QByteArray& message, SecretRange shown) {
     CVeskUSB& usb = *m_channels.usb;
     if (!usb.IsOpen() && !usb.Open()) {
-        AppendLog("Error Init USB. Re-install drivers or re-connect device.", false);
-        AppendLog(kLineEnd, false);
+        ReportFailure(Failure::NotSent, "Error Init USB. Re-install drivers or re-connect device.\r\n");
         usb.Close();
         return;
     }
@@ -315,8 +345,8 @@ void TerminalSession::SendUsb(const QByteArray& message, SecretRange shown) {
     if (!usb.Write(wire)) {
         usb.Close();
         if (!usb.Open() || !usb.Write(wire)) {
-            AppendLog("Error Writting using USB. Re-install drivers or re-connect device.", false);
-            AppendLog(kLineEnd, false);
+            ReportFailure(Failure::NotSent,
+                          "Error Writting using USB. Re-install drivers or re-connect device.\r\n");
             usb.Close();
             return;
         }
@@ -394,10 +424,10 @@ void TerminalSession::OnSerialLost(const QString& reason) {
     if (!m_newEntryPending)
         AppendLog(kLineEnd, false);
     m_newEntryPending = true;
-    AppendLog(QStringLiteral("Serial port %1 lost (%2); it will be reopened at the next send.\r\n")
-                  .arg(m_settings.comPort, reason)
-                  .toUtf8(),
-              false);
+    ReportFailure(Failure::NotSent,
+                  QStringLiteral("Serial port %1 lost (%2); it will be reopened at the next send.\r\n")
+                      .arg(m_settings.comPort, reason)
+                      .toUtf8());
 }
 
 void TerminalSession::OnDatagram(const UdpReceiveRecord& record) {
@@ -424,6 +454,14 @@ void TerminalSession::AppendLog(const QByteArray& text, bool isData) {
     else
         LogRenderer::AppendPlain(piece, text);
     m_logPane->AppendText(piece);
+}
+
+void TerminalSession::ReportFailure(Failure kind, const QByteArray& line) {
+    AppendLog(line, false);
+    QString text = QString::fromUtf8(line);
+    while (text.endsWith(u'\n') || text.endsWith(u'\r'))
+        text.chop(1);
+    emit Failed(kind, text, false);
 }
 
 void TerminalSession::AppendReceived(const QByteArray& bytes) {

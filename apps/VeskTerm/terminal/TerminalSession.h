@@ -12,6 +12,7 @@
 #include <QTimer>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 class CVeskSocket;
@@ -27,6 +28,14 @@ struct UdpReceiveRecord;
 class TerminalSession : public QObject, public LogSink {
     Q_OBJECT
 public:
+    /// What a failure shown in the log was about; an unattended run turns these into its exit status.
+    enum class Failure {
+        CommandLine, ///< a token the command line does not know
+        NotSent,     ///< a connection could not be used or a message was not sent
+        LogFile,     ///< automatic logging to a file stopped
+    };
+    Q_ENUM(Failure)
+
     struct Channels {
         std::unique_ptr<SerialChannel> serial;
         std::unique_ptr<CVeskSocket> udp;
@@ -58,8 +67,18 @@ public:
     ProductInfo* SelectedProduct() const { return m_selected; }
     /// Selects the product of that exact name; an unknown name changes nothing.
     void SelectProductByName(const QString& name);
-    /// Picks the kind to use for the request, opens its channel and closes the others.
+    /// Picks the kind to use for the request, opens its channel and closes the others. An unavailable
+    /// kind falls back to another one, unless a command-line switch named the connection.
     void SwitchConnection(int requestedKind);
+    /// The user chose this kind (radio button, connection dialog): it is what is saved, and a
+    /// connection named on the command line no longer holds.
+    void ChooseConnection(int kind);
+    /// A command-line switch named this kind: it is used and saved, and never replaced by a fallback;
+    /// when it cannot be used, nothing is sent.
+    void PinConnection(int kind);
+    /// The kind the user or a switch chose last, saved as "Connection" when the product offers it;
+    /// may differ from the kind in use after a fallback.
+    int ChosenConnection() const { return m_chosenConnection; }
     /// Whether the radio button of a kind may be used.
     bool IsKindEnabled(int kind) const;
     /// The four status lines for the kind in use.
@@ -80,6 +99,8 @@ public:
 
     // --- log -----------------------------------------------------------------------------------
     void AppendLog(const QByteArray& text, bool isData) override;
+    /// Appends a failure line (ending in CR LF) to the log and announces it with Failed.
+    void ReportFailure(Failure kind, const QByteArray& line);
     void ClearLog();
     QString LogText() const { return m_logPane->Text(); }
     /// Where rendered text goes; the session keeps a string pane until the window gives its own.
@@ -99,6 +120,9 @@ signals:
     void ProductChanged(ProductInfo* product);
     /// Kind, protocol or connection details changed: radio buttons and status need a refresh.
     void ConnectionChanged();
+    /// A failure was shown: line is its text without the line end. told: the prompter has already
+    /// shown it to the person (or, unattended, written it to stderr).
+    void Failed(TerminalSession::Failure kind, const QString& line, bool told);
 
 private:
     void SendSerial(const QByteArray& message, SecretRange shown);
@@ -123,6 +147,8 @@ private:
     ProductInfo* m_selected = nullptr;
     bool m_serialAvailable = false;
     bool m_ethernetAvailable = false;
+    int m_chosenConnection = 0;
+    std::optional<int> m_pinnedConnection;
     bool m_newEntryPending = true;
     QByteArray m_lastMessage;
     SecretRange m_lastSecret;

@@ -114,8 +114,9 @@ CVeskTermDlg::CVeskTermDlg(TerminalSession& session, SettingsStore& store, QWidg
     connect(&m_session, &TerminalSession::ConnectionChanged, this, &CVeskTermDlg::RefreshConnection);
     connect(&m_session, &TerminalSession::ProductChanged, this, &CVeskTermDlg::OnProductChanged);
     connect(m_logFile, &LogFileWriter::Failed, this, [this](const QString& path, const QString& reason) {
-        m_session.AppendLog(QStringLiteral("Logging to file %1 stopped: %2\r\n").arg(path, reason).toUtf8(),
-                            false);
+        m_session.ReportFailure(
+            TerminalSession::Failure::LogFile,
+            QStringLiteral("Logging to file %1 stopped: %2\r\n").arg(path, reason).toUtf8());
     });
 }
 
@@ -171,7 +172,7 @@ void CVeskTermDlg::BuildControls() {
         auto* radio = new QRadioButton(kindNames[kind], connectionGroup);
         radio->setObjectName(kindNames[kind].toLower());
         radio->setAccessibleDescription(QStringLiteral("Connection/") + kindNames[kind]);
-        connect(radio, &QRadioButton::clicked, this, [this, kind] { m_session.SwitchConnection(kind); });
+        connect(radio, &QRadioButton::clicked, this, [this, kind] { m_session.ChooseConnection(kind); });
         connectionLayout->addWidget(radio, kind, 0);
         m_kindButtons[size_t(kind)] = radio;
     }
@@ -341,8 +342,9 @@ void CVeskTermDlg::ApplyLogSettings() {
     if (m_logFile->IsActive() && m_logFile->Path() == path)
         return;
     if (const std::optional<QString> error = m_logFile->Start(path))
-        m_session.AppendLog(QStringLiteral("Unable to log to file %1: %2\r\n").arg(path, *error).toUtf8(),
-                            false);
+        m_session.ReportFailure(
+            TerminalSession::Failure::LogFile,
+            QStringLiteral("Unable to log to file %1: %2\r\n").arg(path, *error).toUtf8());
 }
 
 QString CVeskTermDlg::AutoLogPath() const {
@@ -357,6 +359,13 @@ bool CVeskTermDlg::Initialise(const QStringList& commandLine) {
     // A launcher may say first what the terminal is talking to (the demo run names its simulator).
     if (const QString note = qEnvironmentVariable("VESKTERM_FIRST_LOG_LINE"); !note.isEmpty())
         m_session.AppendLog(note.toLatin1() + "\r\n", false);
+    // The probe checks the local UDP port that will be used: the stored one, so that another program
+    // holding the usual 2639 does not count against an Ethernet set up on another port.
+    if (m_store.KeyExists()) {
+        TerminalSettings stored;
+        stored.Load(m_store, int(m_session.Products().size()));
+        m_session.Settings().localUdpPort = stored.localUdpPort;
+    }
     m_session.Probe(m_store.ReadString(QStringLiteral("ComPort")).value_or(QString()));
     m_productList->addItems(m_session.SortedProductNames());
     m_productList->setCurrentIndex(0);
@@ -486,6 +495,7 @@ void CVeskTermDlg::OpenConnectionDialog() {
     }
     const TerminalSettings chosen = dialog.Result();
     TerminalSettings& settings = m_session.Settings();
+    const bool kindChanged = chosen.connection != settings.connection;
     settings.connection = chosen.connection;
     settings.protocol = chosen.protocol;
     settings.comPort = chosen.comPort;
@@ -495,7 +505,12 @@ void CVeskTermDlg::OpenConnectionDialog() {
     settings.productUdpPort = chosen.productUdpPort;
     settings.unitAddress = chosen.unitAddress;
     settings.sendUnitAddress = chosen.sendUnitAddress;
-    m_session.SwitchConnection(settings.connection);
+    // A kind picked in the dialog is the user's choice; an untouched one reopens what was chosen
+    // before (which a start-up fallback may have replaced for now) and keeps a command-line switch.
+    if (kindChanged)
+        m_session.ChooseConnection(settings.connection);
+    else
+        m_session.SwitchConnection(m_session.ChosenConnection());
     RefreshControls();
 }
 

@@ -21,13 +21,19 @@ qint32 SerialChannel::RateFor(const QString& rateText) {
     return rates.contains(rateText) ? rateText.toInt() : 9600;
 }
 
-bool SerialChannel::CanOpen(const QString& name) {
-    if (name.isEmpty())
+bool SerialChannel::CanOpen(const QString& name, QString* reason) {
+    if (name.isEmpty()) {
+        if (reason)
+            *reason = QStringLiteral("no port name");
         return false;
+    }
     QSerialPort probe;
     probe.setPortName(name);
-    if (!probe.open(QIODevice::ReadWrite))
+    if (!probe.open(QIODevice::ReadWrite)) {
+        if (reason)
+            *reason = probe.errorString();
         return false;
+    }
     probe.close();
     return true;
 }

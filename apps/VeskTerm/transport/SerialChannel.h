@@ -16,8 +16,9 @@ public:
 
     /// The rate for a rate text: one of the listed rates, else 9600 (empty text included).
     static qint32 RateFor(const QString& rateText);
-    /// Whether a port of that name exists and can be opened now (opened and closed again).
-    static bool CanOpen(const QString& name);
+    /// Whether a port of that name exists and can be opened now (opened and closed again). When it
+    /// cannot, reason (if given) receives the system's explanation.
+    static bool CanOpen(const QString& name, QString* reason = nullptr);
     /// The port names the system lists, in its order. VESKTERM_SERIAL_PORTS (names separated by
     /// ':' or ',', possibly empty) replaces the system's list, so a test or a kiosk set-up can keep
     /// the probe away from ports it must not touch.

@@ -20,6 +20,7 @@ bool CVeskSocket::Open(quint16 localPort, bool decode) {
     auto* socket = new QUdpSocket(this);
     // Exclusive: a port already bound by another program must fail here rather than share datagrams.
     if (!socket->bind(QHostAddress::AnyIPv4, localPort, QAbstractSocket::DontShareAddress)) {
+        m_openError = socket->errorString();
         delete socket;
         return false;
     }
@@ -27,6 +28,7 @@ bool CVeskSocket::Open(quint16 localPort, bool decode) {
     // A larger receive buffer keeps a burst of replies while the window is busy drawing the log; the
     // system caps the request at its own limit.
     socket->setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, kReceiveBufferBytes);
+    m_openError.clear();
     connect(socket, &QUdpSocket::readyRead, this, &CVeskSocket::ReadPendingDatagrams);
     m_socket = socket;
     return true;

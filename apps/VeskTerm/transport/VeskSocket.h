@@ -41,6 +41,8 @@ public:
     /// decode on, datagrams framed as VeskNet are checked and unwrapped before delivery. An open socket
     /// is closed first. False when the port cannot be bound.
     bool Open(quint16 localPort, bool decode);
+    /// Why the last Open failed, in the system's words; empty after a success.
+    QString OpenError() const { return m_openError; }
     /// Safe when not open.
     void Close();
     bool IsOpen() const;
@@ -65,4 +67,5 @@ private:
 
     QUdpSocket* m_socket = nullptr;
     bool m_decode = true;
+    QString m_openError;
 };

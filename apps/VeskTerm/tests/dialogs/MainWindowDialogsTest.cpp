@@ -26,6 +26,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSerialPort>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -157,6 +158,55 @@ TEST_F(MainWindowDialogs, CancelledConnectionDialogKeepsTheSerialKind) {
     // The port stays closed until the next send reopens it.
     session->SendCommand("?V", true);
     EXPECT_EQ(pty.Read(3), QByteArray("?V\r"));
+}
+
+// The stored port missing (adapter unplugged) or held by another program, with another port free:
+// OK on the untouched dialog keeps the stored port and rate, and the next send fails as it should
+// instead of going to the other port's device.
+TEST_F(MainWindowDialogs, ConnectionDialogOkKeepsAStoredPortThatIsNotFree) {
+    PtyPair other;
+    ASSERT_TRUE(other.IsValid());
+    const QByteArray savedList = qgetenv("VESKTERM_SERIAL_PORTS");
+    qputenv("VESKTERM_SERIAL_PORTS", other.SlavePath().toLocal8Bit());
+    struct Case {
+        const char* what;
+        bool absent; ///< else held by another open
+    };
+    for (const Case c : {Case{"absent", true}, Case{"busy", false}}) {
+        SCOPED_TRACE(c.what);
+        session->ChooseConnection(Serial);
+        session->SerialPort().Close();
+        QSerialPort holder(pty.SlavePath());
+        if (c.absent)
+            session->Settings().comPort = QStringLiteral("/dev/veskterm-unplugged");
+        else
+            ASSERT_TRUE(holder.open(QIODevice::ReadWrite));
+        session->Settings().baudRate = QStringLiteral("31250"); // not one of the product's rates
+        const QString stored = session->Settings().comPort;
+        QStringList listed;
+        WhenModal<CConnectionConfig> dialog([&](CConnectionConfig& d) {
+            auto* ports = Child<QComboBox>(d, "cOMPort");
+            for (int i = 0; i < ports->count(); ++i)
+                listed.append(ports->itemText(i));
+            Click(Child<QPushButton>(d, "oK"));
+        });
+        Trigger("actionConnection");
+        ASSERT_TRUE(dialog.Seen());
+        EXPECT_EQ(listed, QStringList{other.SlavePath()}) << "the other port was there to be taken";
+        EXPECT_EQ(session->Settings().comPort, stored);
+        EXPECT_EQ(session->Settings().baudRate, QStringLiteral("31250"));
+        EXPECT_EQ(Child<QLabel>(*window, "statusLine2")->text(), QStringLiteral("Port:\t\t ") + stored);
+
+        session->ClearLog();
+        session->SendCommand("?V", true);
+        EXPECT_TRUE(other.Drain(300).isEmpty());
+        EXPECT_TRUE(session->LogText().contains("Message not sent! Unable to open selected port!"))
+            << session->LogText().toStdString();
+        EXPECT_EQ(session->Settings().connection, Serial);
+        holder.close();
+        session->Settings().comPort = pty.SlavePath();
+    }
+    qputenv("VESKTERM_SERIAL_PORTS", savedList);
 }
 
 // -Ethernet takes a name as it is given; the connection dialog, opened and closed with OK without

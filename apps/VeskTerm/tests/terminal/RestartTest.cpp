@@ -9,7 +9,6 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QUdpSocket>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -90,18 +89,9 @@ int ListPosition(const QString& name) {
     return int(names.indexOf(name));
 }
 
-// The start-up probe checks the terminal's usual local port; when something else holds it, Ethernet
-// is not available and there is nothing to test.
-bool UsualLocalPortIsFree() {
-    QUdpSocket probe;
-    return probe.bind(QHostAddress::AnyIPv4, 2639, QAbstractSocket::DontShareAddress);
-}
-
 // A product whose Ethernet protocol is not its serial one, chosen over Ethernet, is still the product
 // (and Ethernet still the connection) at the next start: with no serial port found and with -Ethernet.
 TEST_F(Restart, ProductAndConnectionKindSurviveOverEthernet) {
-    if (!UsualLocalPortIsFree())
-        GTEST_SKIP() << "UDP port 2639 is in use on this machine";
     struct Case {
         QString product;
         QString protocol;

@@ -115,9 +115,12 @@ TEST_F(Startup, CommandLineByTable) {
         {{"-SendPCTime"}, "14:05:09TI\r", "Sent (%1):  14:05:09TI<0D>\r\n", "Gigue", false},
         {{"-Product", "Cinder", "-Exit"}, "", "", "Cinder", true},
         {{"-Product", "Nothing"}, "", "", "Cinder", false},
+        // The named port is the only one used: it does not open, so nothing goes out, not even through
+        // the stored port that still works.
         {{"-Serial", "/dev/veskterm-no-such-port", "-SendPCTime"},
-         "14:05:09TI\r",
-         "Sent (%1):  14:05:09TI<0D>\r\n",
+         "",
+         "-Serial /dev/veskterm-no-such-port: the port could not be opened (No such file or directory); "
+         "nothing is sent through another connection.\r\nMessage not sent! Unable to open selected port!\r\n",
          "Cinder",
          false},
         {{"-Exit", "-Product", "Gigue"}, "", "", "Gigue", true},

@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QNetworkDatagram>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -45,11 +46,6 @@ int ProductPosition(const QString& name) {
     std::sort(names.begin(), names.end(),
               [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
     return int(names.indexOf(name));
-}
-
-bool UdpPortIsFree(quint16 port) {
-    QUdpSocket probe;
-    return probe.bind(QHostAddress::AnyIPv4, port, QAbstractSocket::DontShareAddress);
 }
 
 /// A copy of the program in a folder of its own, beside an "updater" folder whose checker answers
@@ -127,9 +123,6 @@ TEST(UnattendedRun, NoPromptWaitsForAPerson) {
         store.WriteDword("CheckUpdateOnLaunch", 1);
         ASSERT_TRUE(store.EndBatch());
     }
-    // The start-up probe checks Ethernet on the usual port before the settings are read; only when
-    // it is free does the held port get tried at all.
-    const bool probeFindsEthernet = UdpPortIsFree(2639);
 
     QProcess program;
     program.setProcessEnvironment(JobEnvironment(home.path(), settings, home.path()));
@@ -152,9 +145,9 @@ TEST(UnattendedRun, NoPromptWaitsForAPerson) {
                              "unattended run: answered No.)"))
         << err.toStdString();
     EXPECT_FALSE(copy.UpdaterStarted());
-    if (probeFindsEthernet) {
-        EXPECT_TRUE(err.contains("VeskTerm: Failed to open UDP Port\n")) << err.toStdString();
-    }
+    // The start-up check binds the stored port: held, Ethernet counts as unavailable and the run falls
+    // back without a prompt. (-Ethernet on a held port, which does prompt, is in UnattendedFailures.)
+    EXPECT_FALSE(err.contains("Failed to open UDP Port")) << err.toStdString();
 
     SettingsStore saved(settings);
     EXPECT_EQ(saved.ReadString("ComPort"), pty.SlavePath());
@@ -257,3 +250,205 @@ TEST(UnattendedRun, SettingsWithoutWriteRightsAreReportedAndRescued) {
         EXPECT_EQ(file.readAll(), original) << "the file nobody may write is left as it was";
     }
 }
+
+namespace {
+
+/// Where an unattended run's command may arrive.
+enum class Arrives { Nowhere, OnThePty, AtTheListener };
+
+struct FailureCase {
+    const char* what;
+    /// The arguments; {pty}, {missing}, {blocked} stand for the pty, a port that does not exist and a
+    /// file under a regular file.
+    QStringList arguments;
+    bool storeOnEthernet = false; ///< last used on Ethernet to the listener (else serial on the pty)
+    bool holdLocalPort = false;   ///< another socket holds the stored local UDP port
+    bool autoLogBlocked = false;  ///< automatic logging to a file that cannot be written
+    bool settingsBlocked = false; ///< the settings file cannot be written
+    QStringList stderrLines;      ///< each one a whole line of stderr ({listener} is its port)
+    int status;
+    Arrives arrives;
+};
+
+void PrintTo(const FailureCase& c, std::ostream* os) {
+    *os << c.what;
+}
+
+class UnattendedFailures : public ::testing::TestWithParam<FailureCase> {};
+
+// Each failure the log shows also reaches stderr, and the exit status says what failed: 2 for the
+// command line, 3 for a connection or message, the highest when several fail; nothing goes anywhere
+// but where the command line or the settings said.
+TEST_P(UnattendedFailures, ReachStderrAndTheExitStatus) {
+    const FailureCase& c = GetParam();
+    PtyPair pty;
+    ASSERT_TRUE(pty.IsValid());
+    QTemporaryDir home;
+    QUdpSocket listener;
+    ASSERT_TRUE(listener.bind(QHostAddress::LocalHost, 0));
+    QUdpSocket holder;
+    ASSERT_TRUE(holder.bind(QHostAddress::AnyIPv4, 0, QAbstractSocket::DontShareAddress));
+    QFile regularFile(home.filePath("not-a-folder"));
+    ASSERT_TRUE(regularFile.open(QIODevice::WriteOnly));
+    regularFile.close();
+    const QString blocked = regularFile.fileName() + "/file";
+    const QString missing = QStringLiteral("/dev/veskterm-no-such-port");
+
+    const QString settings = c.settingsBlocked ? blocked : FreshSettingsPath();
+    if (!c.settingsBlocked) {
+        SettingsStore store(settings);
+        store.BeginBatch();
+        store.WriteDword("CheckUpdateOnLaunch", 0);
+        store.WriteDword("Product", quint32(ProductPosition("Sonnet")));
+        store.WriteDword("Connection", c.storeOnEthernet ? 1 : 0);
+        store.WriteString("Protocol", "Pioneer");
+        store.WriteString("ComPort", pty.SlavePath());
+        store.WriteString("BaudRate", "9600");
+        store.WriteString("ProductIPAddress", "127.0.0.1");
+        store.WriteDword("ProductUDPPort", listener.localPort());
+        store.WriteDword("LocalUDPPort", c.holdLocalPort ? holder.localPort() : 0);
+        store.WriteDword("AutoLog", c.autoLogBlocked ? 1 : 0);
+        store.WriteString("AutoLogFile", blocked);
+        ASSERT_TRUE(store.EndBatch());
+    }
+    QStringList arguments;
+    for (const QString& a : c.arguments)
+        arguments << (a == "{pty}" ? pty.SlavePath() : a == "{missing}" ? missing : a);
+
+    QProcess program;
+    program.setProcessEnvironment(JobEnvironment(home.path(), settings, home.path()));
+    program.start(QStringLiteral(VESKTERM_BINARY), arguments);
+    ASSERT_TRUE(program.waitForStarted());
+    const bool ended = program.waitForFinished(15000);
+    if (!ended)
+        program.kill();
+    ASSERT_TRUE(ended) << "the run hung";
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), c.status);
+
+    const QString err = QString::fromUtf8(program.readAllStandardError());
+    for (QString line : c.stderrLines) {
+        line.replace("{listener}", QString::number(listener.localPort()))
+            .replace("{holder}", QString::number(holder.localPort()))
+            .replace("{missing}", QRegularExpression::escape(missing))
+            .replace("{blocked}", QRegularExpression::escape(blocked));
+        EXPECT_TRUE(err.contains(QRegularExpression("(^|\n)VeskTerm: " + line + "\n")))
+            << line.toStdString() << "\n"
+            << err.toStdString();
+    }
+
+    // The program has ended: whatever it sent is already waiting, so a short wait checks "nothing".
+    const QByteArray onThePty = pty.Drain(300);
+    listener.waitForReadyRead(300);
+    QByteArray atTheListener;
+    while (listener.hasPendingDatagrams())
+        atTheListener += listener.receiveDatagram().data();
+    EXPECT_EQ(kTimeOnTheWire.match(QString::fromLatin1(onThePty)).hasMatch(), c.arrives == Arrives::OnThePty)
+        << onThePty.toStdString();
+    EXPECT_EQ(kTimeOnTheWire.match(QString::fromLatin1(atTheListener)).hasMatch(),
+              c.arrives == Arrives::AtTheListener)
+        << atTheListener.toStdString();
+    if (c.arrives == Arrives::Nowhere) {
+        EXPECT_TRUE(onThePty.isEmpty()) << onThePty.toStdString();
+        EXPECT_TRUE(atTheListener.isEmpty()) << atTheListener.toStdString();
+    }
+}
+
+const QString kNotOpened =
+    QStringLiteral("-Serial {missing}: the port could not be opened \\(.+\\); nothing is "
+                   "sent through another connection\\.");
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, UnattendedFailures,
+    ::testing::Values(
+        FailureCase{"Sent",
+                    {"-Serial", "{pty}", "-SendPCTime", "-Exit"},
+                    false,
+                    false,
+                    false,
+                    false,
+                    {},
+                    0,
+                    Arrives::OnThePty},
+        FailureCase{"SentOverEthernet",
+                    {"-Ethernet", "127.0.0.1", "-SendPCTime", "-Exit"},
+                    false,
+                    false,
+                    false,
+                    false,
+                    {},
+                    0,
+                    Arrives::AtTheListener},
+        FailureCase{"UnknownSwitch",
+                    {"-Foo", "-Serial", "{pty}", "-SendPCTime", "-Exit"},
+                    false,
+                    false,
+                    false,
+                    false,
+                    {"Command Line Error"},
+                    2,
+                    Arrives::OnThePty},
+        // The stored connection is Ethernet to the listener: the port named instead must not fall back to it.
+        FailureCase{"SerialPortThatDoesNotOpen",
+                    {"-Serial", "{missing}", "-SendPCTime", "-SendPCDate", "-Exit"},
+                    true,
+                    false,
+                    false,
+                    false,
+                    {kNotOpened, "Message not sent! Unable to open selected port!"},
+                    3,
+                    Arrives::Nowhere},
+        // The stored connection is serial on the pty: Ethernet was named, so nothing may go to the pty.
+        FailureCase{
+            "LocalUdpPortHeld",
+            {"-Ethernet", "127.0.0.1", "-SendPCTime", "-Exit"},
+            false,
+            true,
+            false,
+            false,
+            {"Failed to open UDP Port",
+             "-Ethernet 127\\.0\\.0\\.1: local UDP port {holder} could not be opened \\(.+\\); nothing "
+             "is sent through another connection\\.",
+             "Message not sent! Unable to send to 127\\.0\\.0\\.1:{listener}!"},
+            3,
+            Arrives::Nowhere},
+        FailureCase{"AddressThatIsNotDottedIPv4",
+                    {"-Ethernet", "no-such-host.invalid", "-SendPCTime", "-Exit"},
+                    false,
+                    false,
+                    false,
+                    false,
+                    {"Message not sent! Unable to send to no-such-host\\.invalid:{listener}!"},
+                    3,
+                    Arrives::Nowhere},
+        FailureCase{"SeveralFailuresGiveTheHighest",
+                    {"-Foo", "-Serial", "{missing}", "-SendPCTime", "-Exit"},
+                    true,
+                    false,
+                    false,
+                    false,
+                    {"Command Line Error", kNotOpened, "Message not sent! Unable to open selected port!"},
+                    3,
+                    Arrives::Nowhere},
+        FailureCase{"CommandLineErrorAndUnsavedSettings",
+                    {"-Foo", "-Exit"},
+                    false,
+                    false,
+                    false,
+                    true,
+                    {"Command Line Error", "The settings could not be saved to {blocked}: .+"},
+                    2,
+                    Arrives::Nowhere},
+        // The time was sent: a log file that cannot be written is said on stderr, the status stays 0.
+        FailureCase{"AutoLogFileThatCannotBeWritten",
+                    {"-Serial", "{pty}", "-SendPCTime", "-Exit"},
+                    false,
+                    false,
+                    true,
+                    false,
+                    {"Unable to log to file {blocked}: .+"},
+                    0,
+                    Arrives::OnThePty}),
+    [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.what); });
+
+} // namespace
