@@ -36,6 +36,13 @@ void UseSerialPort(TerminalSession& session, const QString& port) {
 void UseEthernetAddress(TerminalSession& session, const QString& address) {
     session.Settings().productIpAddress = address;
     session.PinConnection(Ethernet);
+    // Sends to a host name or a mistyped address fail one by one; say why once, here.
+    if (!CVeskSocket::ParseDottedIPv4(address))
+        session.ReportFailure(
+            TerminalSession::Failure::NotSent,
+            QStringLiteral("-Ethernet %1: not a dotted IPv4 address; nothing can be sent to it.\r\n")
+                .arg(address)
+                .toUtf8());
     if (!session.UdpChannel().IsOpen())
         session.ReportFailure(
             TerminalSession::Failure::NotSent,

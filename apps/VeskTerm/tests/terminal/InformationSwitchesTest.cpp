@@ -1,10 +1,13 @@
 #include "app/CommandLine.h"
+#include "app/VeskTermApp.h"
 #include "support/TestEnvironment.h"
 
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <utility>
 
 namespace {
 
@@ -91,6 +94,16 @@ TEST(InformationSwitches, HelpPrintsTheCommandLineAndStartsNothing) {
     for (const char* option : {"-Product NAME", "-Serial PORT", "-Ethernet ADDRESS", "-SendPCTime",
                                "-SendPCDate", "-Exit", "--help", "--version"})
         EXPECT_TRUE(run.out.contains(QByteArray("\n  ") + option)) << option;
+    // The exit status table says what the program returns.
+    const std::pair<int, const char*> statuses[] = {
+        {CVeskTermApp::kExitEverythingSent, "everything was sent"},
+        {CVeskTermApp::kExitSettingsNotSaved, "the settings could not be saved to their file"},
+        {CVeskTermApp::kExitCommandLineError, "command-line error (\"Command Line Error\")"},
+        {CVeskTermApp::kExitNotSent, "a connection could not be used or a message was not sent"},
+    };
+    for (const auto& [status, meaning] : statuses)
+        EXPECT_TRUE(run.out.contains(QStringLiteral("\n  %1  %2").arg(status).arg(meaning).toUtf8()))
+            << meaning;
     EXPECT_EQ(run.err, "");
     EXPECT_FALSE(run.settingsWritten);
 }
