@@ -153,12 +153,26 @@ QPushButton* CPageBuilder::Button(const QString& label, PageCommand command) {
 
 QPushButton* CPageBuilder::Button(const QString& label, std::function<PageCommand()> build) {
     QPushButton* button = MakeButton(label, label);
-    CProductPage* page = &m_page;
-    QObject::connect(button, &QPushButton::clicked, page, [page, build = std::move(build)] {
-        if (page->ReadBack())
-            page->Send(build());
-    });
+    SendOnClick(button, std::nullopt, std::move(build));
     return button;
+}
+
+QPushButton* CPageBuilder::Button(const QString& label, Reads reads, std::function<PageCommand()> build) {
+    QPushButton* button = MakeButton(label, label);
+    SendOnClick(button, std::move(reads), std::move(build));
+    return button;
+}
+
+void CPageBuilder::SendOnClick(QPushButton* button, std::optional<Reads> reads,
+                               std::function<PageCommand()> build) {
+    CProductPage* page = &m_page;
+    QObject::connect(button, &QPushButton::clicked, page,
+                     [page, reads = std::move(reads), build = std::move(build)] {
+                         // A refused field stops the button and sends nothing, never the field's previous
+                         // value.
+                         if (reads ? page->ReadBackOnly(reads->members) : page->ReadBack())
+                             page->Send(build());
+                     });
 }
 
 QPushButton* CPageBuilder::Action(const QString& label, std::function<void()> action) {
@@ -191,11 +205,14 @@ QPushButton* CPageBuilder::FieldButton(const QString& field, const QString& labe
 QPushButton* CPageBuilder::FieldButton(const QString& field, const QString& label,
                                        std::function<PageCommand()> build) {
     QPushButton* button = MakeButton(label, AccessibleLabel(field) + QLatin1Char(' ') + label);
-    CProductPage* page = &m_page;
-    QObject::connect(button, &QPushButton::clicked, page, [page, build = std::move(build)] {
-        if (page->ReadBack())
-            page->Send(build());
-    });
+    SendOnClick(button, std::nullopt, std::move(build));
+    return button;
+}
+
+QPushButton* CPageBuilder::FieldButton(const QString& field, const QString& label, Reads reads,
+                                       std::function<PageCommand()> build) {
+    QPushButton* button = MakeButton(label, AccessibleLabel(field) + QLatin1Char(' ') + label);
+    SendOnClick(button, std::move(reads), std::move(build));
     return button;
 }
 
@@ -220,7 +237,8 @@ void CPageBuilder::BindInteger(QLineEdit* edit, int& member, std::optional<Integ
                          return result.error;
                      *field = *result.value;
                      return {};
-                 }});
+                 },
+                 field});
 }
 
 QLineEdit* CPageBuilder::TextEdit(const QString& label, QString& member, TextUse use) {
@@ -244,7 +262,8 @@ void CPageBuilder::BindText(QLineEdit* edit, QString& member, TextUse use) {
                      }
                      *field = edit->text();
                      return {};
-                 }});
+                 },
+                 field});
 }
 
 QComboBox* CPageBuilder::List(const QString& label, int& index) {
@@ -257,7 +276,8 @@ QComboBox* CPageBuilder::List(const QString& label, int& index) {
                  [list, field]() -> QString {
                      *field = list->currentIndex();
                      return {};
-                 }});
+                 },
+                 field});
     return list;
 }
 
@@ -270,7 +290,8 @@ QCheckBox* CPageBuilder::Check(const QString& label, int& member) {
                  [check, field]() -> QString {
                      *field = check->isChecked() ? 1 : 0;
                      return {};
-                 }});
+                 },
+                 field});
     return check;
 }
 
@@ -303,7 +324,8 @@ CPageBuilder::SliderControl CPageBuilder::Slider(const QString& label, int& posi
                  [slider, field]() -> QString {
                      *field = slider->value();
                      return {};
-                 }});
+                 },
+                 field});
     if (onRelease)
         QObject::connect(slider, &CReleaseSlider::Released, &m_page, std::move(onRelease));
     return {slider, value};
@@ -327,7 +349,8 @@ std::pair<QRadioButton*, QRadioButton*> CPageBuilder::RadioPair(const QString& f
                  [b, field]() -> QString {
                      *field = b->isChecked() ? 1 : 0;
                      return {};
-                 }});
+                 },
+                 field});
     if (onChange) {
         QObject::connect(a, &QRadioButton::clicked, &m_page, onChange);
         QObject::connect(b, &QRadioButton::clicked, &m_page, std::move(onChange));

@@ -9,6 +9,7 @@
 #include <initializer_list>
 #include <optional>
 #include <utility>
+#include <vector>
 
 class CProductPage;
 class CReleaseSlider;
@@ -21,6 +22,21 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QWidget;
+
+/// The fields a button reads, named by the members they are bound to: Reads(m_file, m_destination).
+/// Only these are read back before it sends, so a refused field elsewhere on the page does not stop
+/// it; Reads() is a button that reads no field.
+struct Reads {
+    template <typename... Members>
+    explicit Reads(const Members&... members) : members{static_cast<const void*>(&members)...} {}
+    /// These fields and another's: Reads(m_file).And(selector.fields).
+    Reads And(const Reads& other) const {
+        Reads both = *this;
+        both.members.insert(both.members.end(), other.members.begin(), other.members.end());
+        return both;
+    }
+    std::vector<const void*> members;
+};
 
 /// Lays out a page from top to bottom in columns of group boxes, each group a stack of rows, and
 /// binds each field to a member of the page. Every control it makes gets an objectName derived from
@@ -52,6 +68,8 @@ public:
     /// A button that reads the fields back (with validation) and sends what build returns; an empty
     /// command, or a refused field, sends nothing.
     QPushButton* Button(const QString& label, std::function<PageCommand()> build);
+    /// As above, but reads back only the fields it names.
+    QPushButton* Button(const QString& label, Reads reads, std::function<PageCommand()> build);
     /// A button that does something other than send one message.
     QPushButton* Action(const QString& label, std::function<void()> action);
     /// Buttons beside a small label ("Audio:" Off / On); each is described "Group/Label Button".
@@ -62,6 +80,8 @@ public:
     /// the fields back first, as Button does.
     QPushButton* FieldButton(const QString& field, const QString& label, PageCommand command);
     QPushButton* FieldButton(const QString& field, const QString& label, std::function<PageCommand()> build);
+    QPushButton* FieldButton(const QString& field, const QString& label, Reads reads,
+                             std::function<PageCommand()> build);
 
     // Fields -------------------------------------------------------------------------------------
     /// An integer field; with a range, values outside it are refused on read-back.
@@ -103,6 +123,7 @@ private:
     void Describe(QWidget* widget, const QString& label);
     QLabel* FieldLabel(const QString& label, QWidget* buddy);
     QPushButton* MakeButton(const QString& label, const QString& describedAs);
+    void SendOnClick(QPushButton* button, std::optional<Reads> reads, std::function<PageCommand()> build);
 
     CProductPage& m_page;
     QBoxLayout* m_columns = nullptr;

@@ -6,6 +6,8 @@
 
 #include <QLineEdit>
 
+#include <algorithm>
+
 namespace {
 constexpr char kAreYouSure[] = "Are you sure?";
 }
@@ -49,21 +51,43 @@ void CProductPage::FillControls() {
 bool CProductPage::ReadBack(ReadBackMode mode) {
     if (!m_built)
         return true;
-    for (const Binding& binding : m_bindings) {
-        if (!binding.read)
-            continue;
-        const QString error = binding.read();
-        if (error.isEmpty() || mode == ReadBackMode::Quiet)
-            continue;
-        GetPrompter().Show({error, {}, Prompter::Buttons::Ok, Prompter::Icon::Warning});
-        if (binding.widget) {
-            binding.widget->setFocus(Qt::OtherFocusReason);
-            if (auto* edit = qobject_cast<QLineEdit*>(binding.widget))
-                edit->selectAll();
-        }
-        return false;
-    }
+    for (const Binding& binding : m_bindings)
+        if (!Read(binding, mode))
+            return false;
     return true;
+}
+
+bool CProductPage::ReadBackOnly(const std::vector<const void*>& members) {
+    if (!m_built)
+        return true;
+    // A member named by mistake that no field writes would go out stale: read everything instead.
+    for (const void* member : members) {
+        const bool bound = std::any_of(m_bindings.begin(), m_bindings.end(),
+                                       [member](const Binding& b) { return b.member == member; });
+        Q_ASSERT_X(bound, "CProductPage::ReadBackOnly", "a button names a member that no field is bound to");
+        if (!bound)
+            return ReadBack();
+    }
+    for (const Binding& binding : m_bindings)
+        if (std::find(members.begin(), members.end(), binding.member) != members.end() &&
+            !Read(binding, ReadBackMode::Validate))
+            return false;
+    return true;
+}
+
+bool CProductPage::Read(const Binding& binding, ReadBackMode mode) {
+    if (!binding.read)
+        return true;
+    const QString error = binding.read();
+    if (error.isEmpty() || mode == ReadBackMode::Quiet)
+        return true;
+    GetPrompter().Show({error, {}, Prompter::Buttons::Ok, Prompter::Icon::Warning});
+    if (binding.widget) {
+        binding.widget->setFocus(Qt::OtherFocusReason);
+        if (auto* edit = qobject_cast<QLineEdit*>(binding.widget))
+            edit->selectAll();
+    }
+    return false;
 }
 
 void CProductPage::LoadSettings(const SettingsStore&) {}

@@ -46,6 +46,9 @@ public:
 
     void Activate();
     bool ReadBack(ReadBackMode mode = ReadBackMode::Validate);
+    /// As ReadBack, for the fields bound to the given members only: a refused field elsewhere on the
+    /// page neither stops the action nor is reported. A member bound to no field reads every field.
+    bool ReadBackOnly(const std::vector<const void*>& members);
     void Removed() { m_initialisedSinceAdded = false; }
 
     /// Pages that keep something between runs load it at start-up and save it at exit.
@@ -58,6 +61,7 @@ public:
         QWidget* widget = nullptr;
         std::function<void()> fill;
         std::function<QString()> read;
+        const void* member = nullptr; ///< what read writes, so a button can read just its own fields
     };
     void Bind(Binding binding) { m_bindings.push_back(std::move(binding)); }
 
@@ -85,6 +89,7 @@ protected:
 
 private:
     void EnsureBuilt();
+    bool Read(const Binding& binding, ReadBackMode mode);
 
     CommandTarget& m_target;
     ProductInfo* m_product = nullptr;

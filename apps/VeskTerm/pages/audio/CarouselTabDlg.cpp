@@ -28,7 +28,7 @@ void CCarouselTabDlg::Build(CPageBuilder& b) {
     b.Row();
     m_crossfadeList = b.List("Destination", m_crossfadeDestination);
     b.Row();
-    b.Button("Start Crossfade",
+    b.Button("Start Crossfade", Reads(m_duration, m_crossfadeDestination),
              [this] { return CrossfadeCommand(WireText::Bytes(m_duration), m_crossfadeDestination); });
     b.Row();
     b.Button("Enable XF", CrossfadeSwitch(true));

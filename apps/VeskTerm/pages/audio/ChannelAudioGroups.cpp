@@ -26,27 +26,34 @@ void CChannelPlayControl::Build(CPageBuilder& b, const QStringList& destinations
     m_destinationList = b.List("Destination:", m_destination);
     m_destinationList->addItems(destinations);
     b.Row();
-    b.Button("Play", [this] { return QuotedFileCommand(kPlay); });
-    b.Button("Loop", [this] { return QuotedFileCommand(kLoop); });
-    b.Button("Toggle", [this] { return QuotedFileCommand(kToggle); });
+    b.Button("Play", Reads(m_fileText, m_destination), [this] { return QuotedFileCommand(kPlay); });
+    b.Button("Loop", Reads(m_fileText, m_destination), [this] { return QuotedFileCommand(kLoop); });
+    b.Button("Toggle", Reads(m_fileText, m_destination), [this] { return QuotedFileCommand(kToggle); });
     if (buttons == Buttons::WithSyncAndNext)
-        b.Button("SPlay", [this] { return QuotedFileCommand(kSyncPlay); });
+        b.Button("SPlay", Reads(m_fileText, m_destination), [this] { return QuotedFileCommand(kSyncPlay); });
     b.Row();
-    b.Button("Search", [this] { return CheckedFileCommand(kSearch); });
-    b.Button("Start Ch. Playlist", [this] { return CheckedFileCommand(kPlaylist); });
+    b.Button("Search", Reads(m_fileText, m_destination), [this] { return CheckedFileCommand(kSearch); });
+    b.Button("Start Ch. Playlist", Reads(m_fileText, m_destination),
+             [this] { return CheckedFileCommand(kPlaylist); });
     if (buttons == Buttons::WithSyncAndNext)
-        b.Button("Play Next", [this] { return CheckedFileCommand(kPlayNext); });
+        b.Button("Play Next", Reads(m_fileText, m_destination),
+                 [this] { return CheckedFileCommand(kPlayNext); });
     b.Row();
-    b.Button("Stop", [this] { return Command({}, Destination(), kStop); });
-    b.Button("Pause", [this] { return Command({}, Destination(), kPause); });
+    b.Button("Stop", Reads(m_destination), [this] { return Command({}, Destination(), kStop); });
+    b.Button("Pause", Reads(m_destination), [this] { return Command({}, Destination(), kPause); });
 }
 
 QByteArray CChannelPlayControl::Destination() const {
     return ChannelToken(m_destinationList->itemText(m_destination));
 }
 
-PageCommand CChannelPlayControl::QuotedFileCommand(const char* mnemonic) const {
-    return Command(QuoteIfNotNumeric(WireText::Bytes(m_fileText)), Destination(), mnemonic);
+PageCommand CChannelPlayControl::QuotedFileCommand(const char* mnemonic) {
+    // An empty box plays what the channel holds; a number too long to be a file is asked about and
+    // sends nothing, since the bare command would act on whatever file the channel holds.
+    const QByteArray file = WireText::Bytes(m_fileText);
+    if (file.isEmpty())
+        return Command({}, Destination(), mnemonic);
+    return FileCommand(FormatFileArgument(file, m_page.GetPrompter()), Destination(), mnemonic);
 }
 
 PageCommand CChannelPlayControl::CheckedFileCommand(const char* mnemonic) {
@@ -72,9 +79,10 @@ void CChannelAudioControl::Build(CPageBuilder& b, const QString& listLabel, cons
                          ShowVolume();
                      }).value;
     nextRow();
-    b.Button("Set Vol", [this] { return Command(QByteArray::number(m_volume), Channel(), kAudio); });
-    b.Button("Mute", [this] { return Command("M", Channel(), kAudio); });
-    b.Button("Unmute", [this] { return Command("U", Channel(), kAudio); });
+    b.Button("Set Vol", Reads(m_volume, m_channel),
+             [this] { return Command(QByteArray::number(m_volume), Channel(), kAudio); });
+    b.Button("Mute", Reads(m_channel), [this] { return Command("M", Channel(), kAudio); });
+    b.Button("Unmute", Reads(m_channel), [this] { return Command("U", Channel(), kAudio); });
 }
 
 void CChannelAudioControl::ShowVolume() {
@@ -97,7 +105,7 @@ void CFrontPanel::Build(CPageBuilder& b, Locks locks) {
     b.LabelledButtons("Menu Lock:", {{"Off", MenuLockCommand(false)}, {"On", MenuLockCommand(true)}});
     b.Row();
     b.TextEdit("4 Digit PIN #:", m_pin)->setEchoMode(QLineEdit::Password);
-    b.Button("Set", [this] { return PinCommand(m_pin); });
+    b.Button("Set", Reads(m_pin), [this] { return PinCommand(m_pin); });
 }
 
 void CFrontPanel::LoadSettings(const SettingsStore& store) {

@@ -16,9 +16,10 @@ class SettingsStore;
 // in which groups they carry and in what their lists hold; each keeps its groups as members, so
 // what the user typed or picked survives like any other field.
 
-/// "Play Control": the file field, the "Destination:" list and the play buttons. The file goes
-/// through QuoteIfNotNumeric for Play, Loop, Toggle and SPlay (they still send without one), through
-/// FormatFileArgument for Search, Start Ch. Playlist and Play Next (they send nothing without one).
+/// "Play Control": the file field, the "Destination:" list and the play buttons. Play, Loop, Toggle
+/// and SPlay send without a file when the box is empty; every play button refuses a number of more
+/// than five digits (FormatFileArgument's message, nothing sent), and Search, Start Ch. Playlist and
+/// Play Next refuse an empty box too.
 class CChannelPlayControl {
 public:
     enum class Buttons {
@@ -31,7 +32,7 @@ public:
 
 private:
     QByteArray Destination() const;
-    PageCommand QuotedFileCommand(const char* mnemonic) const;
+    PageCommand QuotedFileCommand(const char* mnemonic);
     PageCommand CheckedFileCommand(const char* mnemonic);
 
     CProductPage& m_page;

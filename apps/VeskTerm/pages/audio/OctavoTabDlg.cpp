@@ -19,14 +19,15 @@ void COctavoTabDlg::Build(CPageBuilder& b) {
     b.Row();
     b.Check("Append file number to Play and Loop Commands", m_appendFile);
     b.Row();
-    b.Button("Play", [this] { return PlayCommandFor(kPlay); });
-    b.Button("Loop", [this] { return PlayCommandFor(kLoop); });
-    b.Button("Stop", [this] { return Command({}, Channel(), kStop); });
-    b.Button("Search", [this] { return Command(QByteArray::number(m_fileNumber), Channel(), kSearch); });
+    b.Button("Play", Reads(m_appendFile, m_channel), [this] { return PlayCommandFor(kPlay); });
+    b.Button("Loop", Reads(m_appendFile, m_channel), [this] { return PlayCommandFor(kLoop); });
+    b.Button("Stop", Reads(m_channel), [this] { return Command({}, Channel(), kStop); });
+    b.Button("Search", Reads(m_fileNumber, m_channel),
+             [this] { return Command(QByteArray::number(m_fileNumber), Channel(), kSearch); });
 
     b.Group("Audio Control");
-    b.Button("Off", [this] { return Command("0", Channel(), kAudio); });
-    b.Button("On", [this] { return Command("1", Channel(), kAudio); });
+    b.Button("Off", Reads(m_channel), [this] { return Command("0", Channel(), kAudio); });
+    b.Button("On", Reads(m_channel), [this] { return Command("1", Channel(), kAudio); });
 
     b.Group("Front Buttons");
     b.Button("On", Command("1", kKeyLock));
@@ -45,22 +46,27 @@ void COctavoTabDlg::Build(CPageBuilder& b) {
               if (refusal.isEmpty())
                   m_acknowledgeMode = modes->currentText();
               return refusal;
-          }});
+          },
+          &m_acknowledgeMode});
     b.Row();
     b.TextEdit("Offset or Variable", m_offset);
     b.Row();
     b.Text("(Enter hex offset values in the form 0x01)");
     b.Row();
-    b.Button("Set", [this] { return AcknowledgeModeCommand(m_acknowledgeMode, WireText::Bytes(m_offset)); });
+    b.Button("Set", Reads(m_acknowledgeMode, m_offset),
+             [this] { return AcknowledgeModeCommand(m_acknowledgeMode, WireText::Bytes(m_offset)); });
 
     b.Group("Drive Control");
-    b.Button("Format Drive", [this] { return FormatIfConfirmed(GetPrompter()); });
+    b.Button("Format Drive", Reads(), [this] { return FormatIfConfirmed(GetPrompter()); });
 }
 
 QByteArray COctavoTabDlg::Channel() const {
     return OctavoChannelToken(m_channelList->itemText(m_channel));
 }
 
-PageCommand COctavoTabDlg::PlayCommandFor(const char* mnemonic) const {
+PageCommand COctavoTabDlg::PlayCommandFor(const char* mnemonic) {
+    // The file number is read only when it is sent: a bad one does not stop a plain Play.
+    if (m_appendFile != 0 && !ReadBackOnly({&m_fileNumber}))
+        return {};
     return OctavoPlayCommand(m_appendFile != 0, m_fileNumber, Channel(), mnemonic);
 }

@@ -15,7 +15,7 @@ protected:
 
 private:
     QByteArray Channel() const;
-    PageCommand PlayCommandFor(const char* mnemonic) const;
+    PageCommand PlayCommandFor(const char* mnemonic);
 
     int m_channel = 0; ///< index in the channel list; 0 is "All"
     int m_fileNumber = 1;

@@ -21,12 +21,12 @@ void CSonnetTabDlg::Build(CPageBuilder& b) {
     b.Group("Playback Control");
     b.TextEdit("File Name or Number", m_fileText)->setAlignment(Qt::AlignCenter);
     b.Row();
-    b.Button("Search", [this] { return FileCommandFor(kSearch); });
-    b.Button("Play File", [this] { return FileCommandFor(kPlay); });
-    b.Button("Loop File", [this] { return FileCommandFor(kLoop); });
+    b.Button("Search", Reads(m_fileText), [this] { return FileCommandFor(kSearch); });
+    b.Button("Play File", Reads(m_fileText), [this] { return FileCommandFor(kPlay); });
+    b.Button("Loop File", Reads(m_fileText), [this] { return FileCommandFor(kLoop); });
     b.Row();
-    b.Button("Play Next", [this] { return FileCommandFor(kPlayNext); });
-    b.Button("Loop Next", [this] { return FileCommandFor(kLoopNext); });
+    b.Button("Play Next", Reads(m_fileText), [this] { return FileCommandFor(kPlayNext); });
+    b.Button("Loop Next", Reads(m_fileText), [this] { return FileCommandFor(kLoopNext); });
     b.Row();
     b.Button("Play", kPlay);
     b.Button("Loop", kLoop);
@@ -38,7 +38,7 @@ void CSonnetTabDlg::Build(CPageBuilder& b) {
     b.Button("List Files", kListFiles);
 
     b.Group("Media");
-    b.Button("Format", [this] { return FormatIfConfirmed(GetPrompter()); });
+    b.Button("Format", Reads(), [this] { return FormatIfConfirmed(GetPrompter()); });
 
     b.Column();
     b.Group("Audio Control");

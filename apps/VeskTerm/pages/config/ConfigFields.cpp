@@ -24,7 +24,8 @@ QLineEdit* Address(CProductPage& page, CPageBuilder& b, const QString& label, qu
                [edit, field]() -> QString {
                    *field = ParseAddress(edit->text());
                    return {};
-               }});
+               },
+               field});
     return edit;
 }
 
@@ -77,7 +78,8 @@ QComboBox* TextList(CProductPage& page, CPageBuilder& b, const QString& label, c
                        return refusal;
                    *field = list->currentText();
                    return {};
-               }});
+               },
+               field});
     return list;
 }
 

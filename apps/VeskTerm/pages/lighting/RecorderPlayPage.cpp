@@ -36,15 +36,17 @@ void CRecorderPlayPage::Build(CPageBuilder& b) {
     b.TextEdit(QStringLiteral("Cuename, Filename or File Number"), m_cue);
     b.Row();
     SendAllButton(*this, b, QStringLiteral("Play"), [this] { return PlayCommands(); });
-    SendAllButton(*this, b, QStringLiteral("Still"), [this] { return CueCommands(kStillCue); });
-    SendAllButton(*this, b, QStringLiteral("Clear Cue"), [this] { return CueCommands(kClearCue); });
+    SendAllButton(*this, b, QStringLiteral("Still"), Reads(m_cue).And(m_universes.Fields()),
+                  [this] { return CueCommands(kStillCue); });
+    SendAllButton(*this, b, QStringLiteral("Clear Cue"), Reads(m_cue).And(m_universes.Fields()),
+                  [this] { return CueCommands(kClearCue); });
 
     b.Group(QStringLiteral("Universe Controls"));
-    SendAllButton(*this, b, QStringLiteral("Stop"),
+    SendAllButton(*this, b, QStringLiteral("Stop"), m_universes.Fields(),
                   [this] { return PerUniverse(m_universes.Ticked(), {}, kStop); });
-    SendAllButton(*this, b, QStringLiteral("Resume"),
+    SendAllButton(*this, b, QStringLiteral("Resume"), m_universes.Fields(),
                   [this] { return PerUniverse(m_universes.Ticked(), {}, kResume); });
-    SendAllButton(*this, b, QStringLiteral("Still"),
+    SendAllButton(*this, b, QStringLiteral("Still"), m_universes.Fields(),
                   [this] { return PerUniverse(m_universes.Ticked(), {}, kStill); });
 }
 
@@ -64,12 +66,17 @@ QList<QByteArray> CRecorderPlayPage::PlayCommands() {
     }
     const QByteArray prefix =
         TimePrefix(mode, {m_crossfade != 0, m_useStartTime != 0, m_crossfadeTime, m_startTime});
-    // An empty argument, after the prompt, still plays: the command goes without one.
-    const QByteArray file = FormatFileArgument(WireText::Bytes(m_cue), GetPrompter());
-    return PerUniverse(m_universes.Ticked(), prefix + file, mode);
+    // An empty argument still plays when the prompt is answered with OK: the command goes without
+    // one. Cancel sends nothing.
+    const std::optional<QByteArray> file = OptionalFileArgument(WireText::Bytes(m_cue), GetPrompter());
+    if (!file)
+        return {};
+    return PerUniverse(m_universes.Ticked(), prefix + *file, mode);
 }
 
 QList<QByteArray> CRecorderPlayPage::CueCommands(const char* mnemonic) {
-    const QByteArray file = FormatFileArgument(WireText::Bytes(m_cue), GetPrompter());
-    return PerUniverse(m_universes.Ticked(), file, mnemonic);
+    const std::optional<QByteArray> file = OptionalFileArgument(WireText::Bytes(m_cue), GetPrompter());
+    if (!file)
+        return {};
+    return PerUniverse(m_universes.Ticked(), *file, mnemonic);
 }

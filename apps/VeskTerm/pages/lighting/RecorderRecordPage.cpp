@@ -52,7 +52,7 @@ void CRecorderRecordPage::Build(CPageBuilder& b) {
     b.Group(QStringLiteral("Record Control"));
     b.Action(QStringLiteral("Arm Recording"), [this] { Record(true); });
     b.Action(QStringLiteral("Record"), [this] { Record(false); });
-    b.Button(QStringLiteral("Stop"), [] { return PageCommand(AllUniverses(kStop)); });
+    b.Button(QStringLiteral("Stop"), Reads(), [] { return PageCommand(AllUniverses(kStop)); });
 }
 
 void CRecorderRecordPage::Record(bool arm) {

@@ -26,8 +26,13 @@ void CUniverseBoxes::Build(CPageBuilder& b) {
                      [box, ticked]() -> QString {
                          *ticked = box->isChecked() ? 1 : 0;
                          return {};
-                     }});
+                     },
+                     ticked});
     }
+}
+
+Reads CUniverseBoxes::Fields() const {
+    return Reads(m_ticked[0], m_ticked[1], m_ticked[2], m_ticked[3]);
 }
 
 RecorderCommands::Universes CUniverseBoxes::Ticked() const {
@@ -46,6 +51,17 @@ QPushButton* SendAllButton(CProductPage& page, CPageBuilder& b, const QString& l
     CProductPage* target = &page;
     return b.Action(label, [target, build = std::move(build)] {
         if (!target->ReadBack())
+            return;
+        for (const QByteArray& message : build())
+            target->Send(message);
+    });
+}
+
+QPushButton* SendAllButton(CProductPage& page, CPageBuilder& b, const QString& label, Reads reads,
+                           std::function<QList<QByteArray>()> build) {
+    CProductPage* target = &page;
+    return b.Action(label, [target, reads = std::move(reads), build = std::move(build)] {
+        if (!target->ReadBackOnly(reads.members))
             return;
         for (const QByteArray& message : build())
             target->Send(message);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "catalogue/PageBuilder.h"
 #include "pages/lighting/RecorderCommands.h"
 
 #include <QByteArray>
@@ -27,6 +28,8 @@ public:
     /// Adds the label and the boxes to the current row, hidden when the universe is fixed.
     void Build(CPageBuilder& b);
     RecorderCommands::Universes Ticked() const;
+    /// The four boxes, for a button that reads them.
+    Reads Fields() const;
 
 private:
     CProductPage& m_page;
@@ -39,4 +42,7 @@ RecorderCommands::Universes TickedOf(const std::array<int, RecorderCommands::kUn
 
 /// A button that reads the page's fields back, then sends every message build returns, in order.
 QPushButton* SendAllButton(CProductPage& page, CPageBuilder& b, const QString& label,
+                           std::function<QList<QByteArray>()> build);
+/// The same, reading back only the fields it names: a refused field elsewhere does not stop it.
+QPushButton* SendAllButton(CProductPage& page, CPageBuilder& b, const QString& label, Reads reads,
                            std::function<QList<QByteArray>()> build);

@@ -43,7 +43,8 @@ void COverseerTabDlg2::Build(CPageBuilder& b) {
 
     b.Column();
     m_timecode = b.Group(QStringLiteral("Timecode SMPTE/EBU"));
-    m_timeEdit = ConfigFields::Text(*this, b, QStringLiteral("Set Time"), m_time);
+    // Named apart from its Set Time button: a screen reader must tell the box from the button.
+    m_timeEdit = ConfigFields::Text(*this, b, QStringLiteral("Time"), m_time);
     b.Button(QStringLiteral("Set Time"), [this] { return ArgumentCommand(m_time, kTime); });
     b.Button(QStringLiteral("Get Time"), kTime);
     b.Row();

@@ -29,13 +29,14 @@ void CBourreeTabDlg::Build(CPageBuilder& b) {
     b.Column();
     b.Group("Video Configuration");
     m_outputFormat = PlaceList(b, "Output Format");
-    b.FieldButton("Output Format", "Set", [this] {
+    b.FieldButton("Output Format", "Set", Reads(), [this] {
         return CodeCommand(OutputFormatCode(m_outputFormats, m_outputFormat->currentText()), kOutputFormat);
     });
     b.FieldButton("Output Format", "Get", kOutputFormat);
     b.Row();
     m_colorspace = PlaceList(b, "Colorspace");
-    b.FieldButton("Colorspace", "Set", [this] { return ColorspaceCommand(m_colorspace->currentText()); });
+    b.FieldButton("Colorspace", "Set", Reads(),
+                  [this] { return ColorspaceCommand(m_colorspace->currentText()); });
     b.FieldButton("Colorspace", "Get", kColorspace);
 
     b.Group("Mute Control");
@@ -44,7 +45,7 @@ void CBourreeTabDlg::Build(CPageBuilder& b) {
     b.LabelledButtons("Video:", {{"Off", SwitchCommand(false, kVideo)}, {"On", SwitchCommand(true, kVideo)}});
 
     b.Group("Media");
-    b.Button("Format", [this] { return IfConfirmed(kFormat); });
+    b.Button("Format", Reads(), [this] { return IfConfirmed(kFormat); });
 }
 
 void CBourreeTabDlg::OnInitPage() {

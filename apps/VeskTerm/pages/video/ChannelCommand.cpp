@@ -2,6 +2,8 @@
 
 #include "terminal/WireText.h"
 
+#include <QRegularExpression>
+
 namespace ChannelCommand {
 
 QByteArray Compose(const QByteArray& value, const QByteArray& selector, const char* mnemonic) {
@@ -111,8 +113,22 @@ QByteArray ImmediateText(const QString& text) {
     return Text(text, {}, kBannerText);
 }
 
+QByteArray ColorPair(const QString& box) {
+    static const QRegularExpression hex(QStringLiteral("^[0-9A-Fa-f]{1,2}$"));
+    if (!hex.match(box).hasMatch())
+        return {};
+    return WireText::Bytes(box.rightJustified(2, QLatin1Char('0')));
+}
+
 QByteArray ManualColor(const QString& red, const QString& green, const QString& blue) {
-    return Text(red + green + blue, {}, kBannerColor);
+    const QByteArray r = ColorPair(red), g = ColorPair(green), b = ColorPair(blue);
+    if (r.isEmpty() || g.isEmpty() || b.isEmpty())
+        return {};
+    return r + g + b + kBannerColor;
+}
+
+QString ColorPairRefusal(const QString& boxLabel) {
+    return QStringLiteral("%1 must be one or two hexadecimal digits (0 to FF).").arg(boxLabel);
 }
 
 QByteArray BannerSize(int size) {

@@ -108,8 +108,15 @@ QByteArray ReversedSwitch(bool on, const char* mnemonic);
 QByteArray OutputMode(const QString& mode);
 /// The "Immediate Text" as typed and "BT"; empty (send nothing) for an empty text.
 QByteArray ImmediateText(const QString& text);
-/// The three colour boxes run together as typed (not checked, not filled up) and "BC".
+/// A manual colour box as it goes out: one or two hexadecimal digits, a single digit filled to two
+/// with a leading 0 ("F" -> "0F") so the other colours never shift; empty for anything else.
+QByteArray ColorPair(const QString& box);
+/// The three colour pairs run together and "BC"; empty (send nothing) when a box is not one or two
+/// hexadecimal digits.
 QByteArray ManualColor(const QString& red, const QString& green, const QString& blue);
+/// What the page says when a colour box holds no pair: "Red must be one or two hexadecimal digits
+/// (0 to FF)."
+QString ColorPairRefusal(const QString& boxLabel);
 /// A font size 0..150 ("%d") and "BS"; empty (send nothing) outside that range.
 QByteArray BannerSize(int size);
 inline constexpr int kMaxBannerSize = 150;

@@ -14,7 +14,7 @@ QPushButton* Button(CPageBuilder& b, const QString& label, const Selector& selec
                     const char* mnemonic) {
     if (!selector.read)
         return b.Button(label, ChannelCommand::Compose(value, selector.fixed, mnemonic));
-    return b.Button(label, [selector, value, mnemonic] {
+    return b.Button(label, selector.fields, [selector, value, mnemonic] {
         return ChannelCommand::Compose(value, selector.Get(), mnemonic);
     });
 }
@@ -32,7 +32,7 @@ void OffOn(CPageBuilder& b, const QString& label, const Selector& selector, cons
         else if (!selector.read)
             b.FieldButton(field, text, ChannelCommand::Compose(value, selector.fixed, mnemonic));
         else
-            b.FieldButton(field, text, [selector, value, mnemonic] {
+            b.FieldButton(field, text, selector.fields, [selector, value, mnemonic] {
                 return ChannelCommand::Compose(value, selector.Get(), mnemonic);
             });
     }
@@ -59,7 +59,7 @@ void FileSearch(CProductPage& page, CPageBuilder& b, const QString& fieldLabel, 
     }
     QString* field = &text;
     CProductPage* owner = &page;
-    b.Button(buttonLabel, [owner, field, selector, mnemonic] {
+    b.Button(buttonLabel, Reads(text).And(selector.fields), [owner, field, selector, mnemonic] {
         return ChannelCommand::File(FileArgument(*owner, *field), selector.Get(), mnemonic);
     });
 }
@@ -81,7 +81,8 @@ QComboBox* ButtonList(CProductPage& page, CPageBuilder& b, const QString& button
                [list, field]() -> QString {
                    *field = list->currentIndex();
                    return {};
-               }});
+               },
+               field});
     return list;
 }
 

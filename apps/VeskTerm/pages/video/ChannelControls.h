@@ -1,5 +1,6 @@
 #pragma once
 
+#include "catalogue/PageBuilder.h"
 #include "catalogue/PageCommand.h"
 #include "pages/video/ChannelCommand.h"
 
@@ -21,19 +22,21 @@ class QWidget;
 namespace ChannelControls {
 
 /// What a command is addressed to: a fixed selector (empty where the command has none), for a
-/// button that sends a fixed message and reads no field; or one read at the press, after the
-/// page's fields were read back (a channel or group list, the broadcast box).
+/// button that sends a fixed message and reads no field; or one read at the press from the fields
+/// it names (a channel or group list, the broadcast box), after they were read back.
 struct Selector {
     Selector(const char* fixed = "") : fixed(fixed) {}
-    static Selector ReadAtPress(std::function<QByteArray()> read) {
+    static Selector ReadAtPress(std::function<QByteArray()> read, Reads fields) {
         Selector selector;
         selector.read = std::move(read);
+        selector.fields = std::move(fields);
         return selector;
     }
     QByteArray Get() const { return read ? read() : fixed; }
 
     QByteArray fixed;
     std::function<QByteArray()> read;
+    Reads fields; ///< what read uses
 };
 
 /// A button sending value, the selector and the mnemonic.

@@ -3,6 +3,7 @@
 #include "catalogue/PageBuilder.h"
 #include "pages/video/ChannelCommand.h"
 #include "pages/video/ChannelControls.h"
+#include "terminal/Prompter.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -21,11 +22,11 @@ CLanternBanTab::CLanternBanTab(CommandTarget& target, QWidget* parent) : CProduc
 void CLanternBanTab::Build(CPageBuilder& b) {
     b.Group("Banner Control");
     b.TextEdit("Filename or #", m_fileText);
-    ReadingButton(b, "Search File",
+    ReadingButton(b, "Search File", Reads(m_fileText),
                   [this] { return File(FileArgument(*this, m_fileText), kBannerChannel, kSearch); });
     b.Row();
     b.TextEdit("Immediate Text", m_bannerText);
-    ReadingButton(b, "Banner Text", [this] { return ImmediateText(m_bannerText); });
+    ReadingButton(b, "Banner Text", Reads(m_bannerText), [this] { return ImmediateText(m_bannerText); });
 
     b.Group("Position");
     Button(b, "Top", {}, "T", kBannerPosition);
@@ -47,47 +48,46 @@ void CLanternBanTab::Build(CPageBuilder& b) {
     b.FieldButton("Direction", "->", Compose("R", {}, kBannerDirection));
     b.Row();
     ButtonList(*this, b, "Velocity", LanternSpeeds(), m_speed);
-    ReadingButton(b, "Velocity",
+    ReadingButton(b, "Velocity", Reads(m_speed),
                   [this] { return FirstCharacter(LanternSpeeds().value(m_speed), {}, kBannerSpeed); });
 
     b.Group("Font");
     m_colorList = ButtonList(*this, b, "Color", LanternColors(), m_color);
-    ReadingButton(b, "Color", [this] { return ColorCommand(); });
+    ReadingButton(b, "Color", Reads(m_color, m_red, m_green, m_blue), [this] { return ColorCommand(); });
     b.Row();
     ColorBox(b, "Red", m_red);
     ColorBox(b, "Green", m_green);
     ColorBox(b, "Blue", m_blue);
     b.Row();
     ButtonList(*this, b, "Font", LanternFonts(), m_font);
-    ReadingButton(b, "Font", [this] { return Quoted(LanternFonts().value(m_font), {}, kBannerFont); });
+    ReadingButton(b, "Font", Reads(m_font),
+                  [this] { return Quoted(LanternFonts().value(m_font), {}, kBannerFont); });
     b.Row();
     b.IntEdit("Set:", m_size);
     // The one button that a size which is no integer stops.
-    b.Button("Size", [this] { return BannerSize(m_size); });
+    b.Button("Size", Reads(m_size), [this] { return BannerSize(m_size); });
 
     // Filling the list (first display, coming back) changes the boxes' state as well as the user does.
     connect(m_colorList, &QComboBox::currentIndexChanged, this, [this] { EnableColorBoxes(); });
-    connect(m_colorList, &QComboBox::activated, this, [this] { ReadFields(); });
+    connect(m_colorList, &QComboBox::activated, this, [this] { ReadBackOnly({&m_color, &m_size}); });
 }
 
-void CLanternBanTab::ReadingButton(CPageBuilder& b, const QString& label,
+void CLanternBanTab::ReadingButton(CPageBuilder& b, const QString& label, Reads reads,
                                    std::function<PageCommand()> build) {
-    b.Action(label, [this, build = std::move(build)] {
-        ReadFields();
+    b.Action(label, [this, reads = std::move(reads), build = std::move(build)] {
+        // A refused field of the button's own stops it: its previous value must not go out instead.
+        if (!ReadBackOnly(reads.members))
+            return;
+        ReadBackOnly({&m_size}); // reported only: the button does not send the size
         Send(build());
     });
-}
-
-void CLanternBanTab::ReadFields() {
-    // A refused field stops the first pass where it stands; the second reads the others.
-    if (!ReadBack())
-        ReadBack(ReadBackMode::Quiet);
 }
 
 QLineEdit* CLanternBanTab::ColorBox(CPageBuilder& b, const QString& label, QString& member) {
     QLineEdit* edit = b.TextEdit(label, member);
     edit->setMaxLength(kColorBoxLength);
     m_colorBoxes << edit;
+    m_colorEdits << edit;
     for (QLabel* text : findChildren<QLabel*>())
         if (text->buddy() == edit)
             m_colorBoxes << text;
@@ -100,9 +100,23 @@ void CLanternBanTab::EnableColorBoxes() {
         widget->setEnabled(manual);
 }
 
-PageCommand CLanternBanTab::ColorCommand() const {
+PageCommand CLanternBanTab::ColorCommand() {
     const QString color = LanternColors().value(m_color);
-    if (color == QLatin1String(kManualColor))
-        return ManualColor(m_red, m_green, m_blue);
-    return Quoted(color, {}, kBannerColor);
+    if (color != QLatin1String(kManualColor))
+        return Quoted(color, {}, kBannerColor);
+    // A box that is not a pair would shift the other colours or send a letter the player misreads.
+    const QString* boxes[] = {&m_red, &m_green, &m_blue};
+    const char* labels[] = {"Red", "Green", "Blue"};
+    for (int i = 0; i < 3; ++i) {
+        if (!ColorPair(*boxes[i]).isEmpty())
+            continue;
+        GetPrompter().Show({ColorPairRefusal(QString::fromLatin1(labels[i])),
+                            {},
+                            Prompter::Buttons::Ok,
+                            Prompter::Icon::Warning});
+        m_colorEdits[i]->setFocus(Qt::OtherFocusReason);
+        m_colorEdits[i]->selectAll();
+        return {};
+    }
+    return ManualColor(m_red, m_green, m_blue);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "catalogue/PageBuilder.h"
 #include "catalogue/ProductPage.h"
 
 #include <QList>
@@ -21,14 +22,15 @@ protected:
     void Build(CPageBuilder& b) override;
 
 private:
-    /// A button that reads every field and sends what build returns. The size box is read with
-    /// the rest: a size that is no integer is reported, and the button still sends its own fields.
-    void ReadingButton(CPageBuilder& b, const QString& label, std::function<PageCommand()> build);
-    void ReadFields();
+    /// A button that reads the fields it names and sends what build returns; a refused one of them
+    /// is reported and nothing is sent. A size box that holds no integer is reported as well, and
+    /// the button still sends its own fields.
+    void ReadingButton(CPageBuilder& b, const QString& label, Reads reads,
+                       std::function<PageCommand()> build);
     QLineEdit* ColorBox(CPageBuilder& b, const QString& label, QString& member);
     /// The red, green and blue boxes are for "Manual" only.
     void EnableColorBoxes();
-    PageCommand ColorCommand() const;
+    PageCommand ColorCommand();
 
     QString m_fileText = QStringLiteral("1");
     QString m_bannerText;
@@ -41,4 +43,5 @@ private:
     int m_size = 24;
     QComboBox* m_colorList = nullptr;
     QList<QWidget*> m_colorBoxes;
+    QList<QLineEdit*> m_colorEdits; ///< red, green, blue
 };

@@ -8,8 +8,10 @@ using namespace ChannelCommand;
 using namespace ChannelControls;
 
 void CLanternPlayFile::BuildPlayAndLoop(CPageBuilder& b, const Selector& selector) {
-    b.Button("Play", [this, selector] { return PlayCommand(selector.Get(), SingleChannel::kPlay); });
-    b.Button("Loop", [this, selector] { return PlayCommand(selector.Get(), SingleChannel::kLoop); });
+    b.Button("Play", Reads(m_append).And(selector.fields),
+             [this, selector] { return PlayCommand(selector.Get(), SingleChannel::kPlay); });
+    b.Button("Loop", Reads(m_append).And(selector.fields),
+             [this, selector] { return PlayCommand(selector.Get(), SingleChannel::kLoop); });
 }
 
 void CLanternPlayFile::BuildSearch(CPageBuilder& b, const Selector& selector) {
@@ -24,5 +26,7 @@ PageCommand CLanternPlayFile::PlayCommand(const QByteArray& selector, const char
     // The file box is not looked at while the box is clear.
     if (!m_append)
         return Compose({}, selector, mnemonic);
+    if (!m_page.ReadBackOnly({&m_fileText}))
+        return {};
     return File(FileArgument(m_page, m_fileText), selector, mnemonic);
 }

@@ -15,7 +15,8 @@ CLanternTabDlg::CLanternTabDlg(CommandTarget& target, QWidget* parent) : CProduc
 
 void CLanternTabDlg::Build(CPageBuilder& b) {
     // The box's state at the press counts.
-    const Selector video = Selector::ReadAtPress([this] { return VideoSelector(m_broadcast != 0); });
+    const Selector video =
+        Selector::ReadAtPress([this] { return VideoSelector(m_broadcast != 0); }, Reads(m_broadcast));
     b.Group("Video Control");
     m_playFile.BuildPlayAndLoop(b, video);
     Button(b, "Stop", video, {}, kStop);
@@ -48,7 +49,7 @@ void CLanternTabDlg::Build(CPageBuilder& b) {
 }
 
 void CLanternTabDlg::SetOutput() {
-    if (!ReadBack())
+    if (!ReadBackOnly({&m_outputText}))
         return;
     Send(OutputMode(m_outputText));
     GetPrompter().Show({QString::fromLatin1(kOutputModeNotice),

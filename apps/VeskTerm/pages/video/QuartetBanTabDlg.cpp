@@ -17,15 +17,15 @@ void CQuartetBanTabDlg::Build(CPageBuilder& b) {
     FileSearch(*this, b, "Filename or #", m_channelFile, "Search", channel, kSearch);
     b.Row();
     ButtonList(*this, b, "Set Color", QuartetColors(), m_color);
-    b.Button("Set Color",
+    b.Button("Set Color", Reads(m_color).And(channel.fields),
              [this, channel] { return Quoted(QuartetColors().value(m_color), channel.Get(), kBannerColor); });
     b.Row();
     ButtonList(*this, b, "Set Font", QuartetFonts(), m_font);
-    b.Button("Set Font",
+    b.Button("Set Font", Reads(m_font).And(channel.fields),
              [this, channel] { return Quoted(QuartetFonts().value(m_font), channel.Get(), kBannerFont); });
     b.Row();
     ButtonList(*this, b, "Banner Speed", QuartetSpeeds(), m_speed);
-    b.Button("Banner Speed", [this, channel] {
+    b.Button("Banner Speed", Reads(m_speed).And(channel.fields), [this, channel] {
         return FirstCharacter(QuartetSpeeds().value(m_speed), channel.Get(), kBannerSpeed);
     });
     b.Row();
@@ -33,7 +33,8 @@ void CQuartetBanTabDlg::Build(CPageBuilder& b) {
     text->setAlignment(Qt::AlignLeft);
     PlaceBesideButton(b, text, "Banner Text");
     b.BindText(text, m_bannerText);
-    b.Button("Banner Text", [this, channel] { return Text(m_bannerText, channel.Get(), kBannerText); });
+    b.Button("Banner Text", Reads(m_bannerText).And(channel.fields),
+             [this, channel] { return Text(m_bannerText, channel.Get(), kBannerText); });
 
     b.Group("Position");
     Button(b, "Top", channel, "T", kBannerPosition);

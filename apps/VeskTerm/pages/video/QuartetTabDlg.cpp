@@ -23,22 +23,24 @@ void CQuartetTabDlg::Build(CPageBuilder& b) {
     FileSearch(*this, b, {}, m_channelFile, "Search", channel, kSearch);
     b.Row();
     m_assignList = ButtonList(*this, b, "Assign Group", {}, m_assign);
-    b.Button("Assign Group",
+    b.Button("Assign Group", Reads(m_assign).And(channel.fields),
              [this, channel] { return AssignGroup(m_assignList->itemText(m_assign), channel.Get()); });
     b.Row();
     ButtonList(*this, b, "Aspect", QuartetAspects(), m_aspect);
-    b.Button("Aspect", [this, channel] { return Position(m_aspect, channel.Get(), kAspect); });
+    b.Button("Aspect", Reads(m_aspect).And(channel.fields),
+             [this, channel] { return Position(m_aspect, channel.Get(), kAspect); });
     b.Row();
     ButtonList(*this, b, "Output", QuartetOutputs(), m_output);
-    b.Button("Output",
+    b.Button("Output", Reads(m_output).And(channel.fields),
              [this, channel] { return Text(QuartetOutputs().value(m_output), channel.Get(), kVideo); });
     b.Row();
     ButtonList(*this, b, "Colorspace", QuartetColorspaces(), m_colorspace);
-    b.Button("Colorspace", [this, channel] { return Position(m_colorspace, channel.Get(), kColorspace); });
+    b.Button("Colorspace", Reads(m_colorspace).And(channel.fields),
+             [this, channel] { return Position(m_colorspace, channel.Get(), kColorspace); });
     b.Row();
-    OffOn(b, "Video:", channel, kVideo);
+    OffOn(b, "Video", channel, kVideo);
     b.Row();
-    OffOn(b, "Audio:", channel, kAudio);
+    OffOn(b, "Audio", channel, kAudio);
     b.Row();
     Button(b, "Status", channel, {}, kStatus);
     Button(b, "Reset", channel, {}, kReset);

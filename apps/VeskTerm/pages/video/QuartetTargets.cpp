@@ -36,12 +36,12 @@ void CQuartetTargets::FillGroups(const ProductInfo* product) {
 
 ChannelControls::Selector CQuartetTargets::Channel() const {
     return ChannelControls::Selector::ReadAtPress(
-        [this] { return ChannelSelector(m_channelList->itemText(m_channel)); });
+        [this] { return ChannelSelector(m_channelList->itemText(m_channel)); }, Reads(m_channel));
 }
 
 ChannelControls::Selector CQuartetTargets::Group() const {
     return ChannelControls::Selector::ReadAtPress(
-        [this] { return WireText::Bytes(m_groupList->itemText(m_group)); });
+        [this] { return WireText::Bytes(m_groupList->itemText(m_group)); }, Reads(m_group));
 }
 
 int ChannelCountOf(const ProductInfo* product) {

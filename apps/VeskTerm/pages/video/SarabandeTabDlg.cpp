@@ -13,7 +13,7 @@ void CSarabandeTabDlg::Build(CPageBuilder& b) {
     m_playback.Build(b, kListFiles);
 
     b.Group("Media");
-    b.Button("Format", [this] { return IfConfirmed(kFormat); });
+    b.Button("Format", Reads(), [this] { return IfConfirmed(kFormat); });
 
     b.Column();
     b.Group("Video Controls");

@@ -15,31 +15,31 @@ CSpindleControlTabDlg::CSpindleControlTabDlg(CommandTarget& target, QWidget* par
 
 void CSpindleControlTabDlg::Build(CPageBuilder& b) {
     b.Group("SMPTE/EBU Control");
-    b.Button("Enable", SpindleGated(*this, kChaseEnable));
-    b.Button("Disable", SpindleGated(*this, kChaseDisable));
-    b.Button("Pause", SpindleGated(*this, kChasePause));
-    b.Button("Idle", SpindleGated(*this, kChaseIdle));
+    b.Button("Enable", Reads(), SpindleGated(*this, kChaseEnable));
+    b.Button("Disable", Reads(), SpindleGated(*this, kChaseDisable));
+    b.Button("Pause", Reads(), SpindleGated(*this, kChasePause));
+    b.Button("Idle", Reads(), SpindleGated(*this, kChaseIdle));
     b.Row();
-    b.Button("Get Version", SpindleGated(*this, kControllerVersion));
-    b.Button("Get Status", SpindleGated(*this, kChaseStatus));
+    b.Button("Get Version", Reads(), SpindleGated(*this, kControllerVersion));
+    b.Button("Get Status", Reads(), SpindleGated(*this, kChaseStatus));
     b.Row();
     m_timeEdit = b.TextEdit("Current SMPTE Time", m_time);
     m_timeEdit->setAlignment(Qt::AlignCenter);
-    b.FieldButton("Current SMPTE Time", "Set", SpindleGated(*this, [this] {
+    b.FieldButton("Current SMPTE Time", "Set", Reads(m_time), SpindleGated(*this, [this] {
                       return PageCommand(WireText::Bytes(m_time) + kCurrentTime);
                   }));
-    b.FieldButton("Current SMPTE Time", "Get", SpindleGated(*this, kCurrentTime));
+    b.FieldButton("Current SMPTE Time", "Get", Reads(), SpindleGated(*this, kCurrentTime));
 
     b.Group("A/V Setup");
     m_videoFormat = PlaceList(b, "Video Format", VideoFormats());
-    b.FieldButton("Video Format", "Set",
+    b.FieldButton("Video Format", "Set", Reads(),
                   SpindleGated(*this, [this] { return VideoFormatCommand(m_videoFormat->currentText()); }));
-    b.FieldButton("Video Format", "Get", SpindleGated(*this, kVideoFormat));
+    b.FieldButton("Video Format", "Get", Reads(), SpindleGated(*this, kVideoFormat));
     b.Row();
     m_sampleRate = PlaceList(b, "Sample Rate", SampleRates());
-    b.FieldButton("Sample Rate", "Set",
+    b.FieldButton("Sample Rate", "Set", Reads(),
                   SpindleGated(*this, [this] { return SampleRateCommand(m_sampleRate->currentText()); }));
-    b.FieldButton("Sample Rate", "Get", SpindleGated(*this, kSampleRate));
+    b.FieldButton("Sample Rate", "Get", Reads(), SpindleGated(*this, kSampleRate));
 }
 
 void CSpindleControlTabDlg::OnInitPage() {

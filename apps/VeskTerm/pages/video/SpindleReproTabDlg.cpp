@@ -42,10 +42,12 @@ void CSpindleReproTabDlg::Build(CPageBuilder& b) {
     file->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), file));
     b.Row();
     auto fileButton = [&](const char* label, const char* normal, const char* sided) {
-        return b.Button(label, SpindleGated(*this, [=, this] { return FileCommandFor(normal, sided); }));
+        return b.Button(label, Reads(m_fileText),
+                        SpindleGated(*this, [=, this] { return FileCommandFor(normal, sided); }));
     };
     auto addressButton = [&](const char* label, const char* normal, const char* sided) {
-        return b.Button(label, SpindleGated(*this, [=, this] { return AddressCommandFor(normal, sided); }));
+        return b.Button(label, Reads(),
+                        SpindleGated(*this, [=, this] { return AddressCommandFor(normal, sided); }));
     };
     m_normalModeOnly.push_back(fileButton("Search", kSearch, nullptr));
     fileButton("Play File", kPlay, kSidePlay);
@@ -65,34 +67,35 @@ void CSpindleReproTabDlg::Build(CPageBuilder& b) {
     m_normalModeOnly.push_back(addressButton("Pause", kPause, nullptr));
     b.Row();
     // A version belongs to the whole reproducer: no side in any mode.
-    m_singleReproducerOnly.push_back(b.Button(
-        "Get Version", SpindleGated(*this, [this] { return AddressedCommand({}, Address(), kVersion); })));
+    m_singleReproducerOnly.push_back(b.Button("Get Version", Reads(), SpindleGated(*this, [this] {
+                                                  return AddressedCommand({}, Address(), kVersion);
+                                              })));
     m_singleReproducerOnly.push_back(addressButton("Get Status", kStatus, kStatus));
     m_singleReproducerOnly.push_back(addressButton("Get File", kFileName, kFileName));
 
     b.Column();
     b.Group("Mute Control");
-    b.Button("Audio Off", SpindleGated(*this, [this] { return SwitchFor(false, kAudio, true); }));
-    b.Button("Audio On", SpindleGated(*this, [this] { return SwitchFor(true, kAudio, true); }));
+    b.Button("Audio Off", Reads(), SpindleGated(*this, [this] { return SwitchFor(false, kAudio, true); }));
+    b.Button("Audio On", Reads(), SpindleGated(*this, [this] { return SwitchFor(true, kAudio, true); }));
     b.Row();
-    b.Button("Video Off", SpindleGated(*this, [this] { return SwitchFor(false, kVideo, false); }));
-    b.Button("Video On", SpindleGated(*this, [this] { return SwitchFor(true, kVideo, false); }));
+    b.Button("Video Off", Reads(), SpindleGated(*this, [this] { return SwitchFor(false, kVideo, false); }));
+    b.Button("Video On", Reads(), SpindleGated(*this, [this] { return SwitchFor(true, kVideo, false); }));
 
     b.Group("Video Configuration");
     m_outputFormat = PlaceList(b, "Output Format");
     // The output format is the player's, not the protocol's: these two send with any protocol.
     m_outputFormatControls = {
         m_outputFormat,
-        b.FieldButton("Output Format", "Set",
+        b.FieldButton("Output Format", "Set", Reads(),
                       [this] { return OutputFormatCommand(m_outputFormat->currentText(), Address()); }),
         b.FieldButton("Output Format", "Get", kOutputFormat),
     };
     b.Row();
     m_colorspace = PlaceList(b, "Colorspace");
-    b.FieldButton("Colorspace", "Set", SpindleGated(*this, [this] {
+    b.FieldButton("Colorspace", "Set", Reads(), SpindleGated(*this, [this] {
                       return ColorspaceCommand(m_colorspace->currentText(), Address());
                   }));
-    m_singleReproducerOnly.push_back(b.FieldButton("Colorspace", "Get", SpindleGated(*this, [this] {
+    m_singleReproducerOnly.push_back(b.FieldButton("Colorspace", "Get", Reads(), SpindleGated(*this, [this] {
                                                        return AddressedCommand({}, Address(), kColorspace);
                                                    })));
 }

@@ -62,9 +62,17 @@ INSTANTIATE_TEST_SUITE_P(
         MessageCase{"ImmediateText", ImmediateText("Hi there"), "Hi thereBT"},
         MessageCase{"ImmediateTextEmpty", ImmediateText({}), ""},
         MessageCase{"ManualColor", ManualColor("FF", "80", "00"), "FF8000BC"},
-        MessageCase{"ManualColorShort", ManualColor("F", "", "0"), "F0BC"},
-        MessageCase{"SizeZero", BannerSize(0), "0BS"}, MessageCase{"Size150", BannerSize(150), "150BS"},
-        MessageCase{"Size151", BannerSize(151), ""}, MessageCase{"SizeNegative", BannerSize(-1), ""}),
+        // One pair per box: a single digit is filled, never shifted into the next colour.
+        MessageCase{"ManualColorSingleDigitFilled", ManualColor("F", "FF", "FF"), "0FFFFFBC"},
+        MessageCase{"ManualColorAllSingle", ManualColor("1", "a", "0"), "010a00BC"},
+        MessageCase{"ManualColorEmptyBox", ManualColor("F", "", "0"), ""},
+        MessageCase{"ManualColorNotHex", ManualColor("G", "00", "00"), ""},
+        MessageCase{"ManualColorThreeDigits", ManualColor("FF", "FFF", "00"), ""},
+        MessageCase{"ManualColorSign", ManualColor("FF", "+F", "00"), ""},
+        MessageCase{"ColorPairTwo", ColorPair("aB"), "aB"}, MessageCase{"ColorPairOne", ColorPair("7"), "07"},
+        MessageCase{"ColorPairBlank", ColorPair(" 7"), ""}, MessageCase{"SizeZero", BannerSize(0), "0BS"},
+        MessageCase{"Size150", BannerSize(150), "150BS"}, MessageCase{"Size151", BannerSize(151), ""},
+        MessageCase{"SizeNegative", BannerSize(-1), ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ChannelCommandLists, FollowTheChannelCount) {

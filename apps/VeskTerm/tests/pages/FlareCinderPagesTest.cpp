@@ -25,6 +25,10 @@ const Page kCinderRecord = Make<CCinderRecTabDlg>();
 const Page kCinderSet = Make<CCinderSetTabDlg>();
 
 const QString kFilePrompt = QStringLiteral("Enter file name or number(0-99999)");
+const QString kEuro = QStringLiteral("\u20ac");
+const QString kEuroRefused = QStringLiteral(
+    "The character '\u20ac' cannot be sent to the product. Please use only 8-bit characters (letters, digits "
+    "and the accented letters of Western European languages).");
 const QString kOneUniverse = QStringLiteral(
     "Cannot Send a specific .dmx filename or file number to more than one universe. Use a Cue Name instead "
     "(no .dmx extension)");
@@ -97,11 +101,34 @@ INSTANTIATE_TEST_SUITE_P(
         FlarePlay("StillEmptyCue", {{{kCue, ""}}, {}}, "Play/Still", {"u1SC"}, {kFilePrompt}),
         FlarePlay("ClearCue", {{{kCue, "Finale"}}, {}}, "Play/Clear Cue", {"\"Finale\"u1CL"}),
         FlarePlay("ClearEmptyCue", {{{kCue, ""}}, {}}, "Play/Clear Cue", {"u1CL"}, {kFilePrompt}),
+        // Cancel on the empty-cue prompt means "do not send".
+        Answering(FlarePlay("EmptyCueCancelledPlaysNothing", {{{kCue, ""}}, {{kU2, true}}}, "Play/Play", {},
+                            {kFilePrompt}),
+                  {Prompter::Answer::Cancel}),
+        Answering(FlarePlay("SixDigitsCancelledPlaysNothing", {{{kCue, "123456"}}, {}}, "Play/Play", {},
+                            {kFilePrompt}),
+                  {Prompter::Answer::Cancel}),
+        Answering(FlarePlay("StillEmptyCueCancelled", {{{kCue, ""}}, {}}, "Play/Still", {}, {kFilePrompt}),
+                  {Prompter::Answer::Cancel}),
+        Answering(FlarePlay("ClearEmptyCueCancelled", {{{kCue, ""}}, {}}, "Play/Clear Cue", {},
+                            {kFilePrompt}),
+                  {Prompter::Answer::Cancel}),
+        Answering(FlarePlay("EmptyCueOkPlaysWithoutArgument", {{{kCue, ""}}, {}}, "Play/Play", {"u1PL"},
+                            {kFilePrompt}),
+                  {Prompter::Answer::Ok}),
         FlarePlay("StopAllFour", {{}, {{kU2, true}, {kU3, true}, {kU4, true}}}, "Universe Controls/Stop",
                   {"u1RJ", "u2RJ", "u3RJ", "u4RJ"}),
         FlarePlay("StopNone", {{}, {{kU1, false}}}, "Universe Controls/Stop", {}),
         FlarePlay("ResumeTakesNoCue", {{{kCue, ""}}, {}}, "Universe Controls/Resume", {"u1PL"}),
-        FlarePlay("StillUniverse", {{}, {{kU1, false}, {kU3, true}}}, "Universe Controls/Still", {"u3ST"})),
+        FlarePlay("StillUniverse", {{}, {{kU1, false}, {kU3, true}}}, "Universe Controls/Still", {"u3ST"}),
+        // A refused cue stops the buttons that send it, and only those.
+        FlarePlay("StillRefusedCueSendsNothing", {{{kCue, kEuro}}, {}}, "Play/Still", {}, {kEuroRefused}),
+        FlarePlay("ClearRefusedCueSendsNothing", {{{kCue, kEuro}}, {}}, "Play/Clear Cue", {}, {kEuroRefused}),
+        FlarePlay("PlayRefusedCueSendsNothing", {{{kCue, kEuro}}, {}}, "Play/Play", {}, {kEuroRefused}),
+        FlarePlay("StopNotBlockedByRefusedCue", {{{kCue, kEuro}}, {{kU2, true}}}, "Universe Controls/Stop",
+                  {"u1RJ", "u2RJ"}),
+        FlarePlay("ResumeNotBlockedByRefusedCue", {{{kCue, kEuro}}, {}}, "Universe Controls/Resume",
+                  {"u1PL"})),
     CaseName);
 
 // Record page ----------------------------------------------------------------------------------------
@@ -161,8 +188,9 @@ constexpr char kSetU4[] = "Set/Universe 4";
 constexpr char kChannel[] = "Force (Hold) Channel Value/Channel";
 constexpr char kValue[] = "Force (Hold) Channel Value/Value";
 
-ClickCase FlareSet(const char* name, Input input, const char* button, QList<QByteArray> sent) {
-    return On(kFlareSetPage, "Flare", name, std::move(input), button, std::move(sent));
+ClickCase FlareSet(const char* name, Input input, const char* button, QList<QByteArray> sent,
+                   QStringList prompts = {}) {
+    return On(kFlareSetPage, "Flare", name, std::move(input), button, std::move(sent), std::move(prompts));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -171,6 +199,14 @@ INSTANTIATE_TEST_SUITE_P(
         FlareSet("ForceAtOpen", {}, "Force (Hold) Channel Value/Set", {"001000u1FV"}),
         FlareSet("ForceWide", {{{kChannel, "512"}, {kValue, "255"}}, {}}, "Force (Hold) Channel Value/Set",
                  {"512255u1FV"}),
+        FlareSet("ForceRefusedChannelSendsNothing", {{{kChannel, kEuro}}, {}},
+                 "Force (Hold) Channel Value/Set", {}, {kEuroRefused}),
+        FlareSet("FeedThroughNotBlockedByRefusedChannel", {{{kChannel, kEuro}}, {}}, "DMX FeedThrough/On",
+                 {"1u1FT"}),
+        FlareSet("ClearAllSetsNotBlockedByRefusedValue", {{{kValue, kEuro}}, {}},
+                 "Force (Hold) Channel Value/Clear All Sets", {"u1FC"}),
+        FlareSet("PriorityNotBlockedByRefusedValue", {{{kValue, kEuro}}, {}},
+                 "PileOn Setting (All Universes)/Last Takes Priority", {"1PP"}),
         FlareSet("ForceTextPaddedNotChecked", {{{kChannel, "1-5"}, {kValue, "7"}}, {}},
                  "Force (Hold) Channel Value/Set", {"1-5007u1FV"}),
         FlareSet("ForceLongTextKeptWhole", {{{kChannel, "1000"}, {kValue, "42"}}, {}},
@@ -199,6 +235,9 @@ ClickCase Cinder(const char* name, PageKind page, Input input, const char* butto
 INSTANTIATE_TEST_SUITE_P(
     CinderPages, RecorderClicks,
     ::testing::Values(Cinder("Stop", kCinderPlayPage, {}, "Universe Controls/Stop", {"u1RJ"}),
+                      Answering(On(kCinderPlayPage, "Cinder", "EmptyCueCancelledPlaysNothing",
+                                   {{{kCue, ""}}, {}}, "Play/Play", {}, {kFilePrompt}),
+                                {Prompter::Answer::Cancel}),
                       Cinder("PlayLoop", kCinderPlayPage, {{{kCue, "Intro"}}, {{kLoop, true}}}, "Play/Play",
                              {"\"Intro\"u1LP"}),
                       Cinder("JamSyncFromAStartTime", kCinderPlayPage,

@@ -22,6 +22,10 @@ const Page kSchedulerBrowser = Make<CLanternSchBrowDlg>();
 
 constexpr char kFilePrompt[] = "Enter file name or number(0-99999)";
 constexpr char kNotAnInteger[] = "Please enter an integer.";
+constexpr char kEuroRefused[] = "The character '€' cannot be sent to the product. Please use only 8-bit "
+                                "characters (letters, digits and the accented letters of Western European "
+                                "languages).";
+constexpr char kEuro[] = "\u20ac";
 constexpr char kVideoFile[] = "Video Control/Filename or #";
 constexpr char kAppend[] = "Video Control/Append file number to Play and Loop Commands";
 constexpr char kBroadcast[] = "Video Control/Broadcast these commands to ALL channels";
@@ -74,7 +78,19 @@ INSTANTIATE_TEST_SUITE_P(
         Video("OutputPal", {{Step::Choose, kOutputList, "PAL"}}, "Output/Set Output", {"PAL"}, {kNotice}),
         Video("OutputTyped", {{Step::TypeInList, kOutputList, "1080i"}}, "Output/Set Output", {"1080i"},
               {kNotice}),
-        Video("OutputEmpty", {{Step::TypeInList, kOutputList, ""}}, "Output/Set Output", {}, {kNotice})),
+        Video("OutputEmpty", {{Step::TypeInList, kOutputList, ""}}, "Output/Set Output", {}, {kNotice}),
+        // A refused file stops only what sends it.
+        Video("PlayRefusedFileSendsNothing", {{Step::Paste, kVideoFile, kEuro}}, "Video Control/Play", {},
+              {kEuroRefused}),
+        Video("SearchRefusedFileSendsNothing", {{Step::Paste, kVideoFile, kEuro}}, "Video Control/Search", {},
+              {kEuroRefused}),
+        Video("PlayWithoutFileNotBlockedByRefusedFile",
+              {{Step::Clear, kAppend}, {Step::Paste, kVideoFile, kEuro}}, "Video Control/Play", {"1PL"}),
+        Video("StopNotBlockedByRefusedFile", {{Step::Paste, kVideoFile, kEuro}, {Step::Tick, kBroadcast}},
+              "Video Control/Stop", {"*RJ"}),
+        Video("AudioNotBlockedByRefusedFile", {{Step::Paste, kVideoFile, kEuro}}, "Audio/On", {"11AD"}),
+        Video("OutputNotBlockedByRefusedFile", {{Step::Paste, kVideoFile, kEuro}}, "Output/Set Output",
+              {"NTSC"}, {kNotice})),
     [](const auto& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
@@ -130,8 +146,25 @@ INSTANTIATE_TEST_SUITE_P(
         Banner("ColorInitial", {}, "Font/Color", {"FFFFFFBC"}),
         Banner("ColorManual", {{Step::Type, "Font/Green", "80"}, {Step::Type, "Font/Blue", "00"}},
                "Font/Color", {"FF8000BC"}),
-        Banner("ColorManualAsTyped", {{Step::Type, "Font/Red", "f"}, {Step::Type, "Font/Blue", "zz"}},
-               "Font/Color", {"fFFzzBC"}),
+        // Each box is one colour pair: a single digit is filled with a leading 0, so the others never
+        // shift; anything but one or two hexadecimal digits is refused and nothing is sent.
+        Banner("ColorSingleDigitFilled", {{Step::Type, "Font/Red", "F"}}, "Font/Color", {"0FFFFFBC"}),
+        Banner(
+            "ColorSingleDigitsEachFilled",
+            {{Step::Type, "Font/Red", "1"}, {Step::Type, "Font/Green", "a"}, {Step::Type, "Font/Blue", "0"}},
+            "Font/Color", {"010a00BC"}),
+        Banner("ColorLowerCaseKept", {{Step::Type, "Font/Green", "c0"}}, "Font/Color", {"FFc0FFBC"}),
+        Banner("ColorNotHexRefused", {{Step::Type, "Font/Red", "G"}}, "Font/Color", {},
+               {"Red must be one or two hexadecimal digits (0 to FF)."}),
+        Banner("ColorTwoLettersRefused", {{Step::Type, "Font/Blue", "zz"}}, "Font/Color", {},
+               {"Blue must be one or two hexadecimal digits (0 to FF)."}),
+        Banner("ColorEmptyRefused", {{Step::Type, "Font/Green", ""}}, "Font/Color", {},
+               {"Green must be one or two hexadecimal digits (0 to FF)."}),
+        Banner("ColorBlankRefused", {{Step::Type, "Font/Green", " F"}}, "Font/Color", {},
+               {"Green must be one or two hexadecimal digits (0 to FF)."}),
+        Banner("ColorNamedIgnoresTheBoxes",
+               {{Step::Type, "Font/Red", "G"}, {Step::Choose, kColorList, "Teal"}}, "Font/Color",
+               {"\"Teal\"BC"}),
         Banner("ColorTeal", {{Step::Choose, kColorList, "Teal"}}, "Font/Color", {"\"Teal\"BC"}),
         Banner("FontInitial", {}, "Font/Font", {"\"Arial\"BF"}),
         Banner("FontTimes", {{Step::Choose, "Font/Font", "Times New Roman"}}, "Font/Font",
@@ -150,6 +183,20 @@ INSTANTIATE_TEST_SUITE_P(
                "Banner Control/Banner Text", {"HiBT"}, {kNotAnInteger}),
         Banner("BadSizeReportedColorSent", {{Step::Type, "Font/Red", "00"}, {Step::Type, kSize, "1.5"}},
                "Font/Color", {"00FFFFBC"}, {kNotAnInteger}),
+        // A refused character stops the button that reads its field, and the field's previous value
+        // never goes out instead; other buttons are not stopped by it.
+        Banner("SearchFileRefusedSendsNothing", {{Step::Paste, kBannerFile, kEuro}},
+               "Banner Control/Search File", {}, {kEuroRefused}),
+        Banner("SearchFileRefusedAfterAGoodOne", {{Step::Paste, kBannerFile, QStringLiteral("7") + kEuro}},
+               "Banner Control/Search File", {}, {kEuroRefused}),
+        Banner("TextRefusedSendsNothing", {{Step::Paste, kImmediateText, kEuro}},
+               "Banner Control/Banner Text", {}, {kEuroRefused}),
+        Banner("RefusedFileDoesNotStopText",
+               {{Step::Paste, kBannerFile, kEuro}, {Step::Type, kImmediateText, "Hi"}},
+               "Banner Control/Banner Text", {"HiBT"}),
+        Banner("RefusedTextDoesNotStopVelocity", {{Step::Paste, kImmediateText, kEuro}}, "Scrolling/Velocity",
+               {"0BV"}),
+        Banner("RefusedTextDoesNotStopSize", {{Step::Paste, kImmediateText, kEuro}}, "Font/Size", {"24BS"}),
         Banner("BadSizeFixedButtonsReadNothing", {{Step::Type, kSize, "x"}}, "Position/Top", {"TBL"})),
     [](const auto& info) { return std::string(info.param.name); });
 

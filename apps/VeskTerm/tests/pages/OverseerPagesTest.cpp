@@ -73,7 +73,7 @@ constexpr char kData1[] = "Cuewright Command/Data1";
 constexpr char kData2[] = "Cuewright Command/Data2";
 constexpr char kData3[] = "Cuewright Command/Data3";
 constexpr char kData4[] = "Cuewright Command/Data4";
-constexpr char kTime[] = "Timecode SMPTE/EBU/Set Time";
+constexpr char kTime[] = "Timecode SMPTE/EBU/Time";
 const QString kRowRange = QStringLiteral("Please enter an integer between 1 and 8.");
 const QString kColumnRange = QStringLiteral("Please enter an integer between 1 and 42.");
 const QString kNotInteger = QStringLiteral("Please enter an integer.");
@@ -211,6 +211,24 @@ TEST_F(OverseerPages, TypedLatinOneGoesOutOneBytePerCharacter) {
     ASSERT_EQ(sequence->text(), QStringLiteral("Caf\u00e9"));
     Click(page.get(), "Sequences/Start");
     EXPECT_EQ(target.sent, QList<Sent>({{"Caf\xe9PL", true, {}}}));
+}
+
+// A screen reader tells each control apart by its description: the time box is not its button.
+TEST_F(OverseerPages, Control2DescribesEachControlOnce) {
+    Show(kControl2Page, "Overseer");
+    // Unique across buttons and fields alike: a reader announces both kinds by description.
+    QSet<QString> seen;
+    for (QWidget* w : page->findChildren<QWidget*>()) {
+        if (w->accessibleDescription().isEmpty())
+            continue;
+        EXPECT_FALSE(seen.contains(w->accessibleDescription())) << w->accessibleDescription().toStdString();
+        seen.insert(w->accessibleDescription());
+    }
+    EXPECT_GT(seen.size(), 15);
+    auto* time = Described<QLineEdit>(page.get(), kTime);
+    ASSERT_NE(time, nullptr);
+    EXPECT_EQ(time->accessibleName(), "Time");
+    EXPECT_NE(Described<QPushButton>(page.get(), "Timecode SMPTE/EBU/Set Time"), nullptr);
 }
 
 TEST_F(OverseerPages, ControlOpensWithItsExamples) {

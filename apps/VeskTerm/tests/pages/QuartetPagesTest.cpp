@@ -6,6 +6,7 @@
 #include "pages/video/QuartetImgTabDlg.h"
 #include "pages/video/QuartetTabDlg.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -16,6 +17,10 @@ const Page kBanner = Make<CQuartetBanTabDlg>();
 const Page kImage = Make<CQuartetImgTabDlg>();
 
 constexpr char kFilePrompt[] = "Enter file name or number(0-99999)";
+constexpr char kEuro[] = "\u20ac";
+constexpr char kEuroRefused[] = "The character '\u20ac' cannot be sent to the product. Please use only 8-bit "
+                                "characters (letters, digits and the accented letters of Western European "
+                                "languages).";
 constexpr char kChannel[] = "Channel Control/Channel #";
 constexpr char kGroup[] = "Group Control/Group #";
 constexpr char kControlFile[] = "Channel Control/Search";
@@ -78,6 +83,16 @@ INSTANTIATE_TEST_SUITE_P(
         Control("VideoOn", {Channel("3")}, "Channel Control/Video On", {"13VD"}),
         Control("AudioOff", {Channel("2")}, "Channel Control/Audio Off", {"02AD"}),
         Control("AudioOn", {}, "Channel Control/Audio On", {"1*AD"}),
+        // A refused file stops its own Search and nothing else on the page.
+        Control("SearchRefusedFileSendsNothing", {{Step::Paste, kControlFile, kEuro}}, kControlFile, {},
+                {kEuroRefused}),
+        Control("StopNotBlockedByRefusedFile", {Channel("4"), {Step::Paste, kControlFile, kEuro}},
+                "Channel Control/Stop", {"4RJ"}),
+        Control("AspectNotBlockedByRefusedFile", {{Step::Paste, kControlGroupFile, kEuro}},
+                "Channel Control/Aspect", {"0*VA"}),
+        Control("GroupSearchNotBlockedByChannelFile",
+                {{Step::Paste, kControlFile, kEuro}, {Step::Type, kControlGroupFile, "7"}}, kControlGroupFile,
+                {"71EG"}),
         Control("GroupPlay", {}, "Group Control/Play", {"1PG"}),
         Control("GroupLoop", {Group("3")}, "Group Control/Loop", {"3LG"}),
         Control("GroupStop", {Group("4")}, "Group Control/Stop", {"4RG"}),
@@ -225,6 +240,19 @@ TEST_P(EveryQuartetPage, HasItsGroupsAndDescribesEachControlOnce) {
     CProductPage& p = Show(GetParam().make, GetParam().product);
     EXPECT_EQ(GroupTitles(&p), GetParam().groups);
     ExpectEachControlDescribedOnce(&p);
+}
+
+using QuartetPageTest = ShownPageTest;
+
+TEST_F(QuartetPageTest, ControlLabelsItsSwitchesVideoAndAudio) {
+    CProductPage& p = Show(kControl, "Quartet");
+    QStringList labels;
+    for (QLabel* label : p.findChildren<QLabel*>())
+        labels << label->text();
+    EXPECT_TRUE(labels.contains("Video"));
+    EXPECT_TRUE(labels.contains("Audio"));
+    EXPECT_FALSE(labels.contains("Video:"));
+    EXPECT_FALSE(labels.contains("Audio:"));
 }
 
 // After a change of product and back, the page is made anew: the group lists are filled again and

@@ -11,6 +11,7 @@
 #include <QSet>
 #include <QTabWidget>
 
+#include <algorithm>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -47,11 +48,18 @@ struct ClickCase {
     const char* button;
     QList<QByteArray> sent;
     QStringList prompts;
+    QList<Prompter::Answer> answers; ///< what the message boxes are answered, in order (default: OK)
 };
 
 inline ClickCase On(PageKind page, const char* product, const char* name, Input input, const char* button,
                     QList<QByteArray> sent, QStringList prompts = {}) {
-    return {name, page, product, std::move(input), button, std::move(sent), std::move(prompts)};
+    return {name, page, product, std::move(input), button, std::move(sent), std::move(prompts), {}};
+}
+
+/// The same row with its message boxes answered as given.
+inline ClickCase Answering(ClickCase c, QList<Prompter::Answer> answers) {
+    c.answers = std::move(answers);
+    return c;
 }
 
 inline void PrintTo(const ClickCase& c, std::ostream* os) {
@@ -148,14 +156,22 @@ inline void ExpectAccessible(CProductPage& page) {
 
 inline void SheetPageTest::Run(const ClickCase& c) {
     CProductPage& p = Show(c.page, c.product);
-    for (const auto& [description, text] : c.input.typed)
-        Type(&p, description, text);
+    for (const auto& [description, text] : c.input.typed) {
+        // The keyboard simulation types ASCII only: other text is pasted whole.
+        const bool ascii =
+            std::all_of(text.begin(), text.end(), [](QChar ch) { return ch.unicode() < 0x80; });
+        if (ascii)
+            Type(&p, description, text);
+        else if (auto* edit = Described<QLineEdit>(&p, description))
+            edit->setText(text);
+    }
     for (const auto& [description, ticked] : c.input.ticked)
         SetTicked(&p, description, ticked);
     for (const auto& [description, text] : c.input.listed)
         TypeInto(Described<QComboBox>(&p, description), text);
     for (const auto& [description, entry] : c.input.chosen)
         Choose(Described<QComboBox>(&p, description), entry);
+    target.prompter.Script(c.answers);
     Click(&p, c.button);
     QList<Sent> expected;
     for (const QByteArray& message : c.sent)

@@ -70,6 +70,9 @@ constexpr char kPin[] = "Front Panel/4 Digit PIN #";
 constexpr char kDuration[] = "XFade/Duration";
 constexpr char kCrossfadeList[] = "XFade/Destination";
 constexpr char kFilePrompt[] = "Enter file name or number(0-99999)";
+constexpr char kEuroRefused[] = "The character '€' cannot be sent to the product. Please use only 8-bit "
+                                "characters (letters, digits and the accented letters of Western European "
+                                "languages).";
 
 Arrange FileTo(const QString& file, const char* destination) {
     return [=](QWidget* p) {
@@ -88,6 +91,10 @@ Arrange Volume(int value, const char* channel) {
 }
 Arrange Typed(const char* field, const char* text) {
     return [=](QWidget* p) { Type(p, field, text); };
+}
+/// Text pasted whole: QTest types ASCII only.
+Arrange Pasted(const char* field, const char* utf8) {
+    return [=](QWidget* p) { Described<QLineEdit>(p, field)->setText(QString::fromUtf8(utf8)); };
 }
 Arrange Crossfade(const char* duration, const char* destination) {
     return [=](QWidget* p) {
@@ -136,7 +143,14 @@ std::vector<ButtonCase> SharedRows() {
         {"PlayInitial", kNothing, "Play Control/Play", Plain("1P*PL")},
         {"LoopNameAll", FileTo("intro", "All"), "Play Control/Loop", Plain("\"intro\"P*LP")},
         {"PlayEmptyStillSends", FileTo("", "Ch. Group 13"), "Play Control/Play", Plain("G13PL")},
-        {"ToggleSixDigitsStillSends", FileTo("123456", "Ch. Pair 4"), "Play Control/Toggle", Plain("P4PT")},
+        // A number too long to be a file is refused, never dropped: the bare command would act on
+        // whatever file the channel holds. An empty box is the bare command on purpose.
+        {"PlaySixDigitsAsks", FileTo("123456", "Ch. 3"), "Play Control/Play", {}, kFilePrompt},
+        {"LoopSixDigitsAsks", FileTo("1000000", "All"), "Play Control/Loop", {}, kFilePrompt},
+        {"ToggleSixDigitsAsks", FileTo("123456", "Ch. Pair 4"), "Play Control/Toggle", {}, kFilePrompt},
+        {"PlayFiveDigits", FileTo("99999", "Ch. 3"), "Play Control/Play", Plain("99999C3PL")},
+        {"LoopEmptyStillSends", FileTo("", "Ch. 1"), "Play Control/Loop", Plain("C1LP")},
+        {"ToggleLongNameQuoted", FileTo("1234567a", "All"), "Play Control/Toggle", Plain("\"1234567a\"P*PT")},
         {"TogglePair4", FileTo("12", "Ch. Pair 4"), "Play Control/Toggle", Plain("12P4PT")},
         {"SearchCh16", FileTo("00042", "Ch. 16"), "Play Control/Search", Plain("00042C16SE")},
         {"SearchEmptyAsks", FileTo("", "Ch. Group 13"), "Play Control/Search", {}, kFilePrompt},
@@ -159,6 +173,20 @@ std::vector<ButtonCase> SharedRows() {
         {"AudioReadsTheChannelList", FileTo("3", "Ch. 2"), "Audio Control/Mute", Plain("MP*AD")},
         {"PlayReadsTheDestinationList", All({FileTo("3", "Ch. 2"), OnChannel("Ch. 5")}), "Play Control/Play",
          Plain("3C2PL")},
+        // A refused file stops the buttons that read it and no other.
+        {"PlayRefusedFileSendsNothing", Pasted(kFile, "\xE2\x82\xAC"), "Play Control/Play", {}, kEuroRefused},
+        {"SearchRefusedFileSendsNothing",
+         Pasted(kFile, "a\xE2\x82\xAC"),
+         "Play Control/Search",
+         {},
+         kEuroRefused},
+        {"StopNotBlockedByRefusedFile", All({FileTo("", "Ch. 1"), Pasted(kFile, "\xE2\x82\xAC")}),
+         "Play Control/Stop", Plain("C1RJ")},
+        {"PauseNotBlockedByRefusedFile", Pasted(kFile, "\xE2\x82\xAC"), "Play Control/Pause", Plain("P*PA")},
+        {"MuteNotBlockedByRefusedFile", All({Pasted(kFile, "\xE2\x82\xAC"), OnChannel("Ch. 9")}),
+         "Audio Control/Mute", Plain("MC9AD")},
+        {"SetVolNotBlockedByRefusedFile", All({Pasted(kFile, "\xE2\x82\xAC"), Volume(3, "Ch. 2")}),
+         "Audio Control/Set Vol", Plain("3C2AD")},
         {"SimpleAck", kListsPicked, "Acknowledge Mode/Enable Simple Ack Mode", Plain("RAK")},
         {"StatusReadsNoList", kListsPicked, "Status/Get Ch. Status", Plain("P*?P")},
         {"ListFiles", kListsPicked, "Status/List Files", Plain("?D")},
@@ -201,8 +229,41 @@ std::vector<ButtonCase> OwnRows() {
          "Front Panel/Set",
          Pin("S\xE9"
              "100KL")},
+        // A refused PIN stops Set and nothing else.
+        {"Cantata_PinRefusedSendsNothing",
+         kCantata,
+         "Cantata",
+         Pasted(kPin, "12\xE2\x82\xAC"),
+         "Front Panel/Set",
+         {},
+         kEuroRefused},
+        {"Cantata_StopNotBlockedByRefusedPin", kCantata, "Cantata",
+         All({Pasted(kPin, "\xE2\x82\xAC"), FileTo("", "Ch. 4")}), "Play Control/Stop", Plain("C4RJ")},
+        {"Cantata_PauseNotBlockedByRefusedPin", kCantata, "Cantata", Pasted(kPin, "\xE2\x82\xAC"),
+         "Play Control/Pause", Plain("P*PA")},
+        {"Cantata_PlayNotBlockedByRefusedPin", kCantata, "Cantata",
+         All({Pasted(kPin, "\xE2\x82\xAC"), FileTo("5", "Ch. 3")}), "Play Control/Play", Plain("5C3PL")},
+        {"Wayfarer_UnmuteNotBlockedByRefusedPin", kWayfarer, "Wayfarer", Pasted(kPin, "\xE2\x82\xAC"),
+         "Audio Control/Unmute", Plain("UP*AD")},
         // The synchronous player's own play buttons and its crossfade.
         {"Carousel_SPlay", kCarousel, "Carousel", FileTo("7", "Ch. 2"), "Play Control/SPlay", Plain("7C2SP")},
+        {"Carousel_SPlaySixDigitsAsks",
+         kCarousel,
+         "Carousel",
+         FileTo("123456", "Ch. 2"),
+         "Play Control/SPlay",
+         {},
+         kFilePrompt},
+        {"Carousel_CrossfadeNotBlockedByRefusedFile", kCarousel, "Carousel",
+         All({Pasted(kFile, "\xE2\x82\xAC"), Crossfade("10", "Ch. 1")}), "XFade/Start Crossfade",
+         Plain("10C1XF")},
+        {"Carousel_CrossfadeRefusedDurationSendsNothing",
+         kCarousel,
+         "Carousel",
+         Pasted(kDuration, "1\xE2\x82\xAC"),
+         "XFade/Start Crossfade",
+         {},
+         kEuroRefused},
         {"Carousel_SPlayEmptyStillSends", kCarousel, "Carousel", FileTo("", "Ch. 2"), "Play Control/SPlay",
          Plain("C2SP")},
         {"Carousel_PlayNext", kCarousel, "Carousel", FileTo("song", "Ch. Group 3"), "Play Control/Play Next",

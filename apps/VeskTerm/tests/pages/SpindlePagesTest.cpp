@@ -296,8 +296,8 @@ TEST_P(ControllerButtons, SendTheirMessageWithCr) {
     CProductPage& p = Show(kControl, "Controller", ProductNamed(c.product));
     c.arrange(&p);
     Click(&p, c.button);
-    EXPECT_EQ(target.sent, QList<Sent>({{c.sent, true, {}}}));
-    EXPECT_TRUE(target.prompter.Texts().isEmpty());
+    EXPECT_EQ(target.sent, c.sent.isEmpty() ? QList<Sent>() : QList<Sent>({{c.sent, true, {}}}));
+    EXPECT_EQ(target.prompter.Texts(), *c.prompt ? QStringList({c.prompt}) : QStringList());
 }
 
 constexpr char kTime[] = "SMPTE/EBU Control/Current SMPTE Time";
@@ -305,6 +305,13 @@ constexpr char kTime[] = "SMPTE/EBU Control/Current SMPTE Time";
 Arrange TimeTyped(const char* text) {
     return [=](QWidget* p) { Type(p, kTime, text); };
 }
+/// A time holding a character that has no byte: only the time's own Set may be stopped by it.
+const Arrange kTimeRefused = [](QWidget* p) {
+    Described<QLineEdit>(p, kTime)->setText(QStringLiteral("01:00:00.00\u20ac"));
+};
+constexpr char kTimeRefusal[] = "The character '\u20ac' cannot be sent to the product. Please use only 8-bit "
+                                "characters (letters, digits and the accented letters of Western European "
+                                "languages).";
 
 INSTANTIATE_TEST_SUITE_P(
     ControllerPage, ControllerButtons,
@@ -321,6 +328,23 @@ INSTANTIATE_TEST_SUITE_P(
                    "SMPTE/EBU Control/Current SMPTE Time Set", "23:59:59.29CT"},
         ButtonCase{"SetTimeUnchecked", "A/V Spindle HD", TimeTyped("soon"),
                    "SMPTE/EBU Control/Current SMPTE Time Set", "soonCT"},
+        ButtonCase{"SetTimeRefusedSendsNothing", "A/V Spindle HD", kTimeRefused,
+                   "SMPTE/EBU Control/Current SMPTE Time Set", "", kTimeRefusal},
+        ButtonCase{"EnableNotBlockedByRefusedTime", "Video Spindle", kTimeRefused, "SMPTE/EBU Control/Enable",
+                   "ES"},
+        ButtonCase{"DisableNotBlockedByRefusedTime", "Video Spindle", kTimeRefused,
+                   "SMPTE/EBU Control/Disable", "DS"},
+        ButtonCase{"GetVersionNotBlockedByRefusedTime", "Digital Spindle", kTimeRefused,
+                   "SMPTE/EBU Control/Get Version", "?S"},
+        ButtonCase{"GetStatusNotBlockedByRefusedTime", "Digital Spindle", kTimeRefused,
+                   "SMPTE/EBU Control/Get Status", "GS"},
+        ButtonCase{"GetTimeNotBlockedByRefusedTime", "Digital Spindle", kTimeRefused,
+                   "SMPTE/EBU Control/Current SMPTE Time Get", "CT"},
+        ButtonCase{"VideoFormatNotBlockedByRefusedTime", "Video Spindle",
+                   All({kTimeRefused, Picked("A/V Setup/Video Format", "PAL")}), "A/V Setup/Video Format Set",
+                   "1VF"},
+        ButtonCase{"SampleRateGetNotBlockedByRefusedTime", "Video Spindle", kTimeRefused,
+                   "A/V Setup/Sample Rate Get", "SR"},
         ButtonCase{"GetTime", "Digital Spindle HD", TimeTyped("x"),
                    "SMPTE/EBU Control/Current SMPTE Time Get", "CT"},
         ButtonCase{"VideoFormatInitial", "Video Spindle", kNothing, "A/V Setup/Video Format Set", "0VF"},
