@@ -173,6 +173,7 @@ int CVeskTermApp::Run(const QStringList& commandLine) {
         if (endRequested)
             return;
         endRequested = true;
+        prompter.GoUnattended();
         std::fprintf(stderr, "VeskTerm: ended by %s; saving the settings.\n", SignalName(signal));
         session.AppendLog(QStringLiteral("Ended by %1; saving the settings.\r\n")
                               .arg(QLatin1String(SignalName(signal)))

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -373,13 +374,15 @@ TEST(UnattendedRun, EndedFromOutsideItSavesAndReleasesItsPort) {
         GTEST_SKIP() << "needs Xvfb";
     struct Case {
         const char* how;
-        int signal; ///< 0: the X server ends
+        int signal;        ///< 0: the X server ends
+        bool fromTerminal; ///< started with a terminal as stdin
         const char* said;
     };
     const Case cases[] = {
-        {"the X server ends", 0, "VeskTerm: the display connection was lost; saving the settings.\n"},
-        {"SIGTERM", SIGTERM, "VeskTerm: ended by SIGTERM; saving the settings.\n"},
-        {"SIGHUP", SIGHUP, "VeskTerm: ended by SIGHUP; saving the settings.\n"},
+        {"the X server ends", 0, false, "VeskTerm: the display connection was lost; saving the settings.\n"},
+        {"SIGTERM", SIGTERM, false, "VeskTerm: ended by SIGTERM; saving the settings.\n"},
+        {"SIGHUP", SIGHUP, false, "VeskTerm: ended by SIGHUP; saving the settings.\n"},
+        {"Ctrl+C in a terminal", SIGINT, true, "VeskTerm: ended by SIGINT; saving the settings.\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.how);
@@ -407,6 +410,16 @@ TEST(UnattendedRun, EndedFromOutsideItSavesAndReleasesItsPort) {
         env.insert("DISPLAY", x.Display());
         QProcess program;
         program.setProcessEnvironment(env);
+        PtyPair terminal;
+        if (c.fromTerminal) {
+            ASSERT_TRUE(terminal.IsValid());
+            const QByteArray tty = QFile::encodeName(terminal.SlavePath());
+            program.setChildProcessModifier([tty] {
+                const int fd = ::open(tty.constData(), O_RDWR | O_NOCTTY);
+                if (fd >= 0)
+                    ::dup2(fd, STDIN_FILENO);
+            });
+        }
         // The run's own changes, which only the save on the way out keeps.
         program.start(QStringLiteral(VESKTERM_BINARY), {"-Product", "Sonnet", "-Ethernet", "127.0.0.1"});
         ASSERT_TRUE(program.waitForStarted());

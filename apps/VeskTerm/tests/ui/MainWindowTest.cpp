@@ -589,9 +589,10 @@ TEST_F(MainWindowLog, SaveLogWritesTheLogAsShownAndAFailureSaysWhy) {
         EXPECT_TRUE(p.text.startsWith("The log could not be saved to " + bad + ":\n"))
             << p.text.toStdString();
         EXPECT_EQ(session->LogText(), before);
-        if (bad == fifo)
+        if (bad == fifo) {
             EXPECT_TRUE(p.text.contains("it is a named pipe (FIFO), not a regular file"))
                 << p.text.toStdString();
+        }
     }
     EXPECT_TRUE(prompter.Prompts()[0].text.contains("No space left on device"));
     // The window still answers.
