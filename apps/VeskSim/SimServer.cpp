@@ -23,6 +23,9 @@ namespace {
 constexpr char kPacketStart = '\xF5';
 /// A line this long without a CR is noise, not a command: it is dropped.
 constexpr int kMaxLine = 4096;
+/// Bytes of requests taken per event-loop turn from the pty, and from each UDP socket (at least one
+/// datagram), so neither side can starve the other: the rest waits for the next turn.
+constexpr qsizetype kBytesPerTurn = 4096;
 
 QString Printable(const QByteArray& bytes) {
     QString text;
@@ -122,7 +125,7 @@ bool SimServer::OpenSerial(const QString& linkPath, QString* error) {
 }
 
 void SimServer::OnSerialReadable() {
-    char chunk[4096];
+    char chunk[kBytesPerTurn];
     const ssize_t n = ::read(m_master, chunk, sizeof chunk);
     if (n <= 0)
         return;
@@ -154,19 +157,33 @@ quint16 SimServer::OpenUdp(const QHostAddress& address, quint16 port, QString* e
         return 0;
     }
     QUdpSocket* raw = socket.get();
-    connect(raw, &QUdpSocket::readyRead, this, [this, raw] {
-        while (raw->hasPendingDatagrams()) {
-            const QNetworkDatagram datagram = raw->receiveDatagram();
-            const QString from =
-                QStringLiteral("%1:%2").arg(datagram.senderAddress().toString()).arg(datagram.senderPort());
-            const QByteArray reply = AnswerDatagram(datagram.data(), from);
-            if (!reply.isEmpty())
-                raw->writeDatagram(reply, datagram.senderAddress(), datagram.senderPort());
-        }
-    });
+    connect(raw, &QUdpSocket::readyRead, this, [this, raw] { OnUdpReadable(raw); });
     const quint16 bound = raw->localPort();
     m_udp.push_back(std::move(socket));
     return bound;
+}
+
+void SimServer::OnUdpReadable(QUdpSocket* socket) {
+    for (qsizetype taken = 0; taken < kBytesPerTurn && socket->hasPendingDatagrams();) {
+        const QNetworkDatagram datagram = socket->receiveDatagram();
+        taken += qMax<qsizetype>(1, datagram.data().size());
+        const QString from =
+            QStringLiteral("%1:%2").arg(datagram.senderAddress().toString()).arg(datagram.senderPort());
+        const QByteArray reply = AnswerDatagram(datagram.data(), from);
+        if (!reply.isEmpty())
+            socket->writeDatagram(reply, datagram.senderAddress(), datagram.senderPort());
+    }
+    // What is left is taken on a later turn, after the pty and the other sockets had theirs.
+    if (socket->hasPendingDatagrams() && !m_udpTurnQueued.contains(socket)) {
+        m_udpTurnQueued.insert(socket);
+        QMetaObject::invokeMethod(
+            this,
+            [this, socket] {
+                m_udpTurnQueued.remove(socket);
+                OnUdpReadable(socket);
+            },
+            Qt::QueuedConnection);
+    }
 }
 
 QByteArray SimServer::AnswerDatagram(const QByteArray& datagram, const QString& from) {
@@ -189,9 +206,22 @@ QByteArray SimServer::AnswerDatagram(const QByteArray& datagram, const QString& 
     QByteArray buffer = datagram;
     if (!buffer.endsWith('\r') && !(buffer.startsWith(kPacketStart)))
         buffer.append('\r'); // one datagram is one message, with or without its CR
+    // A reply datagram is no larger than its request, so the simulator cannot be used to multiply
+    // traffic; the replies that do not fit are dropped (and logged). The first reply always goes:
+    // one answer to one command is what a product gives.
     QByteArray replies;
-    for (const SimRequest& request : TakeRequests(buffer))
-        replies += Answer(request, from);
+    qsizetype dropped = 0;
+    for (const SimRequest& request : TakeRequests(buffer)) {
+        const QByteArray reply = Answer(request, from);
+        if (dropped == 0 && (replies.isEmpty() || replies.size() + reply.size() <= datagram.size()))
+            replies += reply;
+        else
+            dropped += reply.size();
+    }
+    if (dropped > 0 && m_logTraffic)
+        m_out << QDateTime::currentDateTime().toString(QStringLiteral("HH:mm:ss.zzz")) << ' ' << from
+              << " -> (dropped " << dropped << " bytes of replies: a reply datagram is never larger than its "
+              << datagram.size() << "-byte request)" << Qt::endl;
     return replies;
 }
 

@@ -4,6 +4,7 @@
 #include <QHostAddress>
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QString>
 
 #include <memory>
@@ -41,11 +42,13 @@ public:
     /// error. A request that came in the VeskNet frame gets a framed reply.
     quint16 OpenUdp(const QHostAddress& address, quint16 port, QString* error);
 
-    /// The answer to one datagram: plain text, a VeskNet frame or a framed packet, as it came.
+    /// The answer to one datagram: plain text, a VeskNet frame or a framed packet, as it came; never
+    /// larger than the datagram unless it holds a single reply.
     QByteArray AnswerDatagram(const QByteArray& datagram, const QString& from);
 
 private:
     void OnSerialReadable();
+    void OnUdpReadable(QUdpSocket* socket);
     QByteArray Answer(const SimRequest& request, const QString& where);
     void LogTraffic(const QString& where, const char* direction, const QByteArray& bytes);
 
@@ -59,4 +62,5 @@ private:
     QByteArray m_serialBuffer;
     std::unique_ptr<QSocketNotifier> m_serialNotifier;
     std::vector<std::unique_ptr<QUdpSocket>> m_udp;
+    QSet<QUdpSocket*> m_udpTurnQueued;
 };

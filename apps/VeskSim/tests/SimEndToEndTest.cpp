@@ -11,6 +11,7 @@
 #include "transport/VeskUSB.h"
 
 #include <QAbstractButton>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -20,18 +21,30 @@
 #include <QUdpSocket>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <termios.h>
+#include <unistd.h>
+
 namespace {
 
 /// The simulator as a child process, on a fresh pty and a free loopback UDP port, logging traffic.
 class SimProcess {
 public:
-    explicit SimProcess(const QString& product, QStringList extra = {}) {
+    explicit SimProcess(const QString& product, QStringList extra = {}, bool logTraffic = true) {
         m_process.setProcessChannelMode(QProcess::SeparateChannels);
         QObject::connect(&m_process, &QProcess::readyReadStandardOutput,
                          [this] { m_output += QString::fromLatin1(m_process.readAllStandardOutput()); });
         if (!extra.contains(QStringLiteral("--udp-port")))
             extra << QStringLiteral("--udp-port") << QStringLiteral("0");
-        m_process.start(QStringLiteral(VESKSIM_BIN), QStringList{"--product", product, "--log"} + extra);
+        if (logTraffic)
+            extra << QStringLiteral("--log");
+        m_process.start(QStringLiteral(VESKSIM_BIN), QStringList{"--product", product} + extra);
         if (!WaitFor(QStringLiteral("Ready\n"), 10000))
             return;
         const auto serial = QRegularExpression("Serial: (\\S+)\n").match(m_output);
@@ -209,6 +222,63 @@ TEST(VeskTermProgramWithSimulator, UnattendedRunsSendTheClockOverPtyAndUdp) {
         EXPECT_TRUE(sim.Output().indexOf(QLatin1String("-> R<0D>"), request) > request)
             << sim.Output().toStdString();
     }
+}
+
+TEST(VeskSimProgram, AUdpFloodDoesNotStarveThePty) {
+    SimProcess sim("Sonnet", {}, false);
+    ASSERT_TRUE(sim.IsRunning()) << sim.Output().toStdString();
+    const int pty =
+        ::open(sim.SerialPath().toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(pty, 0);
+    termios tio{};
+    ::tcgetattr(pty, &tio);
+    ::cfmakeraw(&tio);
+    ::tcsetattr(pty, TCSANOW, &tio);
+
+    // Datagrams of 1,000 commands each, as fast as loopback takes them, from another thread.
+    std::atomic<bool> stop{false};
+    std::atomic<long> sent{0};
+    std::thread flood([&] {
+        const int s = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
+        to.sin_port = htons(sim.UdpPort());
+        to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        const QByteArray datagram = QByteArray("?P\r").repeated(1000);
+        while (!stop)
+            if (::sendto(s, datagram.constData(), datagram.size(), 0, reinterpret_cast<sockaddr*>(&to),
+                         sizeof to) > 0)
+                ++sent;
+        ::close(s);
+    });
+    QTest::qWait(300); // the flood is under way
+    QElapsedTimer clock;
+    qint64 slowest = 0;
+    int answered = 0;
+    for (int i = 0; i < 5; ++i) {
+        ASSERT_EQ(::write(pty, "?P\r", 3), 3);
+        clock.start();
+        QByteArray reply;
+        // Generous for a loaded machine; a starved pty took seconds.
+        const bool got = QTest::qWaitFor(
+            [&] {
+                char buffer[256];
+                const ssize_t n = ::read(pty, buffer, sizeof buffer);
+                if (n > 0)
+                    reply.append(buffer, n);
+                return reply.endsWith('\r');
+            },
+            2000);
+        slowest = qMax(slowest, clock.elapsed());
+        if (got && reply == "STOPPED\r")
+            ++answered;
+    }
+    stop = true;
+    flood.join();
+    ::close(pty);
+    EXPECT_GT(sent.load(), 100);
+    EXPECT_EQ(answered, 5) << "slowest " << slowest << " ms";
+    EXPECT_LT(slowest, 1000);
 }
 
 TEST(VeskSimProgram, SaysClearlyWhatIsWrongAndStops) {

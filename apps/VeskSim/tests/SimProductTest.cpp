@@ -147,6 +147,45 @@ TEST(SimServer, AnswersDatagramsPlainOrFramedAsTheyCame) {
     EXPECT_TRUE(text.contains("peer VeskNet -> PLAYING<0D>")) << text.toStdString();
 }
 
+TEST(SimServer, AReplyDatagramIsNoLargerThanItsRequest) {
+    SimProduct sim(*Product("Sonnet"));
+    struct Case {
+        QByteArray datagram;
+        QByteArray oneReply; ///< what each command in it is answered
+        int commands;
+        bool dropsSome;
+    };
+    const Case cases[] = {
+        {QByteArray("?V\r").repeated(1000), "VeskSim Sonnet 1.00\r", 1000,
+         true},                                                  // 3,000 bytes in, ~20,000 asked
+        {QByteArray("PL\r").repeated(1000), "R\r", 1000, false}, // as large as the request: all go
+        {QByteArray("?V"), "VeskSim Sonnet 1.00\r", 1, false},   // one command: its one answer
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.datagram.left(12).toStdString());
+        QString text;
+        QTextStream out(&text);
+        SimServer server(sim, out, true);
+        const QByteArray reply = server.AnswerDatagram(c.datagram, "peer");
+        ASSERT_FALSE(reply.isEmpty());
+        EXPECT_TRUE(reply.size() <= c.datagram.size() || reply == c.oneReply) << reply.size();
+        // Whole replies, in order, as many as fit.
+        EXPECT_EQ(reply, c.oneReply.repeated(reply.size() / c.oneReply.size()));
+        if (c.dropsSome)
+            EXPECT_GT(reply.size() + c.oneReply.size(), c.datagram.size()); // no room for one more
+        else
+            EXPECT_EQ(reply.size(), c.commands * c.oneReply.size());
+        EXPECT_EQ(text.contains(QStringLiteral("peer -> (dropped ")), c.dropsSome)
+            << text.right(300).toStdString();
+    }
+    // Nothing is said about the drop without --log.
+    QString quiet;
+    QTextStream out(&quiet);
+    SimServer server(sim, out, false);
+    EXPECT_LE(server.AnswerDatagram(cases[0].datagram, "peer").size(), cases[0].datagram.size());
+    EXPECT_TRUE(quiet.isEmpty());
+}
+
 TEST(SimOptions, RefusesWhatWouldSurpriseTheUser) {
     struct Case {
         QStringList arguments;

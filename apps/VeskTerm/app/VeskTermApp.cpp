@@ -11,10 +11,125 @@
 #include "transport/VeskSocket.h"
 #include "transport/VeskUSB.h"
 
+#include <QApplication>
+#include <QSocketNotifier>
+#include <QThread>
 #include <QTimer>
 
 #include <algorithm>
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+/// Gives prompts to a person until the run has to end without one.
+class SwitchingPrompter : public Prompter {
+public:
+    SwitchingPrompter(Prompter& person, Prompter& nobody, bool unattended)
+        : m_person(person), m_nobody(nobody), m_unattended(unattended) {}
+    void GoUnattended() { m_unattended = true; }
+    bool Unattended() const { return m_unattended; }
+
+    Answer Show(const Prompt& prompt) override { return Current().Show(prompt); }
+    QString ChooseSaveFile(const QString& title, const QString& suggestion) override {
+        return Current().ChooseSaveFile(title, suggestion);
+    }
+
+private:
+    Prompter& Current() { return m_unattended ? m_nobody : m_person; }
+    Prompter& m_person;
+    Prompter& m_nobody;
+    bool m_unattended;
+};
+
+// A signal handler may only write to a pipe; the event loop reads it and ends the run.
+int g_signalPipe[2] = {-1, -1};
+
+extern "C" void OnEndingSignal(int signal) {
+    const int saved = errno;
+    const unsigned char number = static_cast<unsigned char>(signal);
+    [[maybe_unused]] const ssize_t ignored = ::write(g_signalPipe[1], &number, 1);
+    errno = saved;
+}
+
+// What to do when something inside the toolkit calls exit() while the window runs: Qt's X11
+// plugin does so when the display connection is lost. Set only while the window is up.
+std::function<int()> g_endWithoutDisplay;
+
+void OnExitDuringRun() {
+    if (!g_endWithoutDisplay || QCoreApplication::instance() == nullptr ||
+        QThread::currentThread() != QCoreApplication::instance()->thread())
+        return;
+    const std::function<int()> end = std::exchange(g_endWithoutDisplay, nullptr);
+    const int code = end();
+    std::fflush(nullptr);
+    // The toolkit is half gone (no display): leave now rather than run its teardown.
+    std::_Exit(code);
+}
+
+const char* SignalName(int signal) {
+    switch (signal) {
+    case SIGTERM: return "SIGTERM";
+    case SIGHUP: return "SIGHUP";
+    case SIGINT: return "SIGINT";
+    }
+    return "a signal";
+}
+
+/// Turns SIGTERM, SIGHUP and (from a terminal) SIGINT into a call on the event loop's thread.
+class EndingSignals {
+public:
+    explicit EndingSignals(std::function<void(int)> onSignal) {
+        if (g_signalPipe[0] < 0 && ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_signalPipe) != 0)
+            return;
+        ::fcntl(g_signalPipe[1], F_SETFL, O_NONBLOCK);
+        m_notifier = std::make_unique<QSocketNotifier>(g_signalPipe[0], QSocketNotifier::Read);
+        QObject::connect(m_notifier.get(), &QSocketNotifier::activated, [onSignal = std::move(onSignal)] {
+            unsigned char number = 0;
+            if (::read(g_signalPipe[0], &number, 1) == 1)
+                onSignal(number);
+        });
+        struct sigaction action {};
+        action.sa_handler = OnEndingSignal;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESTART;
+        m_signals = {SIGTERM, SIGHUP};
+        // Ctrl+C ends a run started from a terminal; elsewhere SIGINT keeps its meaning.
+        if (::isatty(STDIN_FILENO))
+            m_signals.push_back(SIGINT);
+        for (int signal : m_signals)
+            ::sigaction(signal, &action, nullptr);
+    }
+    ~EndingSignals() {
+        for (int signal : m_signals)
+            std::signal(signal, SIG_DFL);
+    }
+
+private:
+    std::unique_ptr<QSocketNotifier> m_notifier;
+    std::vector<int> m_signals;
+};
+
+int ExitCode(SettingsSaveOutcome outcome, bool unattended) {
+    switch (outcome) {
+    case SettingsSaveOutcome::Saved: return 0;
+    case SettingsSaveOutcome::SavedElsewhere: return unattended ? 1 : 0;
+    case SettingsSaveOutcome::Dropped: return 1;
+    }
+    return 0;
+}
+
+} // namespace
 
 CVeskTermApp::CVeskTermApp(QString programFolder, bool unattended)
     : m_programFolder(std::move(programFolder)), m_unattended(unattended) {}
@@ -25,7 +140,7 @@ int CVeskTermApp::Run(const QStringList& commandLine) {
     const bool unattended = m_unattended || CommandLineRequestsExit(commandLine);
     MessageBoxPrompter boxes;
     UnattendedPrompter quiet;
-    Prompter& prompter = unattended ? static_cast<Prompter&>(quiet) : boxes;
+    SwitchingPrompter prompter(boxes, quiet, unattended);
 
     // Unattended, the exit status is the only thing a scheduler reads: every failure the log shows goes
     // to stderr too, and the worst one decides the status.
@@ -48,18 +163,63 @@ int CVeskTermApp::Run(const QStringList& commandLine) {
 
     CVeskTermDlg window(session, store, nullptr, m_programFolder);
     boxes.SetParent(&window);
-    const bool exitRequested = window.Initialise(commandLine);
-    if (exitRequested)
-        QTimer::singleShot(0, &window, &QDialog::accept);
-    window.exec();
-    quiet.SetLog(nullptr);
-    int saveStatus = kExitEverythingSent;
-    switch (window.SaveOutcome()) {
-    case SettingsSaveOutcome::Saved: break;
-    case SettingsSaveOutcome::SavedElsewhere: saveStatus = unattended ? kExitSettingsNotSaved : 0; break;
-    case SettingsSaveOutcome::Dropped: saveStatus = kExitSettingsNotSaved; break;
+
+    // Ended from outside (a logout, systemctl stop, kill, Ctrl+C): save as an unattended run would,
+    // then end. Before the window runs, the request waits for it.
+    bool windowRunning = false;
+    bool endRequested = false;
+    const auto endFromOutside = [&] {
+        prompter.GoUnattended();
+        // Whatever dialog is open is answered with its Cancel, so the window's own loop can end.
+        for (int i = 0; i < 32; ++i) {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (modal == nullptr || modal == &window)
+                break;
+            if (auto* dialog = qobject_cast<QDialog*>(modal))
+                dialog->reject();
+            else
+                modal->close();
+        }
+        window.done(QDialog::Rejected);
+    };
+    EndingSignals signalWatch([&](int signal) {
+        if (endRequested)
+            return;
+        endRequested = true;
+        prompter.GoUnattended();
+        std::fprintf(stderr, "VeskTerm: ended by %s; saving the settings.\n", SignalName(signal));
+        session.AppendLog(QStringLiteral("Ended by %1; saving the settings.\r\n")
+                              .arg(QLatin1String(SignalName(signal)))
+                              .toUtf8(),
+                          false);
+        if (windowRunning)
+            endFromOutside();
+    });
+
+    bool exitRequested = window.Initialise(commandLine);
+    if (!exitRequested && m_unattended) {
+        // Nobody can use a window that cannot be shown, and a forgotten -Exit must not leave a
+        // process holding the ports.
+        std::fprintf(stderr, "VeskTerm: no display: ending once the switches have run, as with -Exit.\n");
+        exitRequested = true;
     }
-    return std::max(failureStatus, saveStatus);
+    if (exitRequested || endRequested)
+        QTimer::singleShot(0, &window, &QDialog::accept);
+    // Registered late, so the toolkit's own exit-time clean-up of what the save uses comes after it.
+    static const bool exitHookInstalled = std::atexit(OnExitDuringRun) == 0;
+    if (exitHookInstalled)
+        g_endWithoutDisplay = [&] {
+            std::fprintf(stderr, "VeskTerm: the display connection was lost; saving the settings.\n");
+            prompter.GoUnattended();
+            window.SaveBeforeClosing();
+            return std::max(failureStatus, ExitCode(window.SaveOutcome(), true));
+        };
+    windowRunning = true;
+    window.exec();
+    windowRunning = false;
+    g_endWithoutDisplay = nullptr;
+    quiet.SetLog(nullptr);
+    return std::max(failureStatus, ExitCode(window.SaveOutcome(), prompter.Unattended()));
 }
 
 int CVeskTermApp::ExitStatusFor(TerminalSession::Failure kind) {

@@ -341,10 +341,12 @@ void CVeskTermDlg::ApplyLogSettings() {
     }
     if (m_logFile->IsActive() && m_logFile->Path() == path)
         return;
-    if (const std::optional<QString> error = m_logFile->Start(path))
-        m_session.ReportFailure(
-            TerminalSession::Failure::LogFile,
-            QStringLiteral("Unable to log to file %1: %2\r\n").arg(path, *error).toUtf8());
+    m_autoLogError.clear();
+    if (const std::optional<QString> error = m_logFile->Start(path)) {
+        m_autoLogError = QStringLiteral("Unable to log to file %1: %2").arg(path, *error);
+        m_session.ReportFailure(TerminalSession::Failure::LogFile,
+                                (m_autoLogError + QStringLiteral("\r\n")).toUtf8());
+    }
 }
 
 QString CVeskTermDlg::AutoLogPath() const {
@@ -570,13 +572,17 @@ LogSink& CVeskTermDlg::Log() {
 }
 
 void CVeskTermDlg::done(int result) {
-    // Every way out (Exit, Escape, the close box, -Exit) saves the settings once.
-    if (!m_closed) {
-        m_closed = true;
-        SaveSettings();
-        m_logFile->Stop();
-    }
+    // Every way out (Exit, Escape, the close box, -Exit, a signal) saves the settings once.
+    SaveBeforeClosing();
     QDialog::done(result);
+}
+
+void CVeskTermDlg::SaveBeforeClosing() {
+    if (m_closed)
+        return;
+    m_closed = true;
+    SaveSettings();
+    m_logFile->Stop();
 }
 
 void CVeskTermDlg::SaveSettings() {

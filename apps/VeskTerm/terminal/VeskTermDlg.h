@@ -53,6 +53,9 @@ public:
     UpdateCheck& Updates() { return *m_updateCheck; }
     /// Puts the session's state into the controls.
     void RefreshControls();
+    /// Saves the settings and stops the log file, once; closing the window does it too. For an end
+    /// that cannot close the window (the display is gone).
+    void SaveBeforeClosing();
     /// How the save on closing ended (Saved until the window has closed).
     SettingsSaveOutcome SaveOutcome() const { return m_saveOutcome; }
 
@@ -64,6 +67,8 @@ public:
     void ApplyLogSettings();
     /// The file the log is being appended to, empty when none.
     QString AutoLogPath() const;
+    /// Why the log file named in the settings is not written (the log's line), or empty.
+    const QString& AutoLogError() const { return m_autoLogError; }
     /// Writes what automatic logging still holds to its file now.
     void FlushAutoLog();
 
@@ -94,6 +99,7 @@ private:
     SettingsStore& m_store;
     bool m_closed = false;
     SettingsSaveOutcome m_saveOutcome = SettingsSaveOutcome::Saved;
+    QString m_autoLogError;
     std::unique_ptr<UpdateCheck> m_updateCheck;
     std::unique_ptr<CustomStringHistory> m_history;
     WindowLayout m_layout;

@@ -3,12 +3,21 @@
 #include "terminal/LogText.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-
 #include <gtest/gtest.h>
+
+#include <cstring>
+#include <fcntl.h>
+#include <pty.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <sys/resource.h>
@@ -278,4 +287,70 @@ TEST(LogFileWriter, AFullDiskStopsItWithAReason) {
     const std::optional<QString> error = writer.Start(QStringLiteral("/nonexistent-folder/auto.log"));
     ASSERT_TRUE(error.has_value());
     EXPECT_FALSE(writer.IsActive());
+}
+
+// A FIFO (with or without a reader), a socket or a terminal could hold the program up or swallow the
+// log: both ways of writing a log refuse them at once and say what the file is. /dev/null is taken.
+TEST(LogFile, TargetsThatAreNotRegularFilesAreRefusedAtOnce) {
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath("pipe");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString socketPath = dir.filePath("sock");
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, QFile::encodeName(socketPath).constData(), sizeof address.sun_path - 1);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    int master = -1;
+    int slave = -1;
+    ASSERT_EQ(::openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+    const QString terminal = QString::fromLocal8Bit(::ttyname(slave));
+
+    struct Case {
+        QString path;
+        bool reader; ///< a reader holds the FIFO open
+        const char* kind;
+    };
+    const Case cases[] = {
+        {fifo, false, "it is a named pipe (FIFO), not a regular file"},
+        {fifo, true, "it is a named pipe (FIFO), not a regular file"},
+        {socketPath, false, "it is a socket, not a regular file"},
+        {terminal, false, "it is a device, not a regular file"},
+    };
+    CLogText text;
+    text.Append(QStringLiteral("Received (COM1): R<0D>\r\n"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path.toStdString() + (c.reader ? " with a reader" : ""));
+        const int reader =
+            c.reader ? ::open(QFile::encodeName(c.path).constData(), O_RDONLY | O_NONBLOCK) : -1;
+        QElapsedTimer clock;
+        clock.start();
+        const std::optional<QString> saved = LogFile::Save(text, c.path);
+        LogFileWriter writer;
+        const std::optional<QString> started = writer.Start(c.path);
+        EXPECT_LT(clock.elapsed(), 5000); // nothing waited (a blocked open would never return)
+        ASSERT_TRUE(saved.has_value());
+        ASSERT_TRUE(started.has_value());
+        EXPECT_TRUE(saved->startsWith(c.kind)) << saved->toStdString();
+        EXPECT_TRUE(started->startsWith(c.kind)) << started->toStdString();
+        EXPECT_TRUE(started->endsWith("a log is written only to a regular file, /dev/null or /dev/full"));
+        EXPECT_FALSE(writer.IsActive());
+        if (reader >= 0) {
+            char buffer[16];
+            EXPECT_LE(::read(reader, buffer, sizeof buffer), 0); // nothing went down the pipe
+            ::close(reader);
+        }
+        EXPECT_EQ(QFileInfo(c.path).isFile(), false); // not replaced by a regular file either
+    }
+    ::close(master);
+    ::close(slave);
+    ::close(listener);
+
+    // The bit bucket takes a log as before.
+    EXPECT_EQ(LogFile::Save(text, QStringLiteral("/dev/null")), std::nullopt);
+    LogFileWriter writer;
+    ASSERT_EQ(writer.Start(QStringLiteral("/dev/null")), std::nullopt);
+    writer.Append(u"Received (COM1): R<0D>\r\n");
+    EXPECT_TRUE(writer.Flush());
+    EXPECT_EQ(writer.Path(), "/dev/null");
 }

@@ -12,10 +12,14 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QUdpSocket>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -454,3 +458,191 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.what); });
 
 } // namespace
+// A log file that is a FIFO nobody reads would block open() for ever: the run refuses it at once,
+// says so on stderr, does its work and saves.
+TEST(UnattendedRun, AFifoAsTheLogFileIsRefusedAndTheRunGoesOn) {
+    PtyPair pty;
+    ASSERT_TRUE(pty.IsValid());
+    QTemporaryDir home;
+    const QString fifo = home.filePath("log-pipe");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString settings = FreshSettingsPath();
+    {
+        SettingsStore store(settings);
+        store.BeginBatch();
+        store.WriteDword("AutoLog", 1);
+        store.WriteString("AutoLogFile", fifo);
+        store.WriteDword("CheckUpdateOnLaunch", 0);
+        ASSERT_TRUE(store.EndBatch());
+    }
+    QProcess program;
+    program.setProcessEnvironment(JobEnvironment(home.path(), settings, home.path()));
+    QElapsedTimer clock;
+    clock.start();
+    program.start(QStringLiteral(VESKTERM_BINARY), SendTimeAndExit(pty));
+    ASSERT_TRUE(program.waitForStarted());
+    const QByteArray wire = pty.Read(11, 15000);
+    const bool ended = program.waitForFinished(15000);
+    if (!ended)
+        program.kill();
+    ASSERT_TRUE(ended) << "the run hung on the FIFO";
+    EXPECT_LT(clock.elapsed(), 10000); // generous: a loaded machine; a blocked open never ends
+    EXPECT_EQ(program.exitCode(), 0);
+    EXPECT_TRUE(kTimeOnTheWire.match(QString::fromLatin1(wire)).hasMatch()) << wire.toStdString();
+    const QString err = QString::fromUtf8(program.readAllStandardError());
+    EXPECT_TRUE(err.contains("VeskTerm: Unable to log to file " + fifo +
+                             ": it is a named pipe (FIFO), not a regular file"))
+        << err.toStdString();
+    SettingsStore saved(settings);
+    EXPECT_EQ(saved.ReadString("ComPort"), pty.SlavePath());
+    EXPECT_EQ(saved.ReadString("AutoLogFile"), fifo); // the setting is kept, only not used
+}
+
+// A scheduled job that forgot -Exit: without a display nobody could close the window, so the run
+// ends by itself once its switches ran, and says so.
+TEST(UnattendedRun, WithoutADisplayTheRunEndsOnceTheSwitchesRan) {
+    PtyPair pty;
+    ASSERT_TRUE(pty.IsValid());
+    QTemporaryDir home;
+    const QString settings = FreshSettingsPath();
+    QProcess program;
+    program.setProcessEnvironment(JobEnvironment(home.path(), settings, home.path()));
+    QStringList arguments = SendTimeAndExit(pty);
+    arguments.removeAll("-Exit");
+    program.start(QStringLiteral(VESKTERM_BINARY), arguments);
+    ASSERT_TRUE(program.waitForStarted());
+    const QByteArray wire = pty.Read(11, 15000);
+    const bool ended = program.waitForFinished(15000);
+    if (!ended)
+        program.kill();
+    ASSERT_TRUE(ended) << "the run kept going without a display";
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0);
+    EXPECT_TRUE(kTimeOnTheWire.match(QString::fromLatin1(wire)).hasMatch()) << wire.toStdString();
+    const QString err = QString::fromUtf8(program.readAllStandardError());
+    EXPECT_TRUE(err.contains("VeskTerm: no display: ending once the switches have run, as with -Exit.\n"))
+        << err.toStdString();
+    SettingsStore saved(settings);
+    EXPECT_EQ(saved.ReadString("ComPort"), pty.SlavePath());
+}
+
+namespace {
+
+/// An X server of the test's own, on a display number it chose itself.
+class PrivateXServer {
+public:
+    PrivateXServer() {
+        m_server.start(QStringLiteral("Xvfb"), {"-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten",
+                                                "tcp", "-nolisten", "unix", "-listen", "local"});
+        if (!m_server.waitForStarted(5000))
+            return;
+        QByteArray number;
+        QElapsedTimer clock;
+        clock.start();
+        while (!number.endsWith('\n') && clock.elapsed() < 15000 && m_server.state() == QProcess::Running)
+            if (m_server.waitForReadyRead(500))
+                number += m_server.readAllStandardOutput();
+        if (number.endsWith('\n'))
+            m_display = ':' + QString::fromLatin1(number.trimmed());
+    }
+    ~PrivateXServer() { End(); }
+    QString Display() const { return m_display; }
+    void End() {
+        if (m_server.state() == QProcess::NotRunning)
+            return;
+        m_server.terminate();
+        if (!m_server.waitForFinished(5000))
+            m_server.kill();
+        m_server.waitForFinished(5000);
+    }
+
+private:
+    QProcess m_server;
+    QString m_display;
+};
+
+} // namespace
+
+// Ended from outside while its window is up: the display goes away, or a logout or kill sends
+// SIGTERM or SIGHUP. Each time the program saves, lets go of its UDP port and ends at once.
+TEST(UnattendedRun, EndedFromOutsideItSavesAndReleasesItsPort) {
+    if (QStandardPaths::findExecutable("Xvfb").isEmpty())
+        GTEST_SKIP() << "needs Xvfb";
+    struct Case {
+        const char* how;
+        int signal;        ///< 0: the X server ends
+        bool fromTerminal; ///< started with a terminal as stdin
+        const char* said;
+    };
+    const Case cases[] = {
+        {"the X server ends", 0, false, "VeskTerm: the display connection was lost; saving the settings.\n"},
+        {"SIGTERM", SIGTERM, false, "VeskTerm: ended by SIGTERM; saving the settings.\n"},
+        {"SIGHUP", SIGHUP, false, "VeskTerm: ended by SIGHUP; saving the settings.\n"},
+        {"Ctrl+C in a terminal", SIGINT, true, "VeskTerm: ended by SIGINT; saving the settings.\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        PrivateXServer x;
+        ASSERT_FALSE(x.Display().isEmpty()) << "Xvfb did not start";
+        quint16 port = 0;
+        {
+            QUdpSocket free;
+            ASSERT_TRUE(free.bind(QHostAddress::AnyIPv4, 0));
+            port = free.localPort();
+        }
+        QTemporaryDir home;
+        const QString settings = FreshSettingsPath();
+        {
+            SettingsStore store(settings);
+            store.BeginBatch();
+            store.WriteDword("Product", quint32(ProductPosition("Sarabande")));
+            store.WriteDword("Connection", 1);
+            store.WriteString("ProductIPAddress", "127.0.0.2");
+            store.WriteDword("LocalUDPPort", port);
+            store.WriteDword("CheckUpdateOnLaunch", 0);
+            ASSERT_TRUE(store.EndBatch());
+        }
+        QProcessEnvironment env = JobEnvironment(home.path(), settings, home.path());
+        env.insert("DISPLAY", x.Display());
+        QProcess program;
+        program.setProcessEnvironment(env);
+        PtyPair terminal;
+        if (c.fromTerminal) {
+            ASSERT_TRUE(terminal.IsValid());
+            const QByteArray tty = QFile::encodeName(terminal.SlavePath());
+            program.setChildProcessModifier([tty] {
+                const int fd = ::open(tty.constData(), O_RDWR | O_NOCTTY);
+                if (fd >= 0)
+                    ::dup2(fd, STDIN_FILENO);
+            });
+        }
+        // The run's own changes, which only the save on the way out keeps.
+        program.start(QStringLiteral(VESKTERM_BINARY), {"-Product", "Sonnet", "-Ethernet", "127.0.0.1"});
+        ASSERT_TRUE(program.waitForStarted());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !UdpPortIsFree(port); }, 15000))
+            << program.readAllStandardError().toStdString();
+        QTest::qWait(1500); // the window is up and running
+        ASSERT_EQ(program.state(), QProcess::Running) << program.readAllStandardError().toStdString();
+
+        QElapsedTimer clock;
+        clock.start();
+        if (c.signal == 0)
+            x.End();
+        else
+            ::kill(pid_t(program.processId()), c.signal);
+        const bool ended = program.waitForFinished(10000);
+        if (!ended)
+            program.kill();
+        ASSERT_TRUE(ended) << "still running";
+        EXPECT_LT(clock.elapsed(), 5000); // a second, given room for a loaded machine
+        const QString err = QString::fromUtf8(program.readAllStandardError());
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << err.toStdString();
+        EXPECT_EQ(program.exitCode(), 0) << err.toStdString();
+        EXPECT_TRUE(err.contains(c.said)) << err.toStdString();
+        EXPECT_TRUE(UdpPortIsFree(port));
+        SettingsStore saved(settings);
+        EXPECT_EQ(saved.ReadDword("Product").value, quint32(ProductPosition("Sonnet")));
+        EXPECT_EQ(saved.ReadString("ProductIPAddress"), "127.0.0.1");
+        EXPECT_EQ(saved.ReadDword("Connection").value, 1u);
+    }
+}

@@ -36,6 +36,8 @@
 
 #include <functional>
 
+#include <sys/stat.h>
+
 namespace {
 
 class MainWindow : public ::testing::Test {
@@ -572,9 +574,12 @@ TEST_F(MainWindowLog, SaveLogWritesTheLogAsShownAndAFailureSaysWhy) {
     EXPECT_EQ(saved.readAll(), session->LogText().toUtf8());
     EXPECT_TRUE(prompter.Prompts().isEmpty());
 
-    // An unwritable place and a full disk: each says why, and the log stays as it was.
+    // An unwritable place, a FIFO nobody reads (refused at once: the window never waits on it) and
+    // a full disk: each says why, and the log stays as it was.
     const QString before = session->LogText();
-    for (const QString& bad : {dir.filePath("no/such/folder/site.txt"), QStringLiteral("/dev/full")}) {
+    const QString fifo = dir.filePath("pipe");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    for (const QString& bad : {dir.filePath("no/such/folder/site.txt"), fifo, QStringLiteral("/dev/full")}) {
         prompter.Clear();
         EXPECT_FALSE(window->SaveLogTo(bad));
         ASSERT_EQ(prompter.Prompts().size(), 1) << bad.toStdString();
@@ -584,8 +589,14 @@ TEST_F(MainWindowLog, SaveLogWritesTheLogAsShownAndAFailureSaysWhy) {
         EXPECT_TRUE(p.text.startsWith("The log could not be saved to " + bad + ":\n"))
             << p.text.toStdString();
         EXPECT_EQ(session->LogText(), before);
+        if (bad == fifo) {
+            EXPECT_TRUE(p.text.contains("it is a named pipe (FIFO), not a regular file"))
+                << p.text.toStdString();
+        }
     }
     EXPECT_TRUE(prompter.Prompts()[0].text.contains("No space left on device"));
+    // The window still answers.
+    EXPECT_TRUE(window->SaveLogTo(path));
 }
 
 TEST_F(MainWindowLog, LogBoundAndLogFileComeFromTheSettingsAndAreKept) {
@@ -627,9 +638,13 @@ TEST_F(MainWindowLog, ALogFileThatFailsSaysSoInTheLog) {
         QString path;
         QString expected; ///< the start of the line the log gets
     };
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath("pipe");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     const Case cases[] = {
         {"/dev/full", "Logging to file /dev/full stopped: No space left on device"},
         {"/nonexistent-folder/auto.log", "Unable to log to file /nonexistent-folder/auto.log: "},
+        {fifo, "Unable to log to file " + fifo + ": it is a named pipe (FIFO), not a regular file"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path.toStdString());
