@@ -13,6 +13,8 @@
 
 #include <QTimer>
 
+#include <cstdio>
+
 CVeskTermApp::CVeskTermApp(QString programFolder, bool unattended)
     : m_programFolder(std::move(programFolder)), m_unattended(unattended) {}
 
@@ -23,6 +25,9 @@ int CVeskTermApp::Run(const QStringList& commandLine) {
     MessageBoxPrompter boxes;
     UnattendedPrompter quiet;
     Prompter& prompter = unattended ? static_cast<Prompter&>(quiet) : boxes;
+    // The window's log says it too; nobody reads that in a scheduled run.
+    if (const QString notice = store.DamageNotice(); unattended && !notice.isEmpty())
+        std::fprintf(stderr, "VeskTerm: %s\n", qPrintable(notice));
 
     TerminalSession::Channels channels;
     channels.serial = std::make_unique<SerialChannel>();
