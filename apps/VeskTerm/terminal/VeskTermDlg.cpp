@@ -59,8 +59,6 @@ QPushButton* MakeButton(const QString& text, const QString& group, const QString
     return button;
 }
 
-// A remembered position is used only when enough of the window's top edge lands on a screen to grab
-// it: a screen unplugged since, or a changed arrangement, must not leave the window out of reach.
 QString CustomStringTooLongText(int bytes) {
     return QStringLiteral("The custom string is %1 bytes long: only strings shorter than %2 bytes are "
                           "kept for the next start.")

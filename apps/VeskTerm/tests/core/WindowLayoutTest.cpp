@@ -2,6 +2,7 @@
 #include "app/TerminalSettings.h"
 #include "support/TestEnvironment.h"
 
+#include <QFile>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -111,5 +112,30 @@ INSTANTIATE_TEST_SUITE_P(
         BadValueCase{"SplitterThreeParts",
                      [](SettingsStore& s) { s.WriteString("PageSplitterSizes", "1,2,3"); }, true, false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+
+namespace {
+
+// A key without a usable rate shows and saves the rate every product preselects, never an empty one.
+TEST(TerminalSettingsRate, AMissingOrEmptyRateIsTheDefault) {
+    for (const char* file : {"[VeskTerm]\nComPort=COM2\n", "[VeskTerm]\nComPort=COM2\nBaudRate=\n",
+                             "[VeskTerm]\nComPort=COM2\nBaudRate=19200\n"}) {
+        SCOPED_TRACE(file);
+        const QString path = FreshSettingsPath();
+        {
+            QFile out(path);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+            out.write(file);
+        }
+        const QString expected = QByteArray(file).contains("19200") ? "19200" : "9600";
+        SettingsStore store(path);
+        TerminalSettings settings;
+        ASSERT_TRUE(settings.Load(store, 35));
+        EXPECT_EQ(settings.baudRate, expected);
+        ASSERT_TRUE(settings.Save(store));
+        EXPECT_EQ(SettingsStore(path).ReadString("BaudRate"), expected);
+    }
+}
 
 } // namespace

@@ -235,6 +235,39 @@ TEST_F(MainWindow, ClosingWithUnwritableSettingsShowsWhyAndSavesWhereTheUserSays
     EXPECT_EQ(saved.ReadString("CustString1"), "\"?V\" h0D");
 }
 
+// The main box's warning and the restore at the next start count the bytes the text has on the wire.
+TEST_F(MainWindow, TheCustomStringLimitCountsWireBytes) {
+    struct Case {
+        const char* what;
+        QString text;
+        bool kept;
+    };
+    const QChar e(0xE9);
+    const Case cases[] = {
+        {"159 ASCII", QString(159, 'x'), true},  {"160 ASCII", QString(160, 'x'), false},
+        {"161 ASCII", QString(161, 'x'), false}, {"80 accented", QString(80, e), true},
+        {"159 accented", QString(159, e), true}, {"160 accented", QString(160, e), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Start();
+        const QString path = store->FilePath();
+        QLabel* warning = Find<QLabel>("customStringTooLong");
+        Find<QLineEdit>("customString")->setText(c.text);
+        EXPECT_EQ(warning->isVisibleTo(window.get()), !c.kept);
+        if (!c.kept) {
+            EXPECT_TRUE(warning->text().contains(QStringLiteral("%1 bytes long").arg(c.text.size())))
+                << warning->text().toStdString();
+        }
+        prompter.Clear();
+        window->accept();
+        EXPECT_EQ(prompter.Texts().size(), c.kept ? 0 : 1);
+        Start({}, path);
+        EXPECT_EQ(Find<QLineEdit>("customString")->text(), c.kept ? c.text : QString());
+        window->accept();
+    }
+}
+
 TEST_F(MainWindow, ACustomStringTooLongToKeepIsWarnedAboutAndNeverDroppedUnseen) {
     Start();
     const QString path = store->FilePath();
@@ -393,19 +426,46 @@ TEST_F(MainWindow, SizePositionAndSplittersComeBackAfterARestart) {
     EXPECT_EQ(window->size(), size);
 }
 
-TEST_F(MainWindow, APositionOnNoScreenIsNotUsed) {
-    const QString path = FreshSettingsPath();
-    {
-        SettingsStore stored(path);
-        stored.WriteDword("WindowLeft", 20000);
-        stored.WriteDword("WindowTop", 15000);
-        stored.WriteDword("WindowWidth", 1200);
-        stored.WriteDword("WindowHeight", 800);
+TEST_F(MainWindow, AStoredFrameIsFittedToTheScreenAndSavedFitted) {
+    // Off every screen, and far larger than any: the window opens on the screen, no larger than its
+    // available area, and that is what the next start finds.
+    struct Case {
+        const char* what;
+        int left, top, width, height;
+    };
+    const Case cases[] = {
+        {"position on no screen", 20000, 15000, 300, 200},
+        {"32768 square", 0, 0, 32768, 32768},
+    };
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = FreshSettingsPath();
+        {
+            SettingsStore stored(path);
+            stored.BeginBatch();
+            stored.WriteDword("WindowLeft", quint32(c.left));
+            stored.WriteDword("WindowTop", quint32(c.top));
+            stored.WriteDword("WindowWidth", quint32(c.width));
+            stored.WriteDword("WindowHeight", quint32(c.height));
+            ASSERT_TRUE(stored.EndBatch());
+        }
+        Start({}, path);
+        EXPECT_LE(window->width(), area.width());
+        EXPECT_LE(window->height(), area.height());
+        EXPECT_TRUE(area.contains(window->pos())) << window->pos().x() << "," << window->pos().y();
+        if (c.width <= area.width() && c.height <= area.height()) {
+            EXPECT_EQ(window->size(), QSize(c.width, c.height));
+        }
+        // Closed without being used: the fitted frame is saved, not the stored one.
+        window->hide();
+        window->accept();
+        SettingsStore saved(path);
+        EXPECT_LE(int(saved.ReadDword("WindowWidth").value), area.width());
+        EXPECT_LE(int(saved.ReadDword("WindowHeight").value), area.height());
+        EXPECT_TRUE(area.contains(
+            QPoint(int(saved.ReadDword("WindowLeft").value), int(saved.ReadDword("WindowTop").value))));
     }
-    Start({}, path);
-    EXPECT_EQ(window->size(), QSize(1200, 800));
-    const QRect screens = QGuiApplication::primaryScreen()->virtualGeometry();
-    EXPECT_TRUE(screens.contains(window->pos())) << window->pos().x() << "," << window->pos().y();
 }
 
 // -Exit with a display: the update question is not asked, and the log says an update is available.
