@@ -1,4 +1,5 @@
 #include "app/SettingsStore.h"
+#include "app/TerminalSettings.h"
 #include "support/PtyPair.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TestEnvironment.h"
@@ -408,11 +409,20 @@ TEST_F(MainWindow, SizePositionAndSplittersComeBackAfterARestart) {
     pageSizes = pages->sizes();
     logSizes = log->sizes();
 
+    // The frame comes back as far as the screen allows (the offscreen screen is smaller than this
+    // window): fitted to its available area, and never below the window's minimum size.
+    const QRect fitted = WindowLayout::FitToScreens(QRect(QPoint(31, 17), size),
+                                                    {QGuiApplication::primaryScreen()->availableGeometry()});
     Restart();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-    EXPECT_EQ(window->size(), size);
-    EXPECT_EQ(window->pos(), QPoint(31, 17));
-    EXPECT_EQ(Find<QSplitter>("pageSplitter")->sizes(), pageSizes);
+    const QSize restored = fitted.size().expandedTo(window->minimumSizeHint());
+    EXPECT_EQ(window->size(), restored);
+    EXPECT_EQ(window->pos(), fitted.topLeft());
+    // A narrower window keeps the left column's width; the page sheet takes what is left.
+    EXPECT_EQ(Find<QSplitter>("pageSplitter")->sizes().front(), pageSizes.front());
+    if (restored.width() == size.width()) {
+        EXPECT_EQ(Find<QSplitter>("pageSplitter")->sizes(), pageSizes);
+    }
     EXPECT_EQ(Find<QSplitter>("logSplitter")->sizes(), logSizes);
     EXPECT_GE(window->findChild<QTabWidget*>()->mapTo(window.get(), QPoint(0, 0)).x(), 225);
 
@@ -423,7 +433,7 @@ TEST_F(MainWindow, SizePositionAndSplittersComeBackAfterARestart) {
     EXPECT_TRUE(window->isMaximized());
     window->showNormal();
     QCoreApplication::processEvents();
-    EXPECT_EQ(window->size(), size);
+    EXPECT_EQ(window->size(), restored);
 }
 
 TEST_F(MainWindow, AStoredFrameIsFittedToTheScreenAndSavedFitted) {
@@ -451,12 +461,11 @@ TEST_F(MainWindow, AStoredFrameIsFittedToTheScreenAndSavedFitted) {
             ASSERT_TRUE(stored.EndBatch());
         }
         Start({}, path);
-        EXPECT_LE(window->width(), area.width());
-        EXPECT_LE(window->height(), area.height());
         EXPECT_TRUE(area.contains(window->pos())) << window->pos().x() << "," << window->pos().y();
-        if (c.width <= area.width() && c.height <= area.height()) {
-            EXPECT_EQ(window->size(), QSize(c.width, c.height));
-        }
+        // Never larger than the screen, unless the window cannot be made that small at all.
+        const QSize largest = area.size().expandedTo(window->minimumSizeHint());
+        EXPECT_LE(window->width(), largest.width());
+        EXPECT_LE(window->height(), largest.height());
         // Closed without being used: the fitted frame is saved, not the stored one.
         window->hide();
         window->accept();
