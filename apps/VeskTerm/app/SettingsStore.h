@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QSettings>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <map>
@@ -20,6 +21,17 @@
 /// Outside a batch every write is written at once; inside BeginBatch / EndBatch all writes go out
 /// together at the outermost EndBatch. Writes that could not be written stay pending, visible to
 /// reads, and go out with the next successful write.
+///
+/// Several programs may share the file (two windows, a scheduled run beside an open window). So a
+/// write puts into the file only the values this store changed: a value written with what the file
+/// held when the store was made (or what this store last wrote) is no change and is left as it is
+/// on disk. The merge happens under a lock file beside the settings file, against the file as it is
+/// at that moment; when another program changed a value this store changes too, this store's value
+/// wins and the write says so.
+///
+/// A file that is not settings text (NUL bytes from a power cut, another encoding, garbage) is copied
+/// aside as "<file>.damaged-<time>" when the store is made; what could be read is used, the rest is
+/// missing, and the next write replaces the file with good settings.
 class SettingsStore {
 public:
     static constexpr int kMaxStringBytes = 160;
@@ -39,6 +51,9 @@ public:
     struct WriteResult {
         bool ok = true;
         QString reason;
+        /// Values another program had changed in the file since this store read it, written over
+        /// by this store's own change (the last save wins).
+        QStringList overwritten;
         explicit operator bool() const { return ok; }
     };
 
@@ -48,9 +63,9 @@ public:
 
     /// The file named by VESKTERM_SETTINGS, else ~/.config/TivaneOsterby/VeskTerm.conf.
     static QString DefaultFilePath();
-    /// Whether a text can be stored and read back: shorter than 160 bytes as stored.
+    /// Whether a text can be stored and read back: shorter than 160 bytes on the wire.
     static bool FitsString(const QString& text);
-    /// How many bytes a text takes as stored.
+    /// How many bytes a text takes on the wire: one per character, whatever the file's encoding.
     static int StoredSize(const QString& text);
 
     QString FilePath() const;
@@ -92,15 +107,30 @@ public:
     /// Why writing the file at path fails, found by trying the steps a write takes.
     static QString WriteFailureReason(const QString& path);
 
+    /// Where a damaged settings file was copied when the store was made; empty when it was sound.
+    QString DamagedCopyPath() const { return m_damagedCopy; }
+    /// The one line that tells about a damaged file (empty when it was sound).
+    QString DamageNotice() const;
+    /// Whether the bytes are not settings text: NUL bytes, not UTF-8, control characters.
+    static bool LooksDamaged(const QByteArray& contents);
+    /// The lock file that serialises saves of the settings file at path.
+    static QString LockFilePath(const QString& path);
+
 private:
     QVariant Stored(const QString& name) const;
     bool WriteNowUnlessBatched();
-    WriteResult WriteFile(const QString& path, bool wholeKey);
+    WriteResult WriteFile(const QString& path, bool toOtherFile);
     QString Key(const QString& name) const;
+    void ReadFile();
 
     QString m_path;
-    std::unique_ptr<QSettings> m_settings; ///< reads the file
+    /// What this store knows the file holds, by full key: the file as read when the store was made,
+    /// updated with what this store has written since. A write equal to it changes nothing.
+    std::map<QString, QVariant> m_known;
     /// Values not yet in the file; an empty optional is a removal.
     std::map<QString, std::optional<QVariant>> m_pending;
     int m_batchDepth = 0;
+    bool m_damaged = false; ///< the file was not settings text when last read
+    QString m_damagedCopy;
+    QString m_damagedCopyError; ///< why no copy could be made, when one was due
 };

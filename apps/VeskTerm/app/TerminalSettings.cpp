@@ -4,6 +4,8 @@
 
 #include <QStringList>
 
+#include <algorithm>
+
 namespace {
 
 // A value that is missing or unreadable takes its value-missing default; one stored wider than
@@ -72,7 +74,10 @@ bool TerminalSettings::Load(const SettingsStore& store, int productCount) {
                                     ? SettingsStore::StoredSize(storedCustom->toString())
                                     : 0;
     LoadString(store, "ComPort", comPort, QStringLiteral("COM1"));
+    // Without a rate the status panel would read "-8-N-1" and the save would write an empty rate back.
     LoadString(store, "BaudRate", baudRate, QString());
+    if (baudRate.trimmed().isEmpty())
+        baudRate = QString::fromLatin1(kDefaultBaudRate);
     LoadString(store, "ProductIPAddress", productIpAddress, QStringLiteral("192.168.0.254"));
     LoadDword(store, "LocalUDPPort", localUdpPort, 10000);
     LoadDword(store, "ProductUDPPort", productUdpPort, 2638);
@@ -135,6 +140,26 @@ void WindowLayout::Save(SettingsStore& store) const {
         WriteSizes(store, "PageSplitterSizes", pageSplitter);
     if (logSplitter.size() == 2)
         WriteSizes(store, "LogSplitterSizes", logSplitter);
+}
+
+QRect WindowLayout::FitToScreens(const QRect& stored, const QList<QRect>& availableAreas) {
+    if (availableAreas.isEmpty())
+        return stored;
+    QRect area = availableAreas.front();
+    qint64 bestOverlap = 0;
+    for (const QRect& candidate : availableAreas) {
+        const QRect overlap = candidate.intersected(stored);
+        const qint64 size = qint64(overlap.width()) * overlap.height();
+        if (size > bestOverlap) {
+            bestOverlap = size;
+            area = candidate;
+        }
+    }
+    const int width = std::clamp(stored.width(), 1, std::max(1, area.width()));
+    const int height = std::clamp(stored.height(), 1, std::max(1, area.height()));
+    const int left = std::clamp(stored.x(), area.x(), area.x() + area.width() - width);
+    const int top = std::clamp(stored.y(), area.y(), area.y() + area.height() - height);
+    return QRect(left, top, width, height);
 }
 
 void TerminalSettings::LoadLogValues(const SettingsStore& store) {

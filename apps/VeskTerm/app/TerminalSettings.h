@@ -21,6 +21,9 @@ struct TerminalSettings {
     QString customString;
     QString comPort; ///< found by the start-up probe when the key is missing
     QString baudRate;
+    /// The rate a stored key without a usable "BaudRate" gives: every product's preselected rate, and
+    /// the rate the line uses for any text it does not know.
+    static constexpr const char* kDefaultBaudRate = "9600";
     QString productIpAddress = QStringLiteral("192.168.0.254");
     int localUdpPort = 2639;
     int productUdpPort = 2639;
@@ -71,4 +74,8 @@ struct WindowLayout {
     void Load(const SettingsStore& store);
     /// Writes only the parts that are known; failures are ignored.
     void Save(SettingsStore& store) const;
+
+    /// The stored frame moved and shrunk to fit the available area of a screen that exists: the one
+    /// it overlaps most, else the first (the primary). Areas empty: unchanged.
+    static QRect FitToScreens(const QRect& stored, const QList<QRect>& availableAreas);
 };

@@ -141,6 +141,9 @@ int CVeskTermApp::Run(const QStringList& commandLine) {
     MessageBoxPrompter boxes;
     UnattendedPrompter quiet;
     SwitchingPrompter prompter(boxes, quiet, unattended);
+    // The window's log says it too; nobody reads that in a scheduled run.
+    if (const QString notice = store.DamageNotice(); unattended && !notice.isEmpty())
+        std::fprintf(stderr, "VeskTerm: %s\n", qPrintable(notice));
 
     // Unattended, the exit status is the only thing a scheduler reads: every failure the log shows goes
     // to stderr too, and the worst one decides the status.

@@ -2,6 +2,7 @@
 
 #include "app/SettingsStore.h"
 
+#include <algorithm>
 #include <utility>
 
 QString CustomStringHistory::ValueName(int n) {
@@ -39,25 +40,41 @@ std::optional<QString> CustomStringHistory::Newer() {
 
 void CustomStringHistory::Load(const SettingsStore& store) {
     m_entries.clear();
+    m_unreadable.clear();
+    m_highWaterMark = 0;
     m_position = -1;
     m_draft.clear();
     if (!store.KeyExists())
         return;
-    for (const QString& entry : store.ReadNumberedList(QStringLiteral("CustomStringHistory"))) {
+    // Look past gaps: a hand-edited or half-merged file may skip a number, and the entries after it
+    // are still the user's. The reach is generous but bounded, since the list never holds more.
+    for (int n = 1; n <= kScanLimit; ++n) {
+        const std::optional<QVariant> raw = store.ReadRaw(ValueName(n));
+        if (!raw)
+            continue;
+        m_highWaterMark = n;
+        const std::optional<QString> entry = store.ReadString(ValueName(n));
+        if (!entry) {
+            // Too long to read: kept as it is, so a save never deletes what the user never saw.
+            m_unreadable.append(*raw);
+            continue;
+        }
         // A hand-edited file may hold duplicates or more than fit; keep the list's rules.
-        if (!entry.isEmpty() && !m_entries.contains(entry) && m_entries.size() < kMaxEntries)
-            m_entries.append(entry);
+        if (!entry->isEmpty() && !m_entries.contains(*entry) && m_entries.size() < kMaxEntries)
+            m_entries.append(*entry);
     }
 }
 
 void CustomStringHistory::Save(SettingsStore& store) const {
     int n = 0;
     for (const QString& entry : m_entries) {
-        // A gap would end the list when it is read back.
-        if (entry.toUtf8().size() < SettingsStore::kMaxStringBytes)
+        // A string too long to read back is not written (it stays in this run's list).
+        if (SettingsStore::FitsString(entry))
             store.WriteString(ValueName(++n), entry);
     }
-    for (int stale = n + 1; stale <= kMaxEntries; ++stale) {
+    for (const QVariant& kept : m_unreadable)
+        store.WriteRaw(ValueName(++n), kept);
+    for (int stale = n + 1; stale <= std::max(kMaxEntries, m_highWaterMark); ++stale) {
         if (store.HasValue(ValueName(stale)))
             store.Remove(ValueName(stale));
     }

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 #include <optional>
 
@@ -13,6 +14,8 @@ class SettingsStore;
 class CustomStringHistory {
 public:
     static constexpr int kMaxEntries = 50;
+    /// How far a load looks for entries, past gaps and unreadable values.
+    static constexpr int kScanLimit = 4 * kMaxEntries;
 
     /// Records a sent string (empty text is not recorded) and ends any browsing.
     void Add(const QString& text);
@@ -26,16 +29,22 @@ public:
 
     const QStringList& Entries() const { return m_entries; }
 
-    /// Reads the list, stopping at the first missing value. An absent key gives an empty list.
+    /// Reads the list. A value that cannot be read (too long for a settings value) is skipped and
+    /// kept aside unchanged, and a gap in the numbering does not end the list: the entries after
+    /// either still load. An absent key gives an empty list.
     void Load(const SettingsStore& store);
-    /// Writes the list and removes values left from a longer one. Strings too long for a settings
-    /// value are skipped (they stay in this run's list).
+    /// Writes the list as 1..n, then the values kept aside, and removes values left from a longer
+    /// one. Strings too long for a settings value are skipped (they stay in this run's list).
     void Save(SettingsStore& store) const;
+    /// How many stored values could not be read and are kept aside.
+    int UnreadableCount() const { return int(m_unreadable.size()); }
 
     static QString ValueName(int n);
 
 private:
-    QStringList m_entries; ///< newest first
-    int m_position = -1;   ///< the entry shown while browsing; -1 when not browsing
-    QString m_draft;       ///< the box's text when browsing began
+    QStringList m_entries;        ///< newest first
+    int m_position = -1;          ///< the entry shown while browsing; -1 when not browsing
+    QString m_draft;              ///< the box's text when browsing began
+    QList<QVariant> m_unreadable; ///< stored values too long to read, in their order
+    int m_highWaterMark = 0;      ///< the highest number a load found
 };

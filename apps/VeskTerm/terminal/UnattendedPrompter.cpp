@@ -3,6 +3,7 @@
 #include "terminal/LogSink.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryFile>
 
 #include <cstdio>
@@ -22,7 +23,7 @@ Prompter::Answer AnswerFor(Prompter::Buttons buttons, bool savedElsewhere) {
 
 } // namespace
 
-QString UnattendedPrompter::Line(const Prompt& prompt, Answer answer) {
+QString UnattendedPrompter::Line(const Prompt& prompt, Answer answer, const QString& why) {
     QString line = prompt.text;
     // A failed save states the fault, then asks what to do: the question is answered here.
     if (prompt.buttons == Buttons::RetrySaveElsewhereDiscard)
@@ -35,7 +36,10 @@ QString UnattendedPrompter::Line(const Prompt& prompt, Answer answer) {
     case Answer::SaveElsewhere:
         line += QStringLiteral(" (Unattended run: saving them to a file in the temporary folder.)");
         break;
-    case Answer::Discard: line += QStringLiteral(" (Unattended run: the changes are dropped.)"); break;
+    case Answer::Discard:
+        line += why.isEmpty() ? QStringLiteral(" (Unattended run: the changes are dropped.)")
+                              : QStringLiteral(" (Unattended run: %1; the changes are dropped.)").arg(why);
+        break;
     default: break;
     }
     return line;
@@ -45,7 +49,7 @@ Prompter::Answer UnattendedPrompter::Show(const Prompt& prompt) {
     const Answer answer = AnswerFor(prompt.buttons, m_savedElsewhere);
     if (answer == Answer::SaveElsewhere)
         m_savedElsewhere = true;
-    const QString line = Line(prompt, answer);
+    const QString line = Line(prompt, answer, answer == Answer::Discard ? m_rescueFailure : QString());
     std::fprintf(stderr, "VeskTerm: %s\n", qPrintable(line));
     std::fflush(stderr);
     if (m_log)
@@ -54,9 +58,22 @@ Prompter::Answer UnattendedPrompter::Show(const Prompt& prompt) {
 }
 
 QString UnattendedPrompter::ChooseSaveFile(const QString&, const QString&) {
-    QTemporaryFile file(QDir(QDir::tempPath()).filePath(QStringLiteral("VeskTerm-settings-XXXXXX.conf")));
-    file.setAutoRemove(false);
-    if (!file.open())
+    // A TMPDIR that names no folder gives an empty temporary path: the file would land in the
+    // current folder, where nobody looks for it.
+    const QString folder = QDir::tempPath();
+    const QString named = folder.isEmpty() ? qEnvironmentVariable("TMPDIR") : folder;
+    if (folder.isEmpty() || !QFileInfo(folder).isDir()) {
+        m_rescueFailure =
+            QStringLiteral("no file could be made in the temporary folder %1 (it is not a folder)")
+                .arg(QDir::toNativeSeparators(named));
         return {};
+    }
+    QTemporaryFile file(QDir(folder).filePath(QStringLiteral("VeskTerm-settings-XXXXXX.conf")));
+    file.setAutoRemove(false);
+    if (!file.open()) {
+        m_rescueFailure = QStringLiteral("no file could be made in the temporary folder %1 (%2)")
+                              .arg(QDir::toNativeSeparators(folder), file.errorString());
+        return {};
+    }
     return file.fileName();
 }

@@ -17,10 +17,11 @@ public:
     /// A new file in the temporary folder, readable by this user only.
     QString ChooseSaveFile(const QString& title, const QString& suggestion) override;
 
-    /// The line written for a prompt and its answer.
-    static QString Line(const Prompt& prompt, Answer answer);
+    /// The line written for a prompt and its answer; why names the cause of a Discard, if any.
+    static QString Line(const Prompt& prompt, Answer answer, const QString& why = {});
 
 private:
     LogSink* m_log = nullptr;
     bool m_savedElsewhere = false;
+    QString m_rescueFailure; ///< why no file could be made in the temporary folder
 };

@@ -59,18 +59,6 @@ QPushButton* MakeButton(const QString& text, const QString& group, const QString
     return button;
 }
 
-// A remembered position is used only when enough of the window's top edge lands on a screen to grab
-// it: a screen unplugged since, or a changed arrangement, must not leave the window out of reach.
-bool TopEdgeIsOnAScreen(const QRect& frame) {
-    const QRect topEdge(frame.x(), frame.y(), frame.width(), 24);
-    for (const QScreen* screen : QGuiApplication::screens()) {
-        const QRect visible = screen->availableGeometry().intersected(topEdge);
-        if (visible.width() >= std::min(64, frame.width()) && visible.height() > 0)
-            return true;
-    }
-    return false;
-}
-
 QString CustomStringTooLongText(int bytes) {
     return QStringLiteral("The custom string is %1 bytes long: only strings shorter than %2 bytes are "
                           "kept for the next start.")
@@ -361,6 +349,9 @@ bool CVeskTermDlg::Initialise(const QStringList& commandLine) {
     // A launcher may say first what the terminal is talking to (the demo run names its simulator).
     if (const QString note = qEnvironmentVariable("VESKTERM_FIRST_LOG_LINE"); !note.isEmpty())
         m_session.AppendLog(note.toLatin1() + "\r\n", false);
+    // Said once: the copy stays, and the next save writes good settings over the damaged file.
+    if (const QString notice = m_store.DamageNotice(); !notice.isEmpty())
+        m_session.AppendLog(notice.toUtf8() + "\r\n", false);
     // The probe checks the local UDP port that will be used: the stored one, so that another program
     // holding the usual 2639 does not count against an Ethernet set up on another port.
     if (m_store.KeyExists()) {
@@ -434,9 +425,14 @@ void CVeskTermDlg::SendCustomStringFromBox() {
 void CVeskTermDlg::RestoreLayout() {
     m_layout.Load(m_store);
     if (m_layout.geometry) {
+        // A stored size from another screen (or a damaged file) must not make a window larger than
+        // the screen: that costs gigabytes and seconds. The fitted frame is also what gets saved.
+        QList<QRect> areas;
+        for (const QScreen* screen : QGuiApplication::screens())
+            areas.append(screen->availableGeometry());
+        m_layout.geometry = WindowLayout::FitToScreens(*m_layout.geometry, areas);
         resize(m_layout.geometry->size());
-        if (TopEdgeIsOnAScreen(*m_layout.geometry))
-            move(m_layout.geometry->topLeft());
+        move(m_layout.geometry->topLeft());
     }
     if (!m_layout.pageSplitter.isEmpty())
         m_pageSplitter->setSizes(m_layout.pageSplitter);
@@ -602,5 +598,12 @@ void CVeskTermDlg::SaveSettings() {
     CaptureLayout();
     m_layout.Save(m_store);
     const SettingsStore::WriteResult written = m_store.EndBatch();
+    if (!written.overwritten.isEmpty())
+        m_session.AppendLog(
+            QStringLiteral("Settings: another VeskTerm had also changed %1 since this one "
+                           "started; this window's values were saved (the last save wins).\r\n")
+                .arg(written.overwritten.join(QStringLiteral(", ")))
+                .toUtf8(),
+            false);
     m_saveOutcome = written ? SettingsSaveOutcome::Saved : RecoverFailedSave(m_store, GetPrompter(), written);
 }

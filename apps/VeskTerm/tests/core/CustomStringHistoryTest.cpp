@@ -2,6 +2,7 @@
 #include "app/SettingsStore.h"
 #include "support/TestEnvironment.h"
 
+#include <QFile>
 #include <gtest/gtest.h>
 
 namespace {
@@ -110,7 +111,7 @@ TEST(CustomStringHistory, HandEditedValuesKeepTheListsRules) {
     store.WriteString("CustomStringHistory5", "\"after a gap\"");
     CustomStringHistory history;
     history.Load(store);
-    EXPECT_EQ(history.Entries(), QStringList({"\"a\"", "\"b\""})); // read up to the first gap
+    EXPECT_EQ(history.Entries(), QStringList({"\"a\"", "\"b\"", "\"after a gap\""})); // read past the gap
 
     // More than fit are cut at fifty.
 
@@ -120,6 +121,64 @@ TEST(CustomStringHistory, HandEditedValuesKeepTheListsRules) {
     history.Load(many);
     EXPECT_EQ(history.Entries().size(), CustomStringHistory::kMaxEntries);
     EXPECT_EQ(history.Entries().back(), "50");
+}
+
+// One unreadable value (too long, after a gap, or the first one) must not cost the entries after it,
+// neither at the load nor at the save that follows; the unreadable value itself is kept too.
+TEST(CustomStringHistory, ABadEntryIsSkippedAndKeptAndTheLaterOnesSurvive) {
+    struct Case {
+        const char* name;
+        QByteArray file;
+        QStringList loaded;
+    };
+    const QByteArray longValue(200, 'x');
+    const QByteArray hugeValue(100 * 1024, 'y');
+    const Case cases[] = {
+        {"too long in the middle",
+         "[VeskTerm]\nCustomStringHistory1=alpha\nCustomStringHistory2=" + longValue +
+             "\nCustomStringHistory3=gamma\nCustomStringHistory4=delta\n",
+         {"alpha", "gamma", "delta"}},
+        {"a gap",
+         "[VeskTerm]\nCustomStringHistory1=alpha\nCustomStringHistory3=gamma\nCustomStringHistory4=delta\n",
+         {"alpha", "gamma", "delta"}},
+        {"100 KB first",
+         "[VeskTerm]\nCustomStringHistory1=" + hugeValue +
+             "\nCustomStringHistory2=beta\nCustomStringHistory3=gamma\n",
+         {"beta", "gamma"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = FreshSettingsPath();
+        {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(c.file);
+        }
+        CustomStringHistory history;
+        {
+            SettingsStore store(path);
+            history.Load(store);
+            EXPECT_EQ(history.Entries(), c.loaded);
+            // A run that sends one more string and closes.
+            history.Add("new");
+            store.BeginBatch();
+            history.Save(store);
+            ASSERT_TRUE(store.EndBatch());
+        }
+        CustomStringHistory reloaded;
+        SettingsStore store(path);
+        reloaded.Load(store);
+        EXPECT_EQ(reloaded.Entries(), QStringList({"new"}) + c.loaded);
+        // The unreadable value is still in the file, whole.
+        QList<QByteArray> raw;
+        for (int n = 1; n <= CustomStringHistory::kMaxEntries; ++n) {
+            if (const std::optional<QVariant> value = store.ReadRaw(CustomStringHistory::ValueName(n)))
+                raw << value->toString().toUtf8();
+        }
+        const bool hadUnreadable = c.file.contains(longValue) || c.file.contains(hugeValue);
+        EXPECT_EQ(raw.contains(c.file.contains(hugeValue) ? hugeValue : longValue), hadUnreadable);
+        EXPECT_EQ(reloaded.UnreadableCount(), hadUnreadable ? 1 : 0);
+    }
 }
 
 } // namespace

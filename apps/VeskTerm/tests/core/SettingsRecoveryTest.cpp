@@ -135,3 +135,27 @@ TEST(UnattendedPrompterTest, EveryPromptIsALineAndTheAnswerThatChangesNothing) {
     EXPECT_EQ(UnattendedPrompter::Line(failed, Answer::Discard),
               "The settings could not be saved to x: y. (Unattended run: the changes are dropped.)");
 }
+
+// The rescue file cannot be made either (the temporary folder is unusable): the line that drops the
+// changes says why, besides why the settings file failed.
+TEST(SettingsRecovery, AnUnattendedRunThatCannotRescueSaysWhy) {
+    FailingSave save;
+    const QString blocker = FreshSettingsPath() + ".tmp-is-a-file";
+    {
+        QFile file(blocker);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    const QByteArray oldTmp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", (blocker + "/tmp").toLocal8Bit());
+    UnattendedPrompter prompter;
+    RecordingLog log;
+    prompter.SetLog(&log);
+    const SettingsSaveOutcome outcome = RecoverFailedSave(*save.store, prompter, save.failed);
+    qputenv("TMPDIR", oldTmp);
+    EXPECT_EQ(outcome, SettingsSaveOutcome::Dropped);
+    const QString all = QString::fromUtf8(log.All());
+    EXPECT_TRUE(all.contains("no file could be made in the temporary folder " +
+                             QDir::toNativeSeparators(blocker + "/tmp")))
+        << all.toStdString();
+    EXPECT_TRUE(all.contains("the changes are dropped")) << all.toStdString();
+}

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <gtest/gtest.h>
 
 #include <iterator>
@@ -265,4 +266,169 @@ TEST(SettingsStore, WhatIsStillPendingIsWrittenWhenTheStoreCloses) {
         store.DiscardPending();
     }
     EXPECT_EQ(SettingsStore(path).ReadString("ComPort"), "/dev/ttyS1");
+}
+
+// Two programs on one file: each puts into it only what it changed, so neither reverts the other;
+// where both changed the same value, the last save wins and says so.
+TEST(SettingsStore, SavesMergeWithWhatAnotherProgramWroteMeanwhile) {
+    const QString path = WriteFile("[VeskTerm]\nProductIPAddress=10.0.0.1\nProduct=3\nComPort=COM1\n");
+    SettingsStore first(path);
+    SettingsStore second(path);
+
+    // Each writes back every value as it found it, the way a window's close does, plus its change.
+    first.BeginBatch();
+    first.WriteString("ProductIPAddress", "127.0.0.9");
+    first.WriteDword("Product", 3);
+    first.WriteString("ComPort", "COM1");
+    const SettingsStore::WriteResult firstSave = first.EndBatch();
+    ASSERT_TRUE(firstSave);
+    EXPECT_TRUE(firstSave.overwritten.isEmpty());
+
+    second.BeginBatch();
+    second.WriteString("ProductIPAddress", "10.0.0.1");
+    second.WriteDword("Product", 7);
+    second.WriteString("ComPort", "COM1");
+    const SettingsStore::WriteResult secondSave = second.EndBatch();
+    ASSERT_TRUE(secondSave);
+    EXPECT_TRUE(secondSave.overwritten.isEmpty()) << secondSave.overwritten.join(',').toStdString();
+    {
+        SettingsStore merged(path);
+        EXPECT_EQ(merged.ReadString("ProductIPAddress"), "127.0.0.9");
+        EXPECT_EQ(merged.ReadDword("Product").value, 7u);
+        EXPECT_EQ(merged.ReadString("ComPort"), "COM1");
+    }
+
+    // Both change the same value: the later save's value stands, and its result names it.
+    ASSERT_TRUE(first.WriteString("ComPort", "/dev/ttyUSB0"));
+    const SettingsStore::WriteResult last = [&] {
+        second.BeginBatch();
+        second.WriteString("ComPort", "/dev/ttyUSB1");
+        return second.EndBatch();
+    }();
+    ASSERT_TRUE(last);
+    EXPECT_EQ(last.overwritten, QStringList({"ComPort"}));
+    SettingsStore merged(path);
+    EXPECT_EQ(merged.ReadString("ComPort"), "/dev/ttyUSB1");
+    EXPECT_EQ(merged.ReadString("ProductIPAddress"), "127.0.0.9");
+
+    // A removal of a value this store never had leaves another program's value alone.
+    ASSERT_TRUE(first.WriteString("CustomStringHistory3", "\"kept\""));
+    ASSERT_TRUE(second.Remove("CustomStringHistory3"));
+    EXPECT_EQ(SettingsStore(path).ReadString("CustomStringHistory3"), "\"kept\"");
+    // No save leaves its lock file behind.
+    EXPECT_FALSE(QFileInfo::exists(SettingsStore::LockFilePath(path)));
+}
+
+// A save waits for another program's save to end instead of building on the file it is replacing.
+TEST(SettingsStore, ASaveWaitsForTheLockAndFailsWithTheReasonWhenItStaysHeld) {
+    const QString path = WriteFile("[VeskTerm]\nProduct=1\n");
+    SettingsStore store(path);
+    QLockFile other(SettingsStore::LockFilePath(path));
+    ASSERT_TRUE(other.tryLock(0)); // held by a live process, as another program's save would
+    const SettingsStore::WriteResult held = [&] {
+        store.BeginBatch();
+        store.WriteDword("Product", 2);
+        return store.EndBatch();
+    }();
+    EXPECT_FALSE(held);
+    EXPECT_TRUE(held.reason.contains("lock file")) << held.reason.toStdString();
+    other.unlock();
+    EXPECT_TRUE(store.Commit());
+    EXPECT_EQ(SettingsStore(path).ReadDword("Product").value, 2u);
+}
+
+// What a power cut or a foreign editor leaves is not settings: it is copied aside, the values start
+// at their defaults, and the next save writes a good file that the start after it reads cleanly.
+TEST(SettingsStore, ADamagedFileIsCopiedAsideAndReplacedByTheNextSave) {
+    struct Case {
+        const char* name;
+        QByteArray contents;
+    };
+    QByteArray utf16("\xFF\xFE", 2);
+    for (char c : QByteArray("[VeskTerm]\r\nLocalUDPPort=1234\r\n"))
+        utf16 += QByteArray(1, c) + QByteArray(1, '\0');
+    QByteArray garbage;
+    for (int i = 0; i < 512; ++i)
+        garbage += char((i * 7919 + 13) % 256);
+    const Case cases[] = {
+        {"zero-filled", QByteArray(4096, '\0')},
+        {"UTF-16", utf16},
+        {"garbage", garbage},
+        {"settings then NULs", QByteArray("[VeskTerm]\nProduct=4\n") + QByteArray(300, '\0')},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = WriteFile(c.contents);
+        const QString copy = [&] {
+            SettingsStore store(path);
+            EXPECT_FALSE(store.DamagedCopyPath().isEmpty());
+            EXPECT_TRUE(store.DamageNotice().contains(store.DamagedCopyPath()))
+                << store.DamageNotice().toStdString();
+            EXPECT_EQ(store.ReadDword("LocalUDPPort").status, SettingsStore::DwordStatus::Missing);
+            store.BeginBatch();
+            store.WriteDword("LocalUDPPort", 2639);
+            store.WriteString("ProductIPAddress", "192.168.0.254");
+            const SettingsStore::WriteResult saved = store.EndBatch();
+            EXPECT_TRUE(saved) << saved.reason.toStdString();
+            return store.DamagedCopyPath();
+        }();
+        EXPECT_TRUE(QFileInfo(copy).fileName().startsWith("VeskTerm.conf.damaged-") ||
+                    QFileInfo(copy).fileName().startsWith(QFileInfo(path).fileName() + ".damaged-"))
+            << copy.toStdString();
+        EXPECT_EQ(QFileInfo(copy).absolutePath(), QFileInfo(path).absolutePath());
+        QFile kept(copy);
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), c.contents);
+
+        SettingsStore next(path);
+        EXPECT_TRUE(next.DamageNotice().isEmpty());
+        EXPECT_TRUE(next.DamagedCopyPath().isEmpty());
+        EXPECT_EQ(next.ReadDword("LocalUDPPort").value, 2639u);
+        EXPECT_EQ(next.ReadString("ProductIPAddress"), "192.168.0.254");
+        QFile::remove(copy);
+    }
+    // Nothing readable: a first start, with the key-missing defaults.
+    SettingsStore zeros(WriteFile(QByteArray(64, '\0')));
+    EXPECT_FALSE(zeros.KeyExists());
+    QFile::remove(zeros.DamagedCopyPath());
+}
+
+TEST(SettingsStore, SoundFilesAreNotTakenForDamagedOnes) {
+    for (const QByteArray& contents : {QByteArray(), QByteArray("[VeskTerm]\r\nProduct=1\r\n"),
+                                       QByteArray("[VeskTerm]\nCustomString=\"\xc3\xa9\"\n")}) {
+        const QString path = WriteFile(contents);
+        SettingsStore store(path);
+        EXPECT_TRUE(store.DamagedCopyPath().isEmpty()) << contents.toStdString();
+        EXPECT_TRUE(store.DamageNotice().isEmpty());
+    }
+}
+
+// The limit is on the bytes the text has on the wire: one per character, whatever the file holds.
+TEST(SettingsStore, TheLimitCountsWireBytes) {
+    struct Case {
+        const char* name;
+        QString text;
+        bool fits;
+    };
+    const QChar e(0xE9);
+    const Case cases[] = {
+        {"159 ASCII", QString(159, 'x'), true},  {"160 ASCII", QString(160, 'x'), false},
+        {"161 ASCII", QString(161, 'x'), false}, {"80 accented", QString(80, e), true},
+        {"159 accented", QString(159, e), true}, {"160 accented", QString(160, e), false},
+    };
+    const QString path = FreshSettingsPath();
+    {
+        SettingsStore store(path);
+        store.BeginBatch();
+        for (const Case& c : cases)
+            store.WriteString(c.name, c.text);
+        ASSERT_TRUE(store.EndBatch());
+    }
+    SettingsStore store(path);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(SettingsStore::FitsString(c.text), c.fits);
+        EXPECT_EQ(SettingsStore::StoredSize(c.text), c.text.size());
+        EXPECT_EQ(store.ReadString(c.name).has_value(), c.fits);
+    }
 }

@@ -2,6 +2,7 @@
 #include "app/TerminalSettings.h"
 #include "support/TestEnvironment.h"
 
+#include <QFile>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -28,6 +29,36 @@ TEST(WindowLayout, RoundTripsThroughTheSettingsFile) {
     EXPECT_TRUE(loaded.maximized);
     EXPECT_EQ(loaded.pageSplitter, layout.pageSplitter);
     EXPECT_EQ(loaded.logSplitter, layout.logSplitter);
+}
+
+// A stored frame is fitted into the available area of a screen that exists, so no stored size can
+// make a window larger than the screen.
+TEST(WindowLayout, AStoredFrameIsFittedToAScreenThatExists) {
+    struct Case {
+        const char* name;
+        QRect stored;
+        QList<QRect> areas;
+        QRect fitted;
+    };
+    const QRect small(0, 0, 1024, 740); // 1024x768 less a panel
+    const QRect right(1024, 0, 1280, 1024);
+    const Case cases[] = {
+        {"fits already", QRect(100, 50, 800, 600), {small}, QRect(100, 50, 800, 600)},
+        {"32768 square", QRect(0, 0, 32768, 32768), {small}, QRect(0, 0, 1024, 740)},
+        {"too wide, moved in", QRect(300, 10, 2000, 500), {small}, QRect(0, 10, 1024, 500)},
+        {"off every screen", QRect(20000, 15000, 1200, 800), {small, right}, QRect(0, 0, 1024, 740)},
+        {"on the second screen", QRect(1300, 100, 900, 700), {small, right}, QRect(1300, 100, 900, 700)},
+        {"mostly on the second, too tall",
+         QRect(1100, -50, 900, 5000),
+         {small, right},
+         QRect(1100, 0, 900, 1024)},
+        {"left of the first", QRect(-1270, 35, 1100, 740), {small}, QRect(0, 0, 1024, 740)},
+        {"no screen known", QRect(5, 5, 32768, 32768), {}, QRect(5, 5, 32768, 32768)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(WindowLayout::FitToScreens(c.stored, c.areas), c.fitted);
+    }
 }
 
 TEST(WindowLayout, NothingKnownWritesOnlyTheMaximisedFlag) {
@@ -81,5 +112,30 @@ INSTANTIATE_TEST_SUITE_P(
         BadValueCase{"SplitterThreeParts",
                      [](SettingsStore& s) { s.WriteString("PageSplitterSizes", "1,2,3"); }, true, false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+
+namespace {
+
+// A key without a usable rate shows and saves the rate every product preselects, never an empty one.
+TEST(TerminalSettingsRate, AMissingOrEmptyRateIsTheDefault) {
+    for (const char* file : {"[VeskTerm]\nComPort=COM2\n", "[VeskTerm]\nComPort=COM2\nBaudRate=\n",
+                             "[VeskTerm]\nComPort=COM2\nBaudRate=19200\n"}) {
+        SCOPED_TRACE(file);
+        const QString path = FreshSettingsPath();
+        {
+            QFile out(path);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+            out.write(file);
+        }
+        const QString expected = QByteArray(file).contains("19200") ? "19200" : "9600";
+        SettingsStore store(path);
+        TerminalSettings settings;
+        ASSERT_TRUE(settings.Load(store, 35));
+        EXPECT_EQ(settings.baudRate, expected);
+        ASSERT_TRUE(settings.Save(store));
+        EXPECT_EQ(SettingsStore(path).ReadString("BaudRate"), expected);
+    }
+}
 
 } // namespace

@@ -45,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     for (const QString& name : {QStringLiteral("ProductIPAddress"), QStringLiteral("CustomString")}) {
         if (const std::optional<QString> text = store.ReadString(name);
-            text && text->toUtf8().size() >= SettingsStore::kMaxStringBytes)
+            text && !SettingsStore::FitsString(*text))
             std::abort();
     }
     store.ReadNumberedList(QStringLiteral("CustStringName"));

@@ -396,19 +396,37 @@ TEST_F(CustomPage, ListEndsAtTheFirstMissingName) {
 }
 
 TEST_F(CustomPage, AddRefusesTextsTheSettingsCouldNotHold) {
+    // Counted as the wire has them, one byte per character: an "é" is one byte though the file
+    // holds two.
+    struct Case {
+        const char* what;
+        QString text;
+        bool kept;
+    };
+    const QChar e(0xE9);
+    const Case cases[] = {
+        {"159 ASCII", QString(159, 'x'), true},  {"160 ASCII", QString(160, 'x'), false},
+        {"161 ASCII", QString(161, 'x'), false}, {"80 accented", QString(80, e), true},
+        {"159 accented", QString(159, e), true}, {"160 accented", QString(160, e), false},
+    };
     ShowCustom();
-    AddRow("Long", QString(160, 'x'));
-    EXPECT_TRUE(Names().isEmpty());
-    EXPECT_EQ(target.prompter.Texts(), QStringList({CCustomTabDlg::kTooLongText}));
-    AddRow("Long", QString(159, 'x'));
-    EXPECT_EQ(Names(), QStringList({"Long"}));
-    // Counted as the file holds it: each "é" is two bytes there, though one on the wire.
-    target.Clear();
-    AddRow("Accents", QString(80, QChar(0xE9)));
-    EXPECT_EQ(Names(), QStringList({"Long"}));
-    EXPECT_EQ(target.prompter.Texts(), QStringList({CCustomTabDlg::kTooLongText}));
-    AddRow("Accents", QString(79, QChar(0xE9)));
-    EXPECT_EQ(Names(), QStringList({"Accents", "Long"}));
+    QStringList kept;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const bool inName : {false, true}) {
+            target.Clear();
+            const QString name = inName ? c.text : QString::fromLatin1(c.what);
+            AddRow(name, inName ? QStringLiteral("\"?V\"") : c.text);
+            if (c.kept)
+                kept << name;
+            std::sort(kept.begin(), kept.end(), [](const QString& a, const QString& b) {
+                return a.compare(b, Qt::CaseInsensitive) < 0;
+            });
+            EXPECT_EQ(Names(), kept);
+            EXPECT_EQ(target.prompter.Texts(),
+                      c.kept ? QStringList() : QStringList({CCustomTabDlg::kTooLongText}));
+        }
+    }
 }
 
 // The Custom page keeps any text (a saved string is checked when it is sent); one with an accent is

@@ -1,4 +1,5 @@
 #include "app/SettingsStore.h"
+#include "app/TerminalSettings.h"
 #include "support/PtyPair.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TestEnvironment.h"
@@ -237,6 +238,39 @@ TEST_F(MainWindow, ClosingWithUnwritableSettingsShowsWhyAndSavesWhereTheUserSays
     EXPECT_EQ(saved.ReadString("CustString1"), "\"?V\" h0D");
 }
 
+// The main box's warning and the restore at the next start count the bytes the text has on the wire.
+TEST_F(MainWindow, TheCustomStringLimitCountsWireBytes) {
+    struct Case {
+        const char* what;
+        QString text;
+        bool kept;
+    };
+    const QChar e(0xE9);
+    const Case cases[] = {
+        {"159 ASCII", QString(159, 'x'), true},  {"160 ASCII", QString(160, 'x'), false},
+        {"161 ASCII", QString(161, 'x'), false}, {"80 accented", QString(80, e), true},
+        {"159 accented", QString(159, e), true}, {"160 accented", QString(160, e), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Start();
+        const QString path = store->FilePath();
+        QLabel* warning = Find<QLabel>("customStringTooLong");
+        Find<QLineEdit>("customString")->setText(c.text);
+        EXPECT_EQ(warning->isVisibleTo(window.get()), !c.kept);
+        if (!c.kept) {
+            EXPECT_TRUE(warning->text().contains(QStringLiteral("%1 bytes long").arg(c.text.size())))
+                << warning->text().toStdString();
+        }
+        prompter.Clear();
+        window->accept();
+        EXPECT_EQ(prompter.Texts().size(), c.kept ? 0 : 1);
+        Start({}, path);
+        EXPECT_EQ(Find<QLineEdit>("customString")->text(), c.kept ? c.text : QString());
+        window->accept();
+    }
+}
+
 TEST_F(MainWindow, ACustomStringTooLongToKeepIsWarnedAboutAndNeverDroppedUnseen) {
     Start();
     const QString path = store->FilePath();
@@ -377,11 +411,20 @@ TEST_F(MainWindow, SizePositionAndSplittersComeBackAfterARestart) {
     pageSizes = pages->sizes();
     logSizes = log->sizes();
 
+    // The frame comes back as far as the screen allows (the offscreen screen is smaller than this
+    // window): fitted to its available area, and never below the window's minimum size.
+    const QRect fitted = WindowLayout::FitToScreens(QRect(QPoint(31, 17), size),
+                                                    {QGuiApplication::primaryScreen()->availableGeometry()});
     Restart();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-    EXPECT_EQ(window->size(), size);
-    EXPECT_EQ(window->pos(), QPoint(31, 17));
-    EXPECT_EQ(Find<QSplitter>("pageSplitter")->sizes(), pageSizes);
+    const QSize restored = fitted.size().expandedTo(window->minimumSizeHint());
+    EXPECT_EQ(window->size(), restored);
+    EXPECT_EQ(window->pos(), fitted.topLeft());
+    // A narrower window keeps the left column's width; the page sheet takes what is left.
+    EXPECT_EQ(Find<QSplitter>("pageSplitter")->sizes().front(), pageSizes.front());
+    if (restored.width() == size.width()) {
+        EXPECT_EQ(Find<QSplitter>("pageSplitter")->sizes(), pageSizes);
+    }
     EXPECT_EQ(Find<QSplitter>("logSplitter")->sizes(), logSizes);
     EXPECT_GE(window->findChild<QTabWidget*>()->mapTo(window.get(), QPoint(0, 0)).x(), 225);
 
@@ -392,22 +435,48 @@ TEST_F(MainWindow, SizePositionAndSplittersComeBackAfterARestart) {
     EXPECT_TRUE(window->isMaximized());
     window->showNormal();
     QCoreApplication::processEvents();
-    EXPECT_EQ(window->size(), size);
+    EXPECT_EQ(window->size(), restored);
 }
 
-TEST_F(MainWindow, APositionOnNoScreenIsNotUsed) {
-    const QString path = FreshSettingsPath();
-    {
-        SettingsStore stored(path);
-        stored.WriteDword("WindowLeft", 20000);
-        stored.WriteDword("WindowTop", 15000);
-        stored.WriteDword("WindowWidth", 1200);
-        stored.WriteDword("WindowHeight", 800);
+TEST_F(MainWindow, AStoredFrameIsFittedToTheScreenAndSavedFitted) {
+    // Off every screen, and far larger than any: the window opens on the screen, no larger than its
+    // available area, and that is what the next start finds.
+    struct Case {
+        const char* what;
+        int left, top, width, height;
+    };
+    const Case cases[] = {
+        {"position on no screen", 20000, 15000, 300, 200},
+        {"32768 square", 0, 0, 32768, 32768},
+    };
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = FreshSettingsPath();
+        {
+            SettingsStore stored(path);
+            stored.BeginBatch();
+            stored.WriteDword("WindowLeft", quint32(c.left));
+            stored.WriteDword("WindowTop", quint32(c.top));
+            stored.WriteDword("WindowWidth", quint32(c.width));
+            stored.WriteDword("WindowHeight", quint32(c.height));
+            ASSERT_TRUE(stored.EndBatch());
+        }
+        Start({}, path);
+        EXPECT_TRUE(area.contains(window->pos())) << window->pos().x() << "," << window->pos().y();
+        // Never larger than the screen, unless the window cannot be made that small at all.
+        const QSize largest = area.size().expandedTo(window->minimumSizeHint());
+        EXPECT_LE(window->width(), largest.width());
+        EXPECT_LE(window->height(), largest.height());
+        // Closed without being used: the fitted frame is saved, not the stored one.
+        window->hide();
+        window->accept();
+        SettingsStore saved(path);
+        EXPECT_LE(int(saved.ReadDword("WindowWidth").value), area.width());
+        EXPECT_LE(int(saved.ReadDword("WindowHeight").value), area.height());
+        EXPECT_TRUE(area.contains(
+            QPoint(int(saved.ReadDword("WindowLeft").value), int(saved.ReadDword("WindowTop").value))));
     }
-    Start({}, path);
-    EXPECT_EQ(window->size(), QSize(1200, 800));
-    const QRect screens = QGuiApplication::primaryScreen()->virtualGeometry();
-    EXPECT_TRUE(screens.contains(window->pos())) << window->pos().x() << "," << window->pos().y();
 }
 
 // -Exit with a display: the update question is not asked, and the log says an update is available.
