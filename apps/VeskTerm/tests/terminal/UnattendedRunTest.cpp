@@ -52,6 +52,11 @@ int ProductPosition(const QString& name) {
     return int(names.indexOf(name));
 }
 
+bool UdpPortIsFree(quint16 port) {
+    QUdpSocket probe;
+    return probe.bind(QHostAddress::AnyIPv4, port, QAbstractSocket::DontShareAddress);
+}
+
 /// A copy of the program in a folder of its own, beside an "updater" folder whose checker answers
 /// "update available" (exit code 1) and whose updater leaves a mark if it is ever started.
 class ProgramWithUpdater {
