@@ -2,6 +2,8 @@
 # Builds everything (warnings as errors) and runs every test. Used by the README and by CI.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# First: lower layers never include higher ones (cheap, so before the slow build).
+bash scripts/check-layers.sh
 bash scripts/install-deps.sh
 build_dir=${VESKTERM_TEST_BUILD_DIR:-build/test}
 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVESKTERM_WARNINGS_AS_ERRORS=ON

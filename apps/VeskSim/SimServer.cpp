@@ -1,8 +1,8 @@
 #include "SimServer.h"
 
 #include "SimProduct.h"
-#include "terminal/Message.h"
-#include "transport/VeskNetFrame.h"
+#include "wire/Message.h"
+#include "wire/VeskNetFrame.h"
 
 #include <QDateTime>
 #include <QFile>

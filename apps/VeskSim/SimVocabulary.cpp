@@ -1,11 +1,11 @@
 #include "SimVocabulary.h"
 
-#include "pages/audio/AudioCommands.h"
-#include "pages/lighting/RecorderCommands.h"
-#include "pages/show/OverseerCommands.h"
-#include "pages/video/ChannelCommand.h"
-#include "pages/video/SingleChannelCommand.h"
-#include "pages/video/SpindleCommands.h"
+#include "pagelogic/audio/AudioCommands.h"
+#include "pagelogic/show/OverseerCommands.h"
+#include "pagelogic/video/SpindleCommands.h"
+#include "wire/lighting/RecorderCommands.h"
+#include "wire/video/ChannelCommand.h"
+#include "wire/video/SingleChannelCommand.h"
 
 namespace SimVocabulary {
 namespace {

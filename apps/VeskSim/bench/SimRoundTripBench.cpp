@@ -1,13 +1,13 @@
 // The terminal's session sends 10,000 commands to the real VeskSim program, each after the reply to
 // the one before, over the simulator's pseudo-terminal and over loopback UDP. Reports commands per
 // second and the longest wait for a reply.
-#include "app/SettingsStore.h"
-#include "terminal/LogPane.h"
-#include "terminal/Prompter.h"
-#include "terminal/TerminalSession.h"
-#include "transport/SerialChannel.h"
-#include "transport/VeskSocket.h"
-#include "transport/VeskUSB.h"
+#include "channels/SerialChannel.h"
+#include "channels/VeskSocket.h"
+#include "channels/VeskUSB.h"
+#include "session/LogPane.h"
+#include "session/Prompter.h"
+#include "session/TerminalSession.h"
+#include "settings/SettingsStore.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

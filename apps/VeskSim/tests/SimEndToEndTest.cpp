@@ -1,14 +1,14 @@
 // The terminal talking to the real VeskSim program: the main window (offscreen) clicking its pages,
 // and the real VeskTerm program run unattended, over a pseudo-terminal and loopback UDP.
-#include "app/SettingsStore.h"
 #include "catalogue/ProductInfo.h"
+#include "channels/SerialChannel.h"
+#include "channels/VeskSocket.h"
+#include "channels/VeskUSB.h"
+#include "session/TerminalSession.h"
+#include "settings/SettingsStore.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TestEnvironment.h"
-#include "terminal/TerminalSession.h"
-#include "terminal/VeskTermDlg.h"
-#include "transport/SerialChannel.h"
-#include "transport/VeskSocket.h"
-#include "transport/VeskUSB.h"
+#include "window/VeskTermDlg.h"
 
 #include <QAbstractButton>
 #include <QElapsedTimer>

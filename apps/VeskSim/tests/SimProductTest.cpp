@@ -2,8 +2,8 @@
 #include "SimOptions.h"
 #include "SimServer.h"
 #include "catalogue/ProductInfo.h"
-#include "terminal/ArgumentHelpers.h"
-#include "transport/VeskNetFrame.h"
+#include "session/ArgumentHelpers.h"
+#include "wire/VeskNetFrame.h"
 
 #include <QTextStream>
 #include <gtest/gtest.h>

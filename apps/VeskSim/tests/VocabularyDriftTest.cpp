@@ -1,10 +1,10 @@
 #include "SimProduct.h"
 #include "SimVocabulary.h"
-#include "catalogue/PageFactories.h"
 #include "catalogue/PageTable.h"
 #include "catalogue/ProductInfo.h"
-#include "catalogue/ProductPage.h"
-#include "catalogue/ReleaseSlider.h"
+#include "sheet/PageFactories.h"
+#include "sheet/ProductPage.h"
+#include "sheet/ReleaseSlider.h"
 #include "support/RecordingCommandTarget.h"
 
 #include <QCheckBox>

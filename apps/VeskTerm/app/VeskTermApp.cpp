@@ -1,15 +1,15 @@
 #include "app/VeskTermApp.h"
 
-#include "app/CommandLine.h"
-#include "app/SettingsRecovery.h"
-#include "app/SettingsStore.h"
-#include "terminal/MessageBoxPrompter.h"
-#include "terminal/TerminalSession.h"
-#include "terminal/UnattendedPrompter.h"
-#include "terminal/VeskTermDlg.h"
-#include "transport/SerialChannel.h"
-#include "transport/VeskSocket.h"
-#include "transport/VeskUSB.h"
+#include "channels/SerialChannel.h"
+#include "channels/VeskSocket.h"
+#include "channels/VeskUSB.h"
+#include "session/CommandLine.h"
+#include "session/TerminalSession.h"
+#include "session/UnattendedPrompter.h"
+#include "settings/SettingsRecovery.h"
+#include "settings/SettingsStore.h"
+#include "window/MessageBoxPrompter.h"
+#include "window/VeskTermDlg.h"
 
 #include <QApplication>
 #include <QSocketNotifier>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "terminal/TerminalSession.h"
+#include "session/TerminalSession.h"
 
 #include <QString>
 #include <QStringList>

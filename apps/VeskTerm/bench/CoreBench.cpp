@@ -1,5 +1,5 @@
-#include "terminal/CustomString.h"
-#include "terminal/LogRenderer.h"
+#include "session/CustomString.h"
+#include "session/LogRenderer.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,7 +1,7 @@
-#include "terminal/LogRenderer.h"
-#include "terminal/LogSearch.h"
-#include "terminal/LogText.h"
-#include "terminal/LogView.h"
+#include "session/LogRenderer.h"
+#include "session/LogSearch.h"
+#include "session/LogText.h"
+#include "window/LogView.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -1,9 +1,9 @@
 // Closing the terminal with many saved custom strings: the whole save (the ten values and 500 pairs)
 // is one write of the settings file. The second case writes value by value, as a save did before it
 // was batched, for comparison.
-#include "app/SettingsStore.h"
-#include "app/TerminalSettings.h"
 #include "catalogue/CustomStringList.h"
+#include "settings/SettingsStore.h"
+#include "settings/TerminalSettings.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>

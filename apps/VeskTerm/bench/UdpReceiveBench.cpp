@@ -1,12 +1,12 @@
 // A peer on 127.0.0.1 sends 20,000 datagrams of 64 bytes to a terminal session on Ethernet, as fast
 // as the session takes them, and the session logs each one. Reports datagrams per second and the
 // longest time the event loop was kept from turning.
-#include "app/SettingsStore.h"
-#include "terminal/Prompter.h"
-#include "terminal/TerminalSession.h"
-#include "transport/SerialChannel.h"
-#include "transport/VeskSocket.h"
-#include "transport/VeskUSB.h"
+#include "channels/SerialChannel.h"
+#include "channels/VeskSocket.h"
+#include "channels/VeskUSB.h"
+#include "session/Prompter.h"
+#include "session/TerminalSession.h"
+#include "settings/SettingsStore.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -1,4 +1,4 @@
-#include "terminal/ArgumentHelpers.h"
+#include "session/ArgumentHelpers.h"
 #include "support/ScriptedPrompter.h"
 
 #include <gtest/gtest.h>

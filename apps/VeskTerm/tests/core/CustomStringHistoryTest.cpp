@@ -1,5 +1,5 @@
-#include "terminal/CustomStringHistory.h"
-#include "app/SettingsStore.h"
+#include "session/CustomStringHistory.h"
+#include "settings/SettingsStore.h"
 #include "support/TestEnvironment.h"
 
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "terminal/CustomString.h"
+#include "session/CustomString.h"
 #include "support/RecordingLog.h"
 
 #include <gtest/gtest.h>

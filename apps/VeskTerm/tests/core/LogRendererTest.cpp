@@ -1,5 +1,5 @@
-#include "terminal/LogRenderer.h"
-#include "terminal/Message.h"
+#include "session/LogRenderer.h"
+#include "wire/Message.h"
 
 #include <gtest/gtest.h>
 

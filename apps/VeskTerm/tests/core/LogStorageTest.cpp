@@ -1,6 +1,6 @@
-#include "terminal/LogFile.h"
-#include "terminal/LogSearch.h"
-#include "terminal/LogText.h"
+#include "session/LogFile.h"
+#include "session/LogSearch.h"
+#include "session/LogText.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -1,4 +1,4 @@
-#include "transport/PcClockInfo.h"
+#include "channels/PcClockInfo.h"
 #include "support/FixedClock.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
-#include "app/SettingsRecovery.h"
+#include "settings/SettingsRecovery.h"
+#include "session/UnattendedPrompter.h"
 #include "support/RecordingLog.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TestEnvironment.h"
-#include "terminal/UnattendedPrompter.h"
 
 #include <QDir>
 #include <QFile>

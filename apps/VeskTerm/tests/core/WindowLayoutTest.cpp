@@ -1,5 +1,5 @@
-#include "app/SettingsStore.h"
-#include "app/TerminalSettings.h"
+#include "settings/SettingsStore.h"
+#include "settings/TerminalSettings.h"
 #include "support/TestEnvironment.h"
 
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "terminal/WireText.h"
+#include "wire/WireText.h"
 
 #include <gtest/gtest.h>
 

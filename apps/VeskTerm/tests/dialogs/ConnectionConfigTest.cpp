@@ -1,8 +1,8 @@
 #include "DialogTestHelpers.h"
 
 #include "catalogue/ProductInfo.h"
+#include "channels/SerialPortList.h"
 #include "dialogs/ConnectionConfig.h"
-#include "dialogs/SerialPortList.h"
 #include "support/PtyPair.h"
 #include "support/ScriptedPrompter.h"
 

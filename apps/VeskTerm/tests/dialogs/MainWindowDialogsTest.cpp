@@ -1,20 +1,20 @@
 #include "DialogTestHelpers.h"
 
-#include "app/SettingsStore.h"
+#include "channels/SerialChannel.h"
+#include "channels/VeskSocket.h"
+#include "channels/VeskUSB.h"
 #include "dialogs/AboutDlg.h"
 #include "dialogs/AdvConfigDlg.h"
 #include "dialogs/ConnectionConfig.h"
 #include "dialogs/LogConfigDlg.h"
-#include "dialogs/UpdateCheck.h"
 #include "dialogs/UpdateDlg.h"
+#include "session/TerminalSession.h"
+#include "session/UpdateCheck.h"
+#include "settings/SettingsStore.h"
 #include "support/PtyPair.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TestEnvironment.h"
-#include "terminal/TerminalSession.h"
-#include "terminal/VeskTermDlg.h"
-#include "transport/SerialChannel.h"
-#include "transport/VeskSocket.h"
-#include "transport/VeskUSB.h"
+#include "window/VeskTermDlg.h"
 
 #include <QAction>
 #include <QApplication>

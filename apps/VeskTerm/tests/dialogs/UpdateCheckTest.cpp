@@ -1,7 +1,7 @@
 #include "DialogTestHelpers.h"
 
-#include "dialogs/UpdateCheck.h"
 #include "dialogs/UpdateDlg.h"
+#include "session/UpdateCheck.h"
 #include "support/ScriptedPrompter.h"
 
 #include <QCheckBox>

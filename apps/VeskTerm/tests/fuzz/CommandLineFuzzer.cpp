@@ -5,13 +5,13 @@
 // namespace of its own (only a loopback that is down), every -Serial argument is replaced by a pty of
 // the fuzzer's or a missing path (which one depends on the argument), and the USB channel has no
 // device.
-#include "app/CommandLine.h"
-#include "terminal/Prompter.h"
-#include "terminal/TerminalSession.h"
-#include "transport/SerialChannel.h"
-#include "transport/UsbBackend.h"
-#include "transport/VeskSocket.h"
-#include "transport/VeskUSB.h"
+#include "channels/SerialChannel.h"
+#include "channels/UsbBackend.h"
+#include "channels/VeskSocket.h"
+#include "channels/VeskUSB.h"
+#include "session/CommandLine.h"
+#include "session/Prompter.h"
+#include "session/TerminalSession.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>

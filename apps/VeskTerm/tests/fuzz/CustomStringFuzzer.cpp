@@ -1,6 +1,6 @@
 // libFuzzer entry for the custom-string encoder: any text must be encoded or refused with exactly one
 // error line, without a fault.
-#include "terminal/CustomString.h"
+#include "session/CustomString.h"
 
 #include <QString>
 

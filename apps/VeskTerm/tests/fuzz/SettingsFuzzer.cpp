@@ -1,8 +1,8 @@
 // libFuzzer entry for the settings loader: any settings file must load without a fault, into values
 // within their ranges.
-#include "app/SettingsStore.h"
-#include "app/TerminalSettings.h"
-#include "transport/UsbDeviceFilter.h"
+#include "channels/UsbDeviceFilter.h"
+#include "settings/SettingsStore.h"
+#include "settings/TerminalSettings.h"
 
 #include <QCoreApplication>
 #include <QFile>

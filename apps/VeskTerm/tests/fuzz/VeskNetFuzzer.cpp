@@ -1,6 +1,6 @@
 // libFuzzer entry for the VeskNet decoder: any datagram must be handled without a fault, and whatever
 // decodes must be text that ends at its first carriage return.
-#include "transport/VeskNetFrame.h"
+#include "wire/VeskNetFrame.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,12 +1,12 @@
 #include "PageTestSupport.h"
 
-#include "app/SettingsStore.h"
-#include "catalogue/ReleaseSlider.h"
-#include "pages/audio/AudioAddressing.h"
-#include "pages/audio/AudioCommands.h"
+#include "pagelogic/audio/AudioAddressing.h"
+#include "pagelogic/audio/AudioCommands.h"
 #include "pages/audio/OctavoNetTabDlg.h"
 #include "pages/audio/OctavoTabDlg.h"
 #include "pages/audio/SonnetTabDlg.h"
+#include "settings/SettingsStore.h"
+#include "sheet/ReleaseSlider.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TestEnvironment.h"
 

@@ -1,4 +1,4 @@
-#include "pages/video/ChannelCommand.h"
+#include "wire/video/ChannelCommand.h"
 
 #include <QStringList>
 

@@ -1,12 +1,12 @@
 #include "PageTestSupport.h"
 
-#include "app/SettingsStore.h"
-#include "catalogue/CustomTabDlg.h"
-#include "catalogue/GeneralCommands.h"
-#include "catalogue/GeneralTabDlg.h"
-#include "catalogue/NotesTabDlg.h"
 #include "catalogue/ProductDescriptions.h"
-#include "catalogue/ProductPropertySheet.h"
+#include "pagelogic/general/GeneralCommands.h"
+#include "settings/SettingsStore.h"
+#include "sheet/CustomTabDlg.h"
+#include "sheet/GeneralTabDlg.h"
+#include "sheet/NotesTabDlg.h"
+#include "sheet/ProductPropertySheet.h"
 #include "support/TestEnvironment.h"
 
 #include <QAbstractSpinBox>

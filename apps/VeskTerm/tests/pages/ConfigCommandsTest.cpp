@@ -1,9 +1,9 @@
 #include "catalogue/ProductInfo.h"
-#include "pages/config/NetworkCommands.h"
-#include "pages/config/SchedCommands.h"
-#include "pages/config/SmpteCommands.h"
-#include "pages/config/SmtpHttpCommands.h"
-#include "transport/PcClockInfo.h"
+#include "channels/PcClockInfo.h"
+#include "pagelogic/config/NetworkCommands.h"
+#include "pagelogic/config/SchedCommands.h"
+#include "pagelogic/config/SmpteCommands.h"
+#include "pagelogic/config/SmtpHttpCommands.h"
 
 #include <gtest/gtest.h>
 

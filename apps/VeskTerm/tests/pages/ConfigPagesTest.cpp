@@ -1,10 +1,10 @@
 #include "PageTestSupport.h"
 
-#include "app/SettingsStore.h"
 #include "pages/config/NetworkTabDlg.h"
 #include "pages/config/SMPTEConfigTabDlg.h"
 #include "pages/config/SMTPHTTPTabDlg.h"
 #include "pages/config/SchedTabDlg.h"
+#include "settings/SettingsStore.h"
 #include "support/FixedClock.h"
 #include "support/TestEnvironment.h"
 

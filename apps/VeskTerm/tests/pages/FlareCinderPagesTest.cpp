@@ -1,13 +1,13 @@
 #include "SheetPageTest.h"
 
-#include "catalogue/ProductPropertySheet.h"
 #include "pages/lighting/CinderRecTabDlg.h"
 #include "pages/lighting/CinderSetTabDlg.h"
 #include "pages/lighting/CinderTabDlg.h"
 #include "pages/lighting/FlareRecTabDlg.h"
 #include "pages/lighting/FlareSetTabDlg.h"
 #include "pages/lighting/FlareTabDlg.h"
-#include "pages/lighting/RecorderCommands.h"
+#include "sheet/ProductPropertySheet.h"
+#include "wire/lighting/RecorderCommands.h"
 
 #include <QLabel>
 #include <QTabWidget>

@@ -1,11 +1,11 @@
 #include "PageTestSupport.h"
 
-#include "catalogue/PageBuilder.h"
-#include "catalogue/ProductPropertySheet.h"
 #include "pages/video/BourreeTabDlg.h"
 #include "pages/video/GalliardTabDlg.h"
 #include "pages/video/GigueTabDlg.h"
-#include "pages/video/SingleChannelCommand.h"
+#include "sheet/PageBuilder.h"
+#include "sheet/ProductPropertySheet.h"
+#include "wire/video/SingleChannelCommand.h"
 
 #include <QComboBox>
 #include <QPushButton>

@@ -1,12 +1,12 @@
 #include "ChannelPageTestSupport.h"
 
-#include "catalogue/ProductPropertySheet.h"
-#include "pages/video/ChannelCommand.h"
 #include "pages/video/LanternAudioTab.h"
 #include "pages/video/LanternBanTab.h"
 #include "pages/video/LanternImgTab.h"
 #include "pages/video/LanternSchBrowDlg.h"
 #include "pages/video/LanternTabDlg.h"
+#include "sheet/ProductPropertySheet.h"
+#include "wire/video/ChannelCommand.h"
 
 #include <QLabel>
 #include <QLineEdit>

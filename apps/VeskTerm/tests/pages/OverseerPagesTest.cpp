@@ -1,11 +1,11 @@
 #include "SheetPageTest.h"
 
-#include "catalogue/ProductPropertySheet.h"
-#include "pages/show/OverseerCommands.h"
+#include "pagelogic/show/OverseerCommands.h"
 #include "pages/show/OverseerTabDlg.h"
 #include "pages/show/OverseerTabDlg2.h"
 #include "pages/show/OverseerTabDlg3.h"
 #include "pages/show/OverseerTabDlg4.h"
+#include "sheet/ProductPropertySheet.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "catalogue/ProductInfo.h"
-#include "catalogue/ProductPage.h"
+#include "sheet/ProductPage.h"
 #include "support/RecordingCommandTarget.h"
 
 #include <QAbstractButton>

@@ -1,10 +1,10 @@
 #include "ChannelPageTestSupport.h"
 
-#include "catalogue/ProductPropertySheet.h"
-#include "pages/video/ChannelCommand.h"
 #include "pages/video/QuartetBanTabDlg.h"
 #include "pages/video/QuartetImgTabDlg.h"
 #include "pages/video/QuartetTabDlg.h"
+#include "sheet/ProductPropertySheet.h"
+#include "wire/video/ChannelCommand.h"
 
 #include <QLabel>
 #include <QLineEdit>

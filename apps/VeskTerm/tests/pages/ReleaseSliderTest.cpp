@@ -1,7 +1,7 @@
 #include "PageTestSupport.h"
 
-#include "catalogue/ReleaseSlider.h"
 #include "pages/video/SarabandeTabDlg.h"
+#include "sheet/ReleaseSlider.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -1,10 +1,10 @@
 #include "PageTestSupport.h"
 
-#include "catalogue/ReleaseSlider.h"
 #include "pages/video/MP3TabDlg.h"
 #include "pages/video/PavaneTabDlg.h"
 #include "pages/video/SarabandeTabDlg.h"
-#include "pages/video/SingleChannelCommand.h"
+#include "sheet/ReleaseSlider.h"
+#include "wire/video/SingleChannelCommand.h"
 
 #include <QLabel>
 #include <QStyle>

@@ -1,9 +1,9 @@
 #include "PageTestSupport.h"
 
-#include "catalogue/PageBuilder.h"
 #include "catalogue/PageTable.h"
-#include "catalogue/ProductPage.h"
-#include "catalogue/ProductPropertySheet.h"
+#include "sheet/PageBuilder.h"
+#include "sheet/ProductPage.h"
+#include "sheet/ProductPropertySheet.h"
 
 #include <QTabBar>
 

@@ -1,12 +1,12 @@
 #include "PageTestSupport.h"
 
-#include "catalogue/ProductPropertySheet.h"
+#include "sheet/ProductPropertySheet.h"
 
-#include "pages/lighting/GlimmerCommands.h"
+#include "pagelogic/show/ShowCommands.h"
 #include "pages/lighting/GlimmerTabDlg.h"
 #include "pages/show/PorticoTabDlg.h"
-#include "pages/show/ShowCommands.h"
 #include "pages/show/ShowTabDlg.h"
+#include "wire/lighting/GlimmerCommands.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,14 +1,14 @@
 #include "PageArrange.h"
 #include "PageTestSupport.h"
 
-#include "app/SettingsStore.h"
-#include "catalogue/ProductPropertySheet.h"
-#include "catalogue/ReleaseSlider.h"
-#include "pages/audio/AudioAddressing.h"
-#include "pages/audio/AudioCommands.h"
+#include "pagelogic/audio/AudioAddressing.h"
+#include "pagelogic/audio/AudioCommands.h"
 #include "pages/audio/CantataTabDlg.h"
 #include "pages/audio/CarouselTabDlg.h"
 #include "pages/audio/WayfarerTabDlg.h"
+#include "settings/SettingsStore.h"
+#include "sheet/ProductPropertySheet.h"
+#include "sheet/ReleaseSlider.h"
 #include "support/TestEnvironment.h"
 
 #include <QComboBox>

@@ -1,10 +1,10 @@
 #include "PageArrange.h"
 #include "PageTestSupport.h"
 
-#include "catalogue/ProductPropertySheet.h"
-#include "pages/video/SpindleCommands.h"
+#include "pagelogic/video/SpindleCommands.h"
 #include "pages/video/SpindleControlTabDlg.h"
 #include "pages/video/SpindleReproTabDlg.h"
+#include "sheet/ProductPropertySheet.h"
 
 #include <QComboBox>
 #include <QGroupBox>

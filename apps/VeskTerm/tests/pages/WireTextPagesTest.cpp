@@ -2,7 +2,7 @@
 // where the field is read, the way a bad number is.
 #include "PageTestSupport.h"
 
-#include "catalogue/ReleaseSlider.h"
+#include "sheet/ReleaseSlider.h"
 
 #include "pages/audio/OctavoNetTabDlg.h"
 #include "pages/audio/OctavoTabDlg.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "transport/PcClockInfo.h"
+#include "channels/PcClockInfo.h"
 
 /// A clock stopped at one local wall-clock time in one zone.
 class FixedClock : public ClockSource {

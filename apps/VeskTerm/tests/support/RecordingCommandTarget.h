@@ -1,9 +1,9 @@
 #pragma once
 
+#include "channels/PcClockInfo.h"
+#include "session/CommandTarget.h"
 #include "support/RecordingLog.h"
 #include "support/ScriptedPrompter.h"
-#include "terminal/CommandTarget.h"
-#include "transport/PcClockInfo.h"
 
 #include <QByteArray>
 #include <QList>

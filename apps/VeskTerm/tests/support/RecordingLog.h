@@ -1,6 +1,6 @@
 #pragma once
 
-#include "terminal/LogSink.h"
+#include "session/LogSink.h"
 
 #include <QByteArray>
 #include <QList>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "terminal/Prompter.h"
+#include "session/Prompter.h"
 
 #include <QList>
 #include <QString>

@@ -1,6 +1,6 @@
+#include "channels/VeskSocket.h"
 #include "terminal/SessionFixture.h"
-#include "transport/VeskNetFrame.h"
-#include "transport/VeskSocket.h"
+#include "wire/VeskNetFrame.h"
 
 #include <QNetworkDatagram>
 #include <QTest>

@@ -1,9 +1,9 @@
 // Faults on real parts: a serial peer that hangs up in the middle of a burst, a flood of malformed
 // VeskNet frames on loopback UDP, and a local UDP port that another program holds.
+#include "channels/SerialChannel.h"
+#include "channels/VeskSocket.h"
 #include "terminal/SessionFixture.h"
-#include "transport/SerialChannel.h"
-#include "transport/VeskNetFrame.h"
-#include "transport/VeskSocket.h"
+#include "wire/VeskNetFrame.h"
 
 #include <QElapsedTimer>
 #include <QFile>

@@ -1,5 +1,5 @@
-#include "app/CommandLine.h"
 #include "app/VeskTermApp.h"
+#include "session/CommandLine.h"
 #include "support/TestEnvironment.h"
 
 #include <QFileInfo>

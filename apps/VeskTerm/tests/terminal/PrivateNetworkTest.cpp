@@ -1,8 +1,8 @@
 // Real runs of the program inside a private network namespace (unshare -n): there the product's
 // default address 192.168.0.254 and the fixed ports 2638/2639 can be used and held without touching
 // the machine's network or any other program.
-#include "app/SettingsStore.h"
 #include "catalogue/ProductInfo.h"
+#include "settings/SettingsStore.h"
 #include "support/TestEnvironment.h"
 
 #include <QFile>

@@ -1,10 +1,10 @@
 // Real starts of the program, one after the other, sharing one settings file.
-#include "app/SettingsStore.h"
 #include "catalogue/CustomStringList.h"
 #include "catalogue/ProductInfo.h"
+#include "session/CustomString.h"
+#include "settings/SettingsStore.h"
 #include "support/RecordingLog.h"
 #include "support/TestEnvironment.h"
-#include "terminal/CustomString.h"
 
 #include <QFile>
 #include <QProcess>

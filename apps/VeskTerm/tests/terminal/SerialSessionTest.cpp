@@ -1,5 +1,5 @@
+#include "channels/SerialChannel.h"
 #include "terminal/SessionFixture.h"
-#include "transport/SerialChannel.h"
 
 #include <QSignalSpy>
 #include <QTest>

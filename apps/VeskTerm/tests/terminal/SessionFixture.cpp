@@ -1,9 +1,9 @@
 #include "terminal/SessionFixture.h"
 
+#include "channels/SerialChannel.h"
+#include "channels/VeskSocket.h"
+#include "channels/VeskUSB.h"
 #include "support/TestEnvironment.h"
-#include "transport/SerialChannel.h"
-#include "transport/VeskSocket.h"
-#include "transport/VeskUSB.h"
 
 QDateTime FixedClock::Now() const {
     return QDateTime(QDate(2011, 7, 3), QTime(14, 5, 9), QTimeZone::utc());

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "app/SettingsStore.h"
+#include "channels/PcClockInfo.h"
+#include "session/TerminalSession.h"
+#include "settings/SettingsStore.h"
 #include "support/PtyPair.h"
 #include "support/ScriptedPrompter.h"
-#include "terminal/TerminalSession.h"
-#include "transport/PcClockInfo.h"
 
 #include <gtest/gtest.h>
 

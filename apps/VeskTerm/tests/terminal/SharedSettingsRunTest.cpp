@@ -1,7 +1,7 @@
 // The real program, started unattended, on a settings file that another program shares or that a
 // power cut damaged.
-#include "app/SettingsStore.h"
-#include "app/TerminalSettings.h"
+#include "settings/SettingsStore.h"
+#include "settings/TerminalSettings.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>

@@ -1,5 +1,5 @@
-#include "app/SettingsStore.h"
 #include "catalogue/ProductInfo.h"
+#include "settings/SettingsStore.h"
 #include "support/PtyPair.h"
 #include "support/TestEnvironment.h"
 

@@ -1,4 +1,4 @@
-#include "transport/VeskNetFrame.h"
+#include "wire/VeskNetFrame.h"
 
 #include <gtest/gtest.h>
 

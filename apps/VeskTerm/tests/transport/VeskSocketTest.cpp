@@ -1,4 +1,4 @@
-#include "transport/VeskSocket.h"
+#include "channels/VeskSocket.h"
 
 #include <QNetworkDatagram>
 #include <QSignalSpy>

@@ -1,4 +1,4 @@
-#include "terminal/LogView.h"
+#include "window/LogView.h"
 
 #include <QAccessible>
 #include <QAction>

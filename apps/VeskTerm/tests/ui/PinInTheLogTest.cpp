@@ -1,13 +1,13 @@
-#include "app/SettingsStore.h"
+#include "channels/SerialChannel.h"
+#include "channels/VeskSocket.h"
+#include "channels/VeskUSB.h"
 #include "pages/audio/CantataTabDlg.h"
+#include "session/TerminalSession.h"
+#include "settings/SettingsStore.h"
 #include "support/PtyPair.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TestEnvironment.h"
-#include "terminal/TerminalSession.h"
-#include "terminal/VeskTermDlg.h"
-#include "transport/SerialChannel.h"
-#include "transport/VeskSocket.h"
-#include "transport/VeskUSB.h"
+#include "window/VeskTermDlg.h"
 
 #include <QAbstractButton>
 #include <QLineEdit>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "transport/UsbDeviceFilter.h"
+#include "channels/UsbDeviceFilter.h"
 
 #include <QByteArray>
 #include <QList>

@@ -2,10 +2,10 @@
 #include "EmulatedUsbDevice.h"
 #include "UsbGroups.h"
 
-#include "app/SettingsStore.h"
+#include "channels/LibUsbBackend.h"
+#include "channels/VeskUSB.h"
+#include "settings/SettingsStore.h"
 #include "support/TestEnvironment.h"
-#include "transport/LibUsbBackend.h"
-#include "transport/VeskUSB.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "transport/UsbBackend.h"
-#include "transport/UsbDeviceFilter.h"
+#include "channels/UsbBackend.h"
+#include "channels/UsbDeviceFilter.h"
 
 #include <QByteArray>
 #include <QList>

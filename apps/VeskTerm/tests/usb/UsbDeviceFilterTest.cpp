@@ -1,5 +1,5 @@
-#include "transport/UsbDeviceFilter.h"
-#include "app/SettingsStore.h"
+#include "channels/UsbDeviceFilter.h"
+#include "settings/SettingsStore.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>

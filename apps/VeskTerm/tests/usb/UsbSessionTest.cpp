@@ -2,13 +2,13 @@
 #include "EmulatedUsbDevice.h"
 #include "UsbGroups.h"
 
-#include "app/SettingsStore.h"
+#include "channels/SerialChannel.h"
+#include "channels/VeskSocket.h"
+#include "channels/VeskUSB.h"
+#include "session/TerminalSession.h"
+#include "settings/SettingsStore.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TestEnvironment.h"
-#include "terminal/TerminalSession.h"
-#include "transport/SerialChannel.h"
-#include "transport/VeskSocket.h"
-#include "transport/VeskUSB.h"
 
 #include <gtest/gtest.h>
 

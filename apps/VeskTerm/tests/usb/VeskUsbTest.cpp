@@ -2,7 +2,7 @@
 #include "ScriptedUsbBackend.h"
 #include "UsbGroups.h"
 
-#include "transport/VeskUSB.h"
+#include "channels/VeskUSB.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,484 @@
+#include "session/TerminalSession.h"
+
+#include "channels/SerialChannel.h"
+#include "channels/VeskSocket.h"
+#include "channels/VeskUSB.h"
+#include "session/CustomString.h"
+#include "session/LogRenderer.h"
+#include "session/Prompter.h"
+#include "settings/SettingsStore.h"
+
+#include <algorithm>
+#include <optional>
+
+namespace {
+
+constexpr int kSerialReadChunk = 512;
+constexpr int kUsbReplyCapacity = 1024;
+constexpr int kUsbReadAttempts = 20;
+constexpr int kMaxProbedPorts = 8;
+const QByteArray kLineEnd = "\r\n";
+
+// A stored port outside 0..65535 must not wrap around to some other port.
+std::optional<quint16> UdpPort(int port) {
+    if (port < 0 || port > 65535)
+        return std::nullopt;
+    return quint16(port);
+}
+
+// The bytes of the secret range shown as '*'; the range is clipped to the message.
+QByteArray Masked(QByteArray message, SecretRange range) {
+    if (range.IsEmpty())
+        return message;
+    const qsizetype begin = std::clamp<qsizetype>(range.offset, 0, message.size());
+    const qsizetype end =
+        std::clamp<qsizetype>(qsizetype(range.offset) + range.length, begin, message.size());
+    for (qsizetype i = begin; i < end; ++i)
+        message[i] = '*';
+    return message;
+}
+
+} // namespace
+
+TerminalSession::TerminalSession(Prompter& prompter, Channels channels, std::unique_ptr<PcClockInfo> clock,
+                                 QObject* parent)
+    : QObject(parent), m_prompter(prompter), m_channels(std::move(channels)),
+      m_clock(clock ? std::move(clock) : std::make_unique<PcClockInfo>()), m_products(BuildCatalogue()) {
+    m_selected = m_products.front().get();
+    connect(m_channels.serial.get(), &SerialChannel::DataReady, this, &TerminalSession::OnSerialData);
+    connect(m_channels.serial.get(), &SerialChannel::PortLost, this, &TerminalSession::OnSerialLost);
+    connect(m_channels.udp.get(), &CVeskSocket::DatagramReceived, this, &TerminalSession::OnDatagram);
+    connect(&m_repeatTimer, &QTimer::timeout, this, &TerminalSession::OnRepeatTick);
+}
+
+TerminalSession::~TerminalSession() {
+    m_channels.serial->Close();
+    m_channels.udp->Close();
+    m_channels.usb->Close();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Start-up
+
+void TerminalSession::Probe(const QString& storedPortName) {
+    // A port becomes the current name only when it opens: one that is missing or busy would be
+    // shown and saved as if it could be used.
+    if (SerialChannel::CanOpen(storedPortName)) {
+        m_settings.comPort = storedPortName;
+        m_serialAvailable = true;
+    } else {
+        const QStringList names = SerialChannel::SystemPortNames().mid(0, kMaxProbedPorts);
+        for (const QString& name : names) {
+            if (SerialChannel::CanOpen(name)) {
+                m_settings.comPort = name;
+                m_serialAvailable = true;
+                break;
+            }
+        }
+    }
+    const std::optional<quint16> localPort = UdpPort(m_settings.localUdpPort);
+    if (localPort && m_channels.udp->Open(*localPort, true)) {
+        m_ethernetAvailable = true;
+        m_channels.udp->Close();
+    }
+    if (m_settings.productIpAddress.isEmpty())
+        m_settings.productIpAddress = QStringLiteral("192.168.0.254");
+}
+
+bool TerminalSession::LoadSettings(const SettingsStore& store) {
+    const bool loaded = m_settings.Load(store, int(m_products.size()));
+    if (loaded)
+        m_chosenConnection = m_settings.connection;
+    if (m_settings.unloadedCustomStringBytes > 0)
+        AppendLog(QStringLiteral("The saved custom string is %1 bytes long, too long to load (%2 bytes at "
+                                 "most); it stays in %3 until the box is given a new one.\r\n")
+                      .arg(m_settings.unloadedCustomStringBytes)
+                      .arg(SettingsStore::kMaxStringBytes - 1)
+                      .arg(store.FilePath())
+                      .toUtf8(),
+                  false);
+    return loaded;
+}
+
+bool TerminalSession::SaveSettings(SettingsStore& store) const {
+    // A fallback (Ethernet found busy at start-up, say) is not the user's choice: the kind they chose
+    // is saved, with the product's protocol for it, so the next start tries it again. A product that
+    // does not offer that kind at all saves the kind in use, or the next start would lose the product.
+    if (m_chosenConnection == m_settings.connection || !m_selected->Offers(m_chosenConnection))
+        return m_settings.Save(store);
+    TerminalSettings saved = m_settings;
+    saved.connection = m_chosenConnection;
+    if (const ProtocolInfo* chosen = m_selected->ProtocolFor(m_chosenConnection))
+        saved.protocol = chosen->DisplayName();
+    return saved.Save(store);
+}
+
+void TerminalSession::ChooseStartupProduct() {
+    const QStringList names = SortedProductNames();
+    const QString name = names.value(m_settings.product, names.front());
+    for (const auto& product : m_products)
+        if (product->displayName == name)
+            m_selected = product.get();
+    m_selected->SetConnection(m_settings.connection);
+    if (m_selected->SelectProtocolByName(m_settings.protocol)) {
+        emit ProductChanged(m_selected);
+        return;
+    }
+    // First run, or a protocol the product lacks for that kind: first product, serial.
+    m_settings.connection = Serial;
+    m_chosenConnection = Serial;
+    m_settings.product = 0;
+    SelectProductByName(names.front());
+}
+
+void TerminalSession::OpenStoredConnection() {
+    SwitchConnection(m_settings.connection);
+    AppendLog("Be sure to setup your connection \r\n", false);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Products and connections
+
+QStringList TerminalSession::SortedProductNames() const {
+    QStringList names;
+    for (const auto& product : m_products)
+        names.append(product->displayName);
+    std::sort(names.begin(), names.end(),
+              [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+    return names;
+}
+
+void TerminalSession::SelectProductByName(const QString& name) {
+    auto found = std::find_if(m_products.begin(), m_products.end(),
+                              [&](const auto& product) { return product->displayName == name; });
+    if (found == m_products.end())
+        return;
+    m_selected = found->get();
+    m_settings.product = int(SortedProductNames().indexOf(name));
+    emit ProductChanged(m_selected);
+
+    const ProtocolInfo* current = m_selected->CurrentProtocol();
+    m_settings.protocol = current ? current->DisplayName() : QStringLiteral("None");
+    if (const ProtocolInfo* serial = m_selected->ProtocolFor(Serial))
+        m_settings.baudRate = serial->defaultBaud;
+    if (const ProtocolInfo* ethernet = m_selected->ProtocolFor(Ethernet))
+        m_settings.productUdpPort = ethernet->productPort;
+    // The kind chosen last, so that a product offering it again returns to it after a fallback.
+    SwitchConnection(m_chosenConnection);
+}
+
+int TerminalSession::ChooseKind(int requested) const {
+    // A connection named on the command line is the only one: sending elsewhere would reach a device
+    // nobody asked for.
+    if (m_pinnedConnection)
+        return *m_pinnedConnection;
+    static constexpr int order[3][3] = {
+        {Serial, Ethernet, Usb},
+        {Ethernet, Serial, Usb},
+        {Usb, Serial, Ethernet},
+    };
+    const int row = (requested >= 0 && requested < 3) ? requested : Serial;
+    for (int kind : order[row])
+        if (IsKindEnabled(kind))
+            return kind;
+    return Serial;
+}
+
+void TerminalSession::SwitchConnection(int requestedKind) {
+    const int kind = ChooseKind(requestedKind);
+    m_settings.connection = kind;
+    if (kind == requestedKind)
+        m_chosenConnection = kind;
+    m_selected->SetConnection(kind);
+    // The remembered protocol is the one of the kind in use: saved with another kind's name (the
+    // serial "Pioneer" with Ethernet), the next start would not find it and lose the product.
+    if (const ProtocolInfo* current = m_selected->CurrentProtocol())
+        m_settings.protocol = current->DisplayName();
+    switch (kind) {
+    case Serial:
+        m_channels.udp->Close();
+        m_channels.serial->Close();
+        OpenSerial();
+        break;
+    case Ethernet:
+        m_channels.serial->Close();
+        OpenEthernet();
+        break;
+    case Usb:
+        m_channels.serial->Close();
+        m_channels.udp->Close();
+        break;
+    }
+    emit ConnectionChanged();
+}
+
+void TerminalSession::ChooseConnection(int kind) {
+    m_pinnedConnection.reset();
+    SwitchConnection(kind);
+}
+
+void TerminalSession::PinConnection(int kind) {
+    m_pinnedConnection = kind;
+    SwitchConnection(kind);
+}
+
+void TerminalSession::OpenSerial() {
+    // A failure to open shows up at the next send.
+    if (m_channels.serial->Open(m_settings.comPort))
+        m_channels.serial->SetLine(m_settings.baudRate);
+}
+
+void TerminalSession::OpenEthernet() {
+    m_channels.udp->Close();
+    const std::optional<quint16> localPort = UdpPort(m_settings.localUdpPort);
+    if (!localPort || !m_channels.udp->Open(*localPort, true)) {
+        const QString text = QStringLiteral("Failed to open UDP Port");
+        m_prompter.Inform(text);
+        emit Failed(Failure::NotSent, text, true);
+    }
+}
+
+bool TerminalSession::IsKindEnabled(int kind) const {
+    if (!m_selected->Offers(kind))
+        return false;
+    if (kind == Serial)
+        return m_serialAvailable;
+    if (kind == Ethernet)
+        return m_ethernetAvailable;
+    return true;
+}
+
+QStringList TerminalSession::StatusLines() const {
+    const ProtocolInfo* current = m_selected->CurrentProtocol();
+    const QString protocol =
+        QStringLiteral("Protocol:\t %1").arg(current ? current->DisplayName() : QStringLiteral("None"));
+    switch (m_settings.connection) {
+    case Serial:
+        return {protocol, QStringLiteral("Port:\t\t %1").arg(m_settings.comPort),
+                QStringLiteral("Settings:\t %1-8-N-1").arg(m_settings.baudRate), QString()};
+    case Ethernet:
+        return {protocol, QStringLiteral("Product IP:\t %1").arg(m_settings.productIpAddress),
+                QStringLiteral("Product Port:\t %1").arg(m_settings.productUdpPort),
+                QStringLiteral("Local Port:\t %1").arg(m_settings.localUdpPort)};
+    default: return {protocol, QString(), QString(), QString()};
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Sending
+
+void TerminalSession::SendCommand(const QByteArray& message, bool appendCr, SecretRange secret) {
+    if (message.isEmpty())
+        return;
+    m_lastMessage = message;
+    m_lastSecret = secret;
+
+    QByteArray out = message;
+    SecretRange shown = secret;
+    if (m_settings.sendUnitAddress) {
+        const QByteArray prefix = QByteArray::number(m_settings.unitAddress) + '@';
+        out.prepend(prefix);
+        shown.offset += int(prefix.size());
+    }
+    if (appendCr)
+        out.append('\r');
+
+    switch (m_settings.connection) {
+    case Ethernet: SendEthernet(out, shown); break;
+    case Usb: SendUsb(out, shown); break;
+    default: SendSerial(out, shown); break;
+    }
+}
+
+void TerminalSession::SendCustomString() {
+    if (const std::optional<QByteArray> message = EncodeCustomString(m_settings.customString, *this))
+        SendCommand(*message, false);
+}
+
+void TerminalSession::SendSerial(const QByteArray& message, SecretRange shown) {
+    if (!m_channels.serial->IsOpen()) {
+        SwitchConnection(Serial);
+        if (!m_channels.serial->IsOpen() || m_settings.connection != Serial) {
+            ReportFailure(Failure::NotSent, "Message not sent! Unable to open selected port!\r\n");
+            return;
+        }
+    }
+    if (!m_newEntryPending)
+        AppendLog(kLineEnd, false);
+    if (!m_channels.serial->Write(Message::ToWireBytes(message))) {
+        // Logging a message that never left as "Sent" would mislead; the next send reopens.
+        m_channels.serial->Close();
+        ReportFailure(Failure::NotSent, "Message not sent! Unable to write to selected port!\r\n");
+        m_newEntryPending = true;
+        return;
+    }
+    m_newEntryPending = true;
+    LogSentEntry(m_settings.comPort, message, shown);
+}
+
+void TerminalSession::SendEthernet(const QByteArray& message, SecretRange shown) {
+    const ProtocolInfo* current = m_selected->CurrentProtocol();
+    const std::optional<quint16> port = UdpPort(m_settings.productUdpPort);
+    const QString& address = m_settings.productIpAddress;
+    const bool vesknet = current && current->protocol == ProtocolPioneerVeskNet;
+    const bool sent = port && (vesknet ? m_channels.udp->SendVeskNet(message, *port, address)
+                                       : m_channels.udp->SendPlain(message, *port, address));
+    m_newEntryPending = true;
+    if (!sent) {
+        ReportFailure(Failure::NotSent, QStringLiteral("Message not sent! Unable to send to %1:%2!\r\n")
+                                            .arg(address)
+                                            .arg(m_settings.productUdpPort)
+                                            .toUtf8());
+        return;
+    }
+    LogSentEntry(address, message, shown);
+}
+
+void TerminalSession::SendUsb(const QByteArray& message, SecretRange shown) {
+    CVeskUSB& usb = *m_channels.usb;
+    if (!usb.IsOpen() && !usb.Open()) {
+        ReportFailure(Failure::NotSent, "Error Init USB. Re-install drivers or re-connect device.\r\n");
+        usb.Close();
+        return;
+    }
+    const QByteArray wire = Message::ToWireBytes(message);
+    if (!usb.Write(wire)) {
+        usb.Close();
+        if (!usb.Open() || !usb.Write(wire)) {
+            ReportFailure(Failure::NotSent,
+                          "Error Writting using USB. Re-install drivers or re-connect device.\r\n");
+            usb.Close();
+            return;
+        }
+    }
+    if (m_settings.showDetails)
+        AppendLog("Sent (USB):  ", false);
+    AppendLog(Masked(message, shown), true);
+    AppendLog(kLineEnd, false);
+
+    QByteArray reply;
+    if (usb.Read(reply, kUsbReplyCapacity, kUsbReadAttempts) && !reply.isEmpty()) {
+        AppendLog("Received (USB):  ", false);
+        AppendReceived(reply);
+        AppendLog(kLineEnd, false);
+    }
+    usb.Close();
+}
+
+void TerminalSession::LogSentEntry(const QString& where, const QByteArray& message, SecretRange shown) {
+    AppendTimeStamp();
+    if (m_settings.showDetails)
+        AppendLog("Sent (" + where.toUtf8() + "):  ", false);
+    AppendLog(Masked(message, shown), true);
+    AppendLog(kLineEnd, false);
+}
+
+void TerminalSession::AppendTimeStamp() {
+    if (m_settings.showTimeStamp)
+        AppendLog("[" + m_clock->TimeTextForCommand() + "] ", false);
+}
+
+void TerminalSession::ApplyRepeat() {
+    if (m_settings.repeatEnabled)
+        m_repeatTimer.start(std::max(1, m_settings.repeatPeriodMs));
+    else
+        m_repeatTimer.stop();
+}
+
+void TerminalSession::OnRepeatTick() {
+    // The repeated message always ends with a carriage return, whatever it was first sent with.
+    if (m_settings.repeatEnabled && !m_lastMessage.isEmpty())
+        SendCommand(m_lastMessage, true, m_lastSecret);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Receiving
+
+void TerminalSession::OnSerialData() {
+    // One entry per burst: the header before the first byte of a new entry, and the line closed
+    // after a burst that held a line end. Rendering the burst at once is what keeps big inflows cheap.
+    QByteArray burst;
+    for (;;) {
+        const QByteArray chunk = m_channels.serial->Read(kSerialReadChunk);
+        burst += chunk;
+        if (chunk.size() < kSerialReadChunk)
+            break;
+    }
+    if (burst.isEmpty())
+        return;
+    if (m_newEntryPending) {
+        m_newEntryPending = false;
+        AppendTimeStamp();
+        if (m_settings.showDetails)
+            AppendLog("Received (" + m_settings.comPort.toUtf8() + "): ", false);
+    }
+    AppendReceived(burst);
+    if (burst.contains('\r') || burst.contains('\n')) {
+        AppendLog(kLineEnd, false);
+        m_newEntryPending = true;
+    }
+}
+
+void TerminalSession::OnSerialLost(const QString& reason) {
+    // A reply cut off by the loss is closed first, so the notice stands on a line of its own.
+    if (!m_newEntryPending)
+        AppendLog(kLineEnd, false);
+    m_newEntryPending = true;
+    ReportFailure(Failure::NotSent,
+                  QStringLiteral("Serial port %1 lost (%2); it will be reopened at the next send.\r\n")
+                      .arg(m_settings.comPort, reason)
+                      .toUtf8());
+}
+
+void TerminalSession::OnDatagram(const UdpReceiveRecord& record) {
+    if (m_newEntryPending) {
+        AppendTimeStamp();
+        if (m_settings.showDetails) {
+            QByteArray header = "Received (" + record.senderAddress.toUtf8() + ")";
+            if (record.vesknet)
+                header += " *VeskNet*";
+            AppendLog(header + ": ", false);
+        }
+    }
+    AppendReceived(record.data);
+    AppendLog(kLineEnd, false);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Log
+
+void TerminalSession::AppendLog(const QByteArray& text, bool isData) {
+    QString piece;
+    if (isData)
+        LogRenderer::AppendData(piece, text, m_settings.logMode);
+    else
+        LogRenderer::AppendPlain(piece, text);
+    m_logPane->AppendText(piece);
+}
+
+void TerminalSession::ReportFailure(Failure kind, const QByteArray& line) {
+    AppendLog(line, false);
+    QString text = QString::fromUtf8(line);
+    while (text.endsWith(u'\n') || text.endsWith(u'\r'))
+        text.chop(1);
+    emit Failed(kind, text, false);
+}
+
+void TerminalSession::AppendReceived(const QByteArray& bytes) {
+    // Received bytes are shown as they arrived: five bytes that spell the NUL marker are text here,
+    // and a real zero byte is shown as one.
+    QString piece;
+    LogRenderer::AppendReceivedData(piece, bytes, m_settings.logMode);
+    m_logPane->AppendText(piece);
+}
+
+void TerminalSession::ClearLog() {
+    m_logPane->Clear();
+}
+
+void TerminalSession::SetLogPane(LogPane* pane) {
+    if (pane)
+        pane->AppendText(m_logPane->Text());
+    m_logPane = pane ? pane : &m_ownLog;
+    m_ownLog.Clear();
+}

@@ -1,0 +1,158 @@
+#pragma once
+
+#include "catalogue/ProductInfo.h"
+#include "channels/PcClockInfo.h"
+#include "session/LogPane.h"
+#include "session/LogSink.h"
+#include "settings/TerminalSettings.h"
+#include "wire/Message.h"
+
+#include <QObject>
+#include <QStringList>
+#include <QTimer>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+class CVeskSocket;
+class CVeskUSB;
+class Prompter;
+class SerialChannel;
+class SettingsStore;
+struct UdpReceiveRecord;
+
+/// The terminal without its window: settings, catalogue and selected product, the three channels,
+/// the one send entry, the receive paths, the log and the repeat timer. The main window binds its
+/// controls to this; tests drive it directly over real ptys and loopback UDP.
+class TerminalSession : public QObject, public LogSink {
+    Q_OBJECT
+public:
+    /// What a failure shown in the log was about; an unattended run turns these into its exit status.
+    enum class Failure {
+        CommandLine, ///< a token the command line does not know
+        NotSent,     ///< a connection could not be used or a message was not sent
+        LogFile,     ///< automatic logging to a file stopped
+    };
+    Q_ENUM(Failure)
+
+    struct Channels {
+        std::unique_ptr<SerialChannel> serial;
+        std::unique_ptr<CVeskSocket> udp;
+        std::unique_ptr<CVeskUSB> usb;
+    };
+
+    TerminalSession(Prompter& prompter, Channels channels, std::unique_ptr<PcClockInfo> clock = {},
+                    QObject* parent = nullptr);
+    ~TerminalSession() override;
+
+    // --- start-up and close -------------------------------------------------------------------
+    /// Finds a serial port that opens (the given stored name first, then the system's ports, at
+    /// most eight) and checks that the local UDP port can be bound.
+    void Probe(const QString& storedPortName = {});
+    /// Reads the kept settings; false (nothing changed) when the key does not exist. A saved custom
+    /// string too long to load is reported in the log.
+    bool LoadSettings(const SettingsStore& store);
+    /// Writes the kept settings in one write of the file; false when it could not be written.
+    bool SaveSettings(SettingsStore& store) const;
+    /// Selects the stored product and protocol, or falls back to the first product on serial.
+    void ChooseStartupProduct();
+    /// Opens the connection of the loaded kind and writes the greeting line.
+    void OpenStoredConnection();
+
+    // --- products and connections -----------------------------------------------------------
+    /// Display names in the product list's order (sorted by name).
+    QStringList SortedProductNames() const;
+    const std::vector<std::unique_ptr<ProductInfo>>& Products() const { return m_products; }
+    ProductInfo* SelectedProduct() const { return m_selected; }
+    /// Selects the product of that exact name; an unknown name changes nothing.
+    void SelectProductByName(const QString& name);
+    /// Picks the kind to use for the request, opens its channel and closes the others. An unavailable
+    /// kind falls back to another one, unless a command-line switch named the connection.
+    void SwitchConnection(int requestedKind);
+    /// The user chose this kind (radio button, connection dialog): it is what is saved, and a
+    /// connection named on the command line no longer holds.
+    void ChooseConnection(int kind);
+    /// A command-line switch named this kind: it is used and saved, and never replaced by a fallback;
+    /// when it cannot be used, nothing is sent.
+    void PinConnection(int kind);
+    /// The kind the user or a switch chose last, saved as "Connection" when the product offers it;
+    /// may differ from the kind in use after a fallback.
+    int ChosenConnection() const { return m_chosenConnection; }
+    /// Whether the radio button of a kind may be used.
+    bool IsKindEnabled(int kind) const;
+    /// The four status lines for the kind in use.
+    QStringList StatusLines() const;
+    bool SerialAvailable() const { return m_serialAvailable; }
+    bool EthernetAvailable() const { return m_ethernetAvailable; }
+    /// A port named on the command line that opened proves a serial port is there.
+    void MarkSerialAvailable() { m_serialAvailable = true; }
+
+    // --- sending -----------------------------------------------------------------------------
+    void SendCommand(const QByteArray& message, bool appendCr, SecretRange secret = {});
+    /// Encodes the custom string and sends it without a carriage return.
+    void SendCustomString();
+    QByteArray LastMessage() const { return m_lastMessage; }
+    /// Starts or stops the repeat timer from the settings.
+    void ApplyRepeat();
+    bool RepeatActive() const { return m_repeatTimer.isActive(); }
+
+    // --- log -----------------------------------------------------------------------------------
+    void AppendLog(const QByteArray& text, bool isData) override;
+    /// Appends a failure line (ending in CR LF) to the log and announces it with Failed.
+    void ReportFailure(Failure kind, const QByteArray& line);
+    void ClearLog();
+    QString LogText() const { return m_logPane->Text(); }
+    /// Where rendered text goes; the session keeps a string pane until the window gives its own.
+    void SetLogPane(LogPane* pane);
+
+    // --- parts ----------------------------------------------------------------------------------
+    TerminalSettings& Settings() { return m_settings; }
+    const TerminalSettings& Settings() const { return m_settings; }
+    SerialChannel& SerialPort() { return *m_channels.serial; }
+    CVeskSocket& UdpChannel() { return *m_channels.udp; }
+    PcClockInfo& Clock() { return *m_clock; }
+    Prompter& GetPrompter() { return m_prompter; }
+    bool NewEntryPending() const { return m_newEntryPending; }
+
+signals:
+    /// The product in use changed: the page sheet shows its pages.
+    void ProductChanged(ProductInfo* product);
+    /// Kind, protocol or connection details changed: radio buttons and status need a refresh.
+    void ConnectionChanged();
+    /// A failure was shown: line is its text without the line end. told: the prompter has already
+    /// shown it to the person (or, unattended, written it to stderr).
+    void Failed(TerminalSession::Failure kind, const QString& line, bool told);
+
+private:
+    void SendSerial(const QByteArray& message, SecretRange shown);
+    void SendEthernet(const QByteArray& message, SecretRange shown);
+    void SendUsb(const QByteArray& message, SecretRange shown);
+    void LogSentEntry(const QString& where, const QByteArray& message, SecretRange shown);
+    void AppendTimeStamp();
+    void AppendReceived(const QByteArray& bytes);
+    void OnSerialData();
+    void OnSerialLost(const QString& reason);
+    void OnDatagram(const UdpReceiveRecord& record);
+    void OnRepeatTick();
+    int ChooseKind(int requested) const;
+    void OpenSerial();
+    void OpenEthernet();
+
+    Prompter& m_prompter;
+    Channels m_channels;
+    std::unique_ptr<PcClockInfo> m_clock;
+    TerminalSettings m_settings;
+    std::vector<std::unique_ptr<ProductInfo>> m_products;
+    ProductInfo* m_selected = nullptr;
+    bool m_serialAvailable = false;
+    bool m_ethernetAvailable = false;
+    int m_chosenConnection = 0;
+    std::optional<int> m_pinnedConnection;
+    bool m_newEntryPending = true;
+    QByteArray m_lastMessage;
+    SecretRange m_lastSecret;
+    QTimer m_repeatTimer;
+    StringLogPane m_ownLog;
+    LogPane* m_logPane = &m_ownLog;
+};

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "session/LogRenderer.h"
+
+#include <QList>
+#include <QRect>
+#include <QString>
+
+#include <optional>
+
+class SettingsStore;
+
+/// The main window's settings: ten are kept between runs, the others start every run at their
+/// defaults. Dialogs work on copies and hand them back on OK.
+struct TerminalSettings {
+    // Kept between runs, with the values a missing key gives.
+    int product = 0; ///< position in the sorted product list
+    int checkUpdateOnLaunch = 1;
+    int connection = 0; ///< 0 serial, 1 Ethernet, 2 USB
+    QString protocol;
+    QString customString;
+    QString comPort; ///< found by the start-up probe when the key is missing
+    QString baudRate;
+    /// The rate a stored key without a usable "BaudRate" gives: every product's preselected rate, and
+    /// the rate the line uses for any text it does not know.
+    static constexpr const char* kDefaultBaudRate = "9600";
+    QString productIpAddress = QStringLiteral("192.168.0.254");
+    int localUdpPort = 2639;
+    int productUdpPort = 2639;
+
+    // Kept between runs as well, after the ten (read by Load, written by Save): the log's memory bound
+    // and automatic logging to a file, from the log dialog.
+    static constexpr int kDefaultLogLimitMiB = 64;
+    static constexpr int kMinLogLimitMiB = 1;
+    static constexpr int kMaxLogLimitMiB = 16384;
+    int logLimitMiB = kDefaultLogLimitMiB; ///< "LogLimitMiB"
+    bool autoLog = false;                  ///< "AutoLog": append the log to autoLogFile
+    QString autoLogFile;                   ///< "AutoLogFile"
+
+    // Not kept.
+    int logMode = LogMixed;
+    bool showTimeStamp = false;
+    bool showDetails = true;
+    bool repeatEnabled = false;
+    int repeatPeriodMs = 1000;
+    bool sendUnitAddress = false;
+    int unitAddress = 1;
+    /// Size in bytes of a stored "CustomString" too long to load (0 when none). That value is kept in
+    /// the file until the box holds text of its own, so it is never lost unseen.
+    int unloadedCustomStringBytes = 0;
+
+    /// Reads the ten kept values. Returns false, changing nothing, when the key does not exist.
+    /// productCount bounds the "Product" position.
+    bool Load(const SettingsStore& store, int productCount);
+    /// Writes the ten values in their fixed order, all in one write of the file; false when the
+    /// file could not be written (the values stay pending in the store for a retry).
+    bool Save(SettingsStore& store) const;
+    /// Whether the custom string is too long to be read back at the next start.
+    bool CustomStringTooLongToKeep() const;
+
+private:
+    void LoadLogValues(const SettingsStore& store);
+};
+
+/// Where the main window stood and how its splitters were set when it last closed, so the next run
+/// opens the same way. Kept beside the ten values under names of their own; a value that is missing
+/// or out of range leaves that part at the window's start-up layout.
+struct WindowLayout {
+    std::optional<QRect> geometry; ///< frame position and client size of the normal (not maximised) window
+    bool maximized = false;
+    QList<int> pageSplitter; ///< widths of the left column and the page sheet
+    QList<int> logSplitter;  ///< heights of the page area and the custom-string and log area
+
+    void Load(const SettingsStore& store);
+    /// Writes only the parts that are known; failures are ignored.
+    void Save(SettingsStore& store) const;
+
+    /// The stored frame moved and shrunk to fit the available area of a screen that exists: the one
+    /// it overlaps most, else the first (the primary). Areas empty: unchanged.
+    static QRect FitToScreens(const QRect& stored, const QList<QRect>& availableAreas);
+};

@@ -1,0 +1,331 @@
+#include "dialogs/ConnectionConfig.h"
+
+#include "catalogue/ProductInfo.h"
+#include "channels/SerialPortList.h"
+#include "dialogs/DialogControls.h"
+#include "dialogs/FieldValidation.h"
+#include "session/Prompter.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QRegularExpressionValidator>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+const QString kTitle = QStringLiteral("Connection Setup");
+const QString kConnectionGroup = QStringLiteral("Connection");
+const QString kProtocolGroup = QStringLiteral("Protocol");
+const QString kSerialGroup = QStringLiteral("Serial Options");
+const QString kEthernetGroup = QStringLiteral("Ethernet Options");
+const QString kUnitGroup = QStringLiteral("Unit Address");
+
+constexpr int kUnitAddressMin = 0;
+constexpr int kUnitAddressMax = 127;
+
+QRegularExpressionValidator* AddressValidator(QObject* parent) {
+    static const QString octet = QStringLiteral("(25[0-5]|2[0-4][0-9]|1[0-9][0-9]|[1-9]?[0-9])?");
+    return new QRegularExpressionValidator(QRegularExpression(QStringLiteral("^(%1\\.){0,3}%1$").arg(octet)),
+                                           parent);
+}
+
+QRegularExpressionValidator* DigitsValidator(QObject* parent) {
+    return new QRegularExpressionValidator(QRegularExpression(QStringLiteral("^[0-9]*$")), parent);
+}
+
+bool CarriesUnitAddress(const ProductInfo& product) {
+    const ProtocolInfo* current = product.CurrentProtocol();
+    if (!current || !product.hasDeviceId)
+        return false;
+    return current->protocol == ProtocolPioneer || current->protocol == ProtocolPioneerVeskNet;
+}
+
+} // namespace
+
+QString DottedAddress(const QString& text) {
+    QStringList parts = text.split(QLatin1Char('.'));
+    while (parts.size() < 4)
+        parts.append(QString());
+    QStringList dotted;
+    for (int i = 0; i < 4; ++i)
+        dotted.append(QString::number(std::clamp(parts[i].toInt(), 0, 255)));
+    return dotted.join(QLatin1Char('.'));
+}
+
+CConnectionConfig::CConnectionConfig(TerminalSettings settings, ProductInfo& product, Prompter& prompter,
+                                     QWidget* parent, ConnectionConfigOptions options)
+    : QDialog(parent), m_settings(std::move(settings)), m_product(product), m_prompter(prompter),
+      m_serialAvailable(options.serialAvailable), m_ethernetAvailable(options.ethernetAvailable),
+      m_listFreePorts(std::move(options.listFreePorts)), m_originalConnection(product.currentConnection),
+      m_originalProtocols(product.selectedProtocol) {
+    if (!m_listFreePorts)
+        m_listFreePorts = SerialPortList::FreeSystemPorts;
+    setWindowTitle(kTitle);
+    BuildControls();
+    ShowValues();
+    FillProtocolList();
+    FillPortList();
+    FillRateList();
+    UpdateEnabledStates();
+}
+
+void CConnectionConfig::BuildControls() {
+    using namespace DialogControls;
+    auto* layout = new QVBoxLayout(this);
+
+    auto* connectionGroup = new QGroupBox(kConnectionGroup, this);
+    auto* connectionLayout = new QHBoxLayout(connectionGroup);
+    m_kindButtons = new QButtonGroup(this);
+    const std::array<QString, 3> kindLabels = {QStringLiteral("Serial"), QStringLiteral("Ethernet"),
+                                               QStringLiteral("USB")};
+    std::array<QAbstractButton*, 3> radios{};
+    for (int kind = 0; kind < 3; ++kind) {
+        auto* radio = new QRadioButton(kindLabels[size_t(kind)], connectionGroup);
+        Name(*radio, kConnectionGroup, kindLabels[size_t(kind)]);
+        m_kindButtons->addButton(radio, kind);
+        connectionLayout->addWidget(radio);
+        radios[size_t(kind)] = radio;
+    }
+    m_serialRadio = radios[Serial];
+    m_ethernetRadio = radios[Ethernet];
+    m_usbRadio = radios[Usb];
+    connect(m_kindButtons, &QButtonGroup::idClicked, this, &CConnectionConfig::OnKindClicked);
+    layout->addWidget(connectionGroup);
+
+    auto* protocolGroup = new QGroupBox(kProtocolGroup, this);
+    auto* protocolLayout = new QVBoxLayout(protocolGroup);
+    m_protocolList = new QComboBox(protocolGroup);
+    Name(*m_protocolList, kProtocolGroup, QStringLiteral("Protocol"));
+    protocolLayout->addWidget(m_protocolList);
+    connect(m_protocolList, &QComboBox::currentIndexChanged, this, &CConnectionConfig::OnProtocolChosen);
+    layout->addWidget(protocolGroup);
+
+    m_serialGroup = new QGroupBox(kSerialGroup, this);
+    auto* serialLayout = new QFormLayout(m_serialGroup);
+    m_portList = new QComboBox(m_serialGroup);
+    // The system does not list every usable device (pseudo-terminals, links under /dev/serial), so a
+    // name may also be typed.
+    m_portList->setEditable(true);
+    m_portList->setInsertPolicy(QComboBox::NoInsert);
+    Name(*m_portList, kSerialGroup, QStringLiteral("COM Port"));
+    m_portLabel = AddRow(*serialLayout, QStringLiteral("COM Port"), *m_portList);
+    connect(m_portList, &QComboBox::currentTextChanged, this, &CConnectionConfig::OnPortChosen);
+    m_rateList = new QComboBox(m_serialGroup);
+    Name(*m_rateList, kSerialGroup, QStringLiteral("Baud Rate"));
+    AddRow(*serialLayout, QStringLiteral("Baud Rate"), *m_rateList);
+    connect(m_rateList, &QComboBox::currentIndexChanged, this, &CConnectionConfig::OnRateChosen);
+    layout->addWidget(m_serialGroup);
+
+    m_ethernetGroup = new QGroupBox(kEthernetGroup, this);
+    auto* ethernetLayout = new QFormLayout(m_ethernetGroup);
+    m_addressEdit = new QLineEdit(m_ethernetGroup);
+    m_addressEdit->setValidator(AddressValidator(m_addressEdit));
+    Name(*m_addressEdit, kEthernetGroup, QStringLiteral("Product IP Address"));
+    m_addressLabel = AddRow(*ethernetLayout, QStringLiteral("Product IP Address"), *m_addressEdit);
+    connect(m_addressEdit, &QLineEdit::textEdited, this, &CConnectionConfig::OnAddressEdited);
+    m_localPortEdit = new QLineEdit(m_ethernetGroup);
+    m_localPortEdit->setValidator(DigitsValidator(m_localPortEdit));
+    Name(*m_localPortEdit, kEthernetGroup, QStringLiteral("Local Port"));
+    m_localPortLabel = AddRow(*ethernetLayout, QStringLiteral("Local Port"), *m_localPortEdit);
+    m_productPortEdit = new QLineEdit(m_ethernetGroup);
+    m_productPortEdit->setValidator(DigitsValidator(m_productPortEdit));
+    Name(*m_productPortEdit, kEthernetGroup, QStringLiteral("Product Port"));
+    m_productPortLabel = AddRow(*ethernetLayout, QStringLiteral("Product Port"), *m_productPortEdit);
+    layout->addWidget(m_ethernetGroup);
+
+    auto* unitGroup = new QGroupBox(kUnitGroup, this);
+    auto* unitLayout = new QFormLayout(unitGroup);
+    m_sendUnitAddressCheck = new QCheckBox(QStringLiteral("Send Unit Address"), unitGroup);
+    Name(*m_sendUnitAddressCheck, kUnitGroup, QStringLiteral("Send Unit Address"));
+    unitLayout->addRow(m_sendUnitAddressCheck);
+    connect(m_sendUnitAddressCheck, &QCheckBox::clicked, this, &CConnectionConfig::UpdateEnabledStates);
+    m_unitAddressEdit = new QLineEdit(unitGroup);
+    m_unitAddressEdit->setValidator(DigitsValidator(m_unitAddressEdit));
+    Name(*m_unitAddressEdit, kUnitGroup, QStringLiteral("Unit Address (0-127)"));
+    m_unitAddressLabel = AddRow(*unitLayout, QStringLiteral("Unit Address (0-127)"), *m_unitAddressEdit);
+    layout->addWidget(unitGroup);
+
+    layout->addWidget(OkCancelButtons(*this, kTitle));
+}
+
+void CConnectionConfig::ShowValues() {
+    if (QAbstractButton* radio = m_kindButtons->button(m_settings.connection))
+        radio->setChecked(true);
+    m_addressEdit->setText(m_settings.productIpAddress);
+    m_localPortEdit->setText(QString::number(m_settings.localUdpPort));
+    m_productPortEdit->setText(QString::number(m_settings.productUdpPort));
+    m_sendUnitAddressCheck->setChecked(m_settings.sendUnitAddress);
+    m_unitAddressEdit->setText(QString::number(m_settings.unitAddress));
+}
+
+void CConnectionConfig::FillProtocolList() {
+    const QSignalBlocker blocker(m_protocolList);
+    m_protocolList->clear();
+    const int kind = m_settings.connection;
+    if (kind < 0 || kind >= kConnectionKindCount)
+        return;
+    const ProtocolInfo* selected = m_product.ProtocolFor(kind);
+    for (const auto& entry : m_product.ProtocolsOf(kind)) {
+        m_protocolList->addItem(entry->DisplayName());
+        if (entry.get() == selected)
+            m_protocolList->setCurrentIndex(m_protocolList->count() - 1);
+    }
+}
+
+void CConnectionConfig::FillPortList() {
+    const QSignalBlocker blocker(m_portList);
+    m_portList->clear();
+    const QStringList ports = m_listFreePorts(m_settings.comPort);
+    m_portList->addItems(ports);
+    if (ports.isEmpty()) {
+        // Nothing to choose from: keep the stored name on show so that OK does not lose it.
+        m_serialAvailable = false;
+        m_portList->setEditText(m_settings.comPort);
+        return;
+    }
+    const int stored = ports.indexOf(m_settings.comPort);
+    if (stored >= 0 || m_settings.comPort.isEmpty()) {
+        m_portList->setCurrentIndex(std::max(stored, 0));
+        m_settings.comPort = m_portList->currentText();
+        return;
+    }
+    // The stored port is missing or busy: it stays shown and kept. Putting the first free port in its
+    // place would send the next command to whatever device sits there; the send fails instead, and
+    // another port is used only when the user picks it.
+    m_portList->setCurrentIndex(-1);
+    m_portList->setEditText(m_settings.comPort);
+    m_portList->setToolTip(
+        QStringLiteral("%1 is not free now; pick another port to change it.").arg(m_settings.comPort));
+}
+
+void CConnectionConfig::FillRateList() {
+    const QSignalBlocker blocker(m_rateList);
+    m_rateList->clear();
+    const ProtocolInfo* serial = m_product.ProtocolFor(Serial);
+    if (serial && !serial->baudRates.isEmpty())
+        m_rateList->addItems(serial->baudRates.split(QLatin1Char(',')));
+    if (m_rateList->count() > 0) {
+        int index = m_rateList->findText(m_settings.baudRate);
+        // A stored rate the product does not list stays as it is until the user picks another one.
+        if (index < 0 && !m_settings.baudRate.isEmpty()) {
+            m_rateList->insertItem(0, m_settings.baudRate);
+            index = 0;
+        }
+        if (index < 0 && serial)
+            index = m_rateList->findText(serial->defaultBaud);
+        m_rateList->setCurrentIndex(std::max(index, 0));
+        m_settings.baudRate = m_rateList->currentText();
+    }
+    m_rateList->setEnabled(m_rateList->count() > 0);
+}
+
+void CConnectionConfig::UpdateEnabledStates() {
+    m_protocolList->setEnabled(m_protocolList->count() > 0);
+
+    const bool unitAddress = CarriesUnitAddress(m_product);
+    m_sendUnitAddressCheck->setEnabled(unitAddress);
+    const bool unitAddressField = unitAddress && m_sendUnitAddressCheck->isChecked();
+    m_unitAddressLabel->setEnabled(unitAddressField);
+    m_unitAddressEdit->setEnabled(unitAddressField);
+
+    // The group itself stays enabled: disabling it would also disable the rate list, which is
+    // usable whenever it has entries (FillRateList), also when no port was found.
+    const bool serial = m_serialAvailable && m_product.Offers(Serial);
+    m_serialRadio->setEnabled(serial);
+    m_portLabel->setEnabled(serial);
+    m_portList->setEnabled(serial);
+
+    const bool ethernet = m_ethernetAvailable && m_product.Offers(Ethernet);
+    m_ethernetRadio->setEnabled(ethernet);
+    m_ethernetGroup->setEnabled(ethernet);
+    for (QWidget* w : {static_cast<QWidget*>(m_addressLabel), static_cast<QWidget*>(m_addressEdit),
+                       static_cast<QWidget*>(m_localPortLabel), static_cast<QWidget*>(m_localPortEdit),
+                       static_cast<QWidget*>(m_productPortLabel), static_cast<QWidget*>(m_productPortEdit)})
+        w->setEnabled(ethernet);
+
+    m_usbRadio->setEnabled(m_product.Offers(Usb));
+}
+
+void CConnectionConfig::OnKindClicked(int kind) {
+    m_settings.connection = kind;
+    m_product.SetConnection(kind);
+    if (QAbstractButton* radio = m_kindButtons->button(kind))
+        radio->setChecked(true);
+    FillProtocolList();
+    FillRateList();
+    UpdateEnabledStates();
+}
+
+void CConnectionConfig::OnProtocolChosen(int index) {
+    if (index < 0)
+        return;
+    const QString name = m_protocolList->itemText(index);
+    m_product.SelectProtocolByName(name);
+    m_settings.protocol = name;
+    if (const ProtocolInfo* current = m_product.CurrentProtocol()) {
+        if (current->connection == Serial)
+            m_settings.baudRate = current->defaultBaud;
+        else if (current->connection == Ethernet) {
+            m_settings.productUdpPort = current->productPort;
+            m_productPortEdit->setText(QString::number(m_settings.productUdpPort));
+        }
+    }
+    FillRateList();
+    UpdateEnabledStates();
+}
+
+void CConnectionConfig::OnPortChosen(const QString& text) {
+    m_settings.comPort = text.trimmed();
+}
+
+void CConnectionConfig::OnRateChosen(int index) {
+    if (index >= 0)
+        m_settings.baudRate = m_rateList->itemText(index);
+}
+
+void CConnectionConfig::OnAddressEdited(const QString& text) {
+    m_settings.productIpAddress = DottedAddress(text);
+}
+
+void CConnectionConfig::accept() {
+    int unitAddress = 0;
+    int localPort = 0;
+    int productPort = 0;
+    if (!FieldValidation::ReadIntInRange(*m_unitAddressEdit, m_prompter, kUnitAddressMin, kUnitAddressMax,
+                                         unitAddress) ||
+        !FieldValidation::ReadInt(*m_localPortEdit, m_prompter, localPort) ||
+        !FieldValidation::ReadInt(*m_productPortEdit, m_prompter, productPort))
+        return;
+
+    if (m_protocolList->count() > 0)
+        m_settings.protocol = m_protocolList->currentText();
+    const QString port = m_portList->currentText().trimmed();
+    if (!port.isEmpty())
+        m_settings.comPort = port;
+    if (m_rateList->count() > 0)
+        m_settings.baudRate = m_rateList->currentText();
+    // The address is taken only when the field was edited (OnAddressEdited): an address shown as it
+    // was stored (e.g. a host name given with -Ethernet) is kept as it is.
+    m_settings.localUdpPort = localPort;
+    m_settings.productUdpPort = productPort;
+    m_settings.unitAddress = unitAddress;
+    m_settings.sendUnitAddress = m_sendUnitAddressCheck->isChecked();
+    QDialog::accept();
+}
+
+void CConnectionConfig::reject() {
+    m_product.SetConnection(m_originalConnection);
+    m_product.selectedProtocol = m_originalProtocols;
+    QDialog::reject();
+}

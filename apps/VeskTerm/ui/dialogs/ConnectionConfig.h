@@ -1,0 +1,99 @@
+#pragma once
+
+#include "catalogue/ProtocolInfo.h"
+#include "settings/TerminalSettings.h"
+
+#include <QDialog>
+#include <QStringList>
+
+#include <array>
+#include <functional>
+
+class ProductInfo;
+class Prompter;
+class QAbstractButton;
+class QButtonGroup;
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+
+/// What the connection dialog needs to know besides the settings.
+struct ConnectionConfigOptions {
+    /// The main window's start-up probe results. Serial is also treated as unavailable in the dialog
+    /// when no free port is found.
+    bool serialAvailable = true;
+    bool ethernetAvailable = true;
+    /// Lists the free serial ports, given the stored port name; empty means the system's ports.
+    std::function<QStringList(const QString& storedName)> listFreePorts;
+};
+
+/// "Connection Setup": connection kind, the selected product's protocol for it, serial port and
+/// rate, Ethernet addresses and ports, and the unit-address prefix.
+///
+/// Works on a copy of the settings; Result() is meaningful after exec() returned Accepted. The
+/// product record itself is changed while the dialog is open (its kind and selected protocol follow
+/// the dialog) and put back as it was on Cancel.
+class CConnectionConfig : public QDialog {
+    Q_OBJECT
+public:
+    CConnectionConfig(TerminalSettings settings, ProductInfo& product, Prompter& prompter,
+                      QWidget* parent = nullptr, ConnectionConfigOptions options = {});
+
+    TerminalSettings Result() const { return m_settings; }
+    /// Serial availability as the dialog sees it (cleared when no free port was found).
+    bool SerialAvailable() const { return m_serialAvailable; }
+
+    void accept() override;
+    void reject() override;
+
+private:
+    void BuildControls();
+    void ShowValues();
+    void FillProtocolList();
+    void FillPortList();
+    void FillRateList();
+    void UpdateEnabledStates();
+
+    void OnKindClicked(int kind);
+    void OnProtocolChosen(int index);
+    void OnPortChosen(const QString& text);
+    void OnRateChosen(int index);
+    void OnAddressEdited(const QString& text);
+
+    TerminalSettings m_settings;
+    ProductInfo& m_product;
+    Prompter& m_prompter;
+    bool m_serialAvailable;
+    bool m_ethernetAvailable;
+    std::function<QStringList(const QString&)> m_listFreePorts;
+
+    // The product's state on opening, put back on Cancel.
+    int m_originalConnection;
+    std::array<ProtocolInfo*, kConnectionKindCount> m_originalProtocols;
+
+    QButtonGroup* m_kindButtons = nullptr;
+    QAbstractButton* m_serialRadio = nullptr;
+    QAbstractButton* m_ethernetRadio = nullptr;
+    QAbstractButton* m_usbRadio = nullptr;
+    QComboBox* m_protocolList = nullptr;
+    QGroupBox* m_serialGroup = nullptr;
+    QLabel* m_portLabel = nullptr;
+    QComboBox* m_portList = nullptr;
+    QComboBox* m_rateList = nullptr;
+    QGroupBox* m_ethernetGroup = nullptr;
+    QLineEdit* m_addressEdit = nullptr;
+    QLabel* m_addressLabel = nullptr;
+    QLineEdit* m_localPortEdit = nullptr;
+    QLabel* m_localPortLabel = nullptr;
+    QLineEdit* m_productPortEdit = nullptr;
+    QLabel* m_productPortLabel = nullptr;
+    QCheckBox* m_sendUnitAddressCheck = nullptr;
+    QLabel* m_unitAddressLabel = nullptr;
+    QLineEdit* m_unitAddressEdit = nullptr;
+};
+
+/// The address control's dotted form of what the address field holds: empty parts read as 0, so a
+/// partly typed "10.0." is "10.0.0.0".
+QString DottedAddress(const QString& text);

@@ -1,0 +1,17 @@
+#include "pages/audio/CantataTabDlg.h"
+
+#include "sheet/PageBuilder.h"
+
+using namespace AudioAddressing;
+
+CCantataTabDlg::CCantataTabDlg(CommandTarget& target, QWidget* parent)
+    : CChannelAudioTabDlg(target, parent) {}
+
+void CCantataTabDlg::Build(CPageBuilder& b) {
+    m_play.Build(b, AddressList(true));
+    m_audio.Build(b, "Channel:", AddressList(true));
+
+    b.Column();
+    m_frontPanel.Build(b, CFrontPanel::Locks::ButtonsAndMenu);
+    BuildAcknowledgeAndStatus(b);
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "sheet/PageBuilder.h"
+#include "wire/lighting/RecorderCommands.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <array>
+#include <functional>
+
+class CPageBuilder;
+class CProductPage;
+class QPushButton;
+
+/// What sets the two recorders' pages apart. Flare chooses among four universes; Cinder has one,
+/// so its universe boxes exist but stay hidden with universe 1 ticked, and every command it sends
+/// addresses universe 1 (or all universes where the command says so).
+enum class UniverseChoice { Four, FixedFirst };
+
+/// The "Universe" boxes "1".."4" of the Play and Set pages, universe 1 ticked at first. A page keeps
+/// one as a member, so the ticks survive like any other field.
+class CUniverseBoxes {
+public:
+    CUniverseBoxes(CProductPage& page, UniverseChoice choice) : m_page(page), m_choice(choice) {}
+
+    /// Adds the label and the boxes to the current row, hidden when the universe is fixed.
+    void Build(CPageBuilder& b);
+    RecorderCommands::Universes Ticked() const;
+    /// The four boxes, for a button that reads them.
+    Reads Fields() const;
+
+private:
+    CProductPage& m_page;
+    UniverseChoice m_choice;
+    std::array<int, RecorderCommands::kUniverseCount> m_ticked{1, 0, 0, 0};
+};
+
+/// Check-box members (0 or 1) as the ticked universes.
+RecorderCommands::Universes TickedOf(const std::array<int, RecorderCommands::kUniverseCount>& boxes);
+
+/// A button that reads the page's fields back, then sends every message build returns, in order.
+QPushButton* SendAllButton(CProductPage& page, CPageBuilder& b, const QString& label,
+                           std::function<QList<QByteArray>()> build);
+/// The same, reading back only the fields it names: a refused field elsewhere does not stop it.
+QPushButton* SendAllButton(CProductPage& page, CPageBuilder& b, const QString& label, Reads reads,
+                           std::function<QList<QByteArray>()> build);

@@ -1,0 +1,121 @@
+#include "sheet/ProductPropertySheet.h"
+
+#include "catalogue/PageTable.h"
+#include "catalogue/ProductInfo.h"
+#include "sheet/ProductPage.h"
+
+#include <QMouseEvent>
+#include <QSignalBlocker>
+#include <QTabBar>
+
+#include <cstring>
+
+CProductPropertySheet::CProductPropertySheet(CommandTarget& target, QWidget* parent)
+    : CProductPropertySheet(target, DefaultPageFactories(), parent) {}
+
+CProductPropertySheet::CProductPropertySheet(CommandTarget& target, const PageFactoryList& factories,
+                                             QWidget* parent)
+    : QTabWidget(parent) {
+    setObjectName(QStringLiteral("productPages"));
+    setAccessibleName(QStringLiteral("Product Pages"));
+    for (const PageClassEntry& entry : PageCreationOrder()) {
+        const PageFactoryList::Factory* factory = factories.Find(entry.className);
+        if (!factory)
+            continue;
+        std::unique_ptr<CProductPage> page = (*factory)(target);
+        page->SetCaption(QString::fromLatin1(entry.caption));
+        m_pages.push_back({entry.className, std::move(page)});
+    }
+    connect(this, &QTabWidget::currentChanged, this, &CProductPropertySheet::OnCurrentChanged);
+    tabBar()->installEventFilter(this);
+}
+
+CProductPropertySheet::~CProductPropertySheet() {
+    // The pages are owned here, not by the tab widget: take them out before it goes.
+    QSignalBlocker blocker(this);
+    RemoveAllPages();
+}
+
+CProductPage* CProductPropertySheet::Page(const char* className) const {
+    for (const Entry& entry : m_pages)
+        if (std::strcmp(entry.className, className) == 0)
+            return entry.page.get();
+    return nullptr;
+}
+
+CProductPage* CProductPropertySheet::CurrentPage() const {
+    return m_activePage;
+}
+
+void CProductPropertySheet::RemoveAllPages() {
+    while (count() > 0) {
+        auto* page = static_cast<CProductPage*>(widget(count() - 1));
+        removeTab(count() - 1);
+        page->Removed();
+        // Out of the window altogether, so only the shown product's controls are in it.
+        page->setParent(nullptr);
+    }
+    m_activePage = nullptr;
+}
+
+void CProductPropertySheet::SetProduct(ProductInfo* product) {
+    if (!product)
+        return;
+    m_rebuilding = true;
+    // What was typed on the page in front stays in its members, as far as it is acceptable.
+    if (m_activePage)
+        m_activePage->ReadBack(CProductPage::ReadBackMode::Quiet);
+    RemoveAllPages();
+    for (Entry& entry : m_pages)
+        entry.page->SetProduct(product);
+    for (const char* className : PagesOfProduct(product->productId))
+        if (CProductPage* page = Page(className))
+            addTab(page, page->Caption());
+    m_rebuilding = false;
+    if (count() > 0) {
+        setCurrentIndex(0);
+        m_activePage = static_cast<CProductPage*>(widget(0));
+        m_activePage->Activate();
+    }
+}
+
+bool CProductPropertySheet::ReadBackCurrentPage() {
+    return m_activePage ? m_activePage->ReadBack() : true;
+}
+
+void CProductPropertySheet::LoadSettings(const SettingsStore& store) {
+    for (Entry& entry : m_pages)
+        entry.page->LoadSettings(store);
+}
+
+void CProductPropertySheet::SaveSettings(SettingsStore& store) {
+    for (Entry& entry : m_pages)
+        entry.page->SaveSettings(store);
+}
+
+bool CProductPropertySheet::eventFilter(QObject* watched, QEvent* event) {
+    // A click on another tab is refused before the tab bar moves when the page in front does not
+    // read back; other ways of changing tabs are caught in OnCurrentChanged.
+    if (watched == tabBar() && event->type() == QEvent::MouseButtonPress) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        const int index = tabBar()->tabAt(mouse->position().toPoint());
+        if (index >= 0 && index != currentIndex() && !ReadBackCurrentPage())
+            return true;
+    }
+    return QTabWidget::eventFilter(watched, event);
+}
+
+void CProductPropertySheet::OnCurrentChanged(int index) {
+    if (m_rebuilding || index < 0)
+        return;
+    auto* next = static_cast<CProductPage*>(widget(index));
+    if (next == m_activePage)
+        return;
+    if (m_activePage && !m_activePage->ReadBack()) {
+        const QSignalBlocker blocker(this);
+        setCurrentIndex(indexOf(m_activePage));
+        return;
+    }
+    m_activePage = next;
+    m_activePage->Activate();
+}

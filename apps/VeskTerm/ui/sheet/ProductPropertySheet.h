@@ -1,0 +1,55 @@
+#pragma once
+
+#include "sheet/PageFactories.h"
+
+#include <QTabWidget>
+
+#include <memory>
+#include <vector>
+
+class CommandTarget;
+class CProductPage;
+class ProductInfo;
+class SettingsStore;
+
+/// The tabbed sheet that shows the selected product's pages. It creates every page object once and
+/// keeps them for the whole run; a change of product removes all tabs and adds the product's pages.
+/// Leaving a tab reads the page back first; a refused field keeps the page in front.
+class CProductPropertySheet : public QTabWidget {
+    Q_OBJECT
+public:
+    /// Creates one object of every page class that exists, in creation order, with its caption.
+    explicit CProductPropertySheet(CommandTarget& target, QWidget* parent = nullptr);
+    /// The same with a chosen set of page classes (tests, or a build with fewer pages).
+    CProductPropertySheet(CommandTarget& target, const PageFactoryList& factories, QWidget* parent = nullptr);
+    ~CProductPropertySheet() override;
+
+    /// Removes every page (last first), hands the product to all pages, adds the product's pages in
+    /// its tab order and makes "General" active. Does nothing for a null product.
+    void SetProduct(ProductInfo* product);
+    /// Reads the active page back with validation; false (after the page's message) when refused.
+    bool ReadBackCurrentPage();
+
+    /// The pages' saved values (the Custom page's strings).
+    void LoadSettings(const SettingsStore& store);
+    void SaveSettings(SettingsStore& store);
+
+    /// The page object of a class, or null when that class does not exist (yet).
+    CProductPage* Page(const char* className) const;
+    CProductPage* CurrentPage() const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void OnCurrentChanged(int index);
+    void RemoveAllPages();
+
+    struct Entry {
+        const char* className;
+        std::unique_ptr<CProductPage> page;
+    };
+    std::vector<Entry> m_pages;
+    CProductPage* m_activePage = nullptr;
+    bool m_rebuilding = false;
+};

@@ -1,0 +1,152 @@
+#pragma once
+
+#include "session/LogText.h"
+
+#include <QAbstractScrollArea>
+#include <QElapsedTimer>
+#include <QString>
+#include <QTimer>
+
+class QAction;
+
+/// The read-only log pane. It keeps the log text with an index of its lines (CLogText) and paints
+/// only the lines and columns that are visible, so it stays responsive with megabytes of log. Appends
+/// are cheap: the text and the index grow at once, the scroll bars and the screen follow once per
+/// event-loop turn however many pieces arrived, and during a sustained burst at most every
+/// kMinRefreshMs, since no one reads faster than that.
+///
+/// The view follows new text only while it is at the bottom: scrolled up to read, it holds still
+/// while data keeps arriving; back at the bottom it follows again.
+///
+/// Text is selected as in an editor: drag, double-click a word, triple-click a line, Shift+click or
+/// Shift+arrow keys to extend, Ctrl+A for all. Ctrl+C and the context menu's "Copy" (action
+/// "copyLog") copy the selection, or the whole log when nothing is selected.
+class CLogView : public QAbstractScrollArea {
+    Q_OBJECT
+
+public:
+    static constexpr int kMinRefreshMs = 25;
+
+    explicit CLogView(QWidget* parent = nullptr);
+    ~CLogView() override;
+
+    /// Appends a piece of already rendered text.
+    void AppendText(const QString& piece);
+    /// Empties the log.
+    void Clear();
+    /// The most memory the log text may take; older text beyond it is dropped (see CLogText).
+    void SetLimitBytes(qsizetype bytes);
+
+    /// The whole text exactly as appended (built on each call: it costs the size of the log).
+    QString Text() const { return m_text.Text(); }
+    /// The stored text, for searching and saving without a copy.
+    const CLogText& LogText() const { return m_text; }
+    /// Number of characters of the text.
+    qsizetype TextLength() const { return m_text.Size(); }
+    /// Number of lines; an empty log and a log ending in a line break end with an empty line.
+    qsizetype LineCount() const { return m_text.LineCount(); }
+    /// The text of one line without its line break.
+    QString LineText(qsizetype line) const;
+
+    /// Whether appended text still waits to be shown (the scroll bars and the screen lag behind).
+    bool RefreshPending() const { return m_flushTimer.isActive(); }
+    /// The first line shown at the top of the pane.
+    qsizetype FirstVisibleLine() const;
+    /// How many whole lines fit in the pane.
+    int VisibleLineCount() const;
+    /// Whether new text scrolls the view (it was at the bottom when the text came).
+    bool FollowsEnd() const { return m_follow; }
+
+    // Selection: [start, end) in text offsets; empty when start == end.
+    qsizetype SelectionStart() const { return std::min(m_anchor, m_caret); }
+    qsizetype SelectionEnd() const { return std::max(m_anchor, m_caret); }
+    bool HasSelection() const { return m_anchor != m_caret; }
+    QString SelectedText() const;
+    /// Selects [anchor, caret) (or the reverse), scrolling the caret into view.
+    void Select(qsizetype anchor, qsizetype caret);
+    void SelectAll();
+    qsizetype CaretPosition() const { return m_caret; }
+    /// The text offset under a point of the viewport (clamped to the nearest line and column).
+    qsizetype OffsetAt(const QPoint& viewportPoint) const;
+    /// Shows the line and column of offset, scrolling as little as possible.
+    void EnsureVisible(qsizetype offset);
+
+    /// Copies the selection, or the whole log when nothing is selected.
+    void CopySelection() const;
+    /// Copies the whole log to the clipboard.
+    void CopyAll() const;
+
+    /// Marks every visible occurrence of needle (empty: none).
+    void SetHighlight(const QString& needle, bool matchCase);
+
+    QAction* CopyAction() const { return m_copyAction; }
+    QAction* SelectAllAction() const { return m_selectAllAction; }
+
+signals:
+    /// Oldest text was dropped: offsets moved down by chars, line numbers by lines.
+    void Trimmed(qsizetype chars, qsizetype lines);
+    /// The log was emptied.
+    void Cleared();
+    /// New text is on screen (sent at most once per refresh).
+    void Refreshed();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+
+private:
+    friend class CLogViewAccessible;
+    enum class Unit { Char, Word, Line };
+
+    void ScheduleFlush();
+    void Flush();
+    void ApplyTrim(const CLogText::Trim& trim);
+    void UpdateMetrics();
+    void UpdateScrollRanges();
+    void ScrollToEnd();
+    int VisibleColumnCount() const;
+    void MoveCaret(qsizetype to, bool extend);
+    void DragTo(const QPoint& viewportPoint);
+    void OnDragScroll();
+    /// The offset of the character under a point (OffsetAt gives the nearest gap between two).
+    qsizetype CharOffsetAt(const QPoint& viewportPoint) const;
+    void WordAt(qsizetype offset, qsizetype& start, qsizetype& end) const;
+    void SelectionChanged();
+
+    CLogText m_text;
+    qsizetype m_unflushedFrom = -1; ///< where text not yet on screen begins, -1 when none
+    QTimer m_flushTimer;
+    QElapsedTimer m_sinceFlush;
+    bool m_follow = true;
+    int m_adjusting = 0; ///< scroll bar changes made here, not by the user
+    int m_lineHeight = 1;
+    int m_charWidth = 1;
+    int m_ascent = 0;
+
+    qsizetype m_anchor = 0;
+    qsizetype m_caret = 0;
+    qsizetype m_preferredColumn = -1; ///< kept while moving up and down
+    bool m_dragging = false;
+    Unit m_dragUnit = Unit::Char;
+    qsizetype m_dragOriginStart = 0; ///< the word or line a drag started on
+    qsizetype m_dragOriginEnd = 0;
+    QPoint m_lastDragPoint;
+    QTimer m_dragScrollTimer;
+    QElapsedTimer m_sinceDoubleClick;
+    QPoint m_doubleClickPoint;
+
+    QString m_highlight;
+    bool m_highlightMatchCase = false;
+
+    QAction* m_copyAction = nullptr;
+    QAction* m_selectAllAction = nullptr;
+};

@@ -1,0 +1,609 @@
+#include "window/VeskTermDlg.h"
+
+#include "channels/SerialChannel.h"
+#include "dialogs/AboutDlg.h"
+#include "dialogs/AdvConfigDlg.h"
+#include "dialogs/ConnectionConfig.h"
+#include "dialogs/ErrorMsgsDlg.h"
+#include "dialogs/LogConfigDlg.h"
+#include "dialogs/UpdateDlg.h"
+#include "session/CommandLine.h"
+#include "session/CustomString.h"
+#include "session/CustomStringHistory.h"
+#include "session/LogFile.h"
+#include "session/Prompter.h"
+#include "session/TerminalSession.h"
+#include "session/UpdateCheck.h"
+#include "settings/SettingsStore.h"
+#include "sheet/ProductPropertySheet.h"
+#include "window/CustomStringEdit.h"
+#include "window/LogFindBar.h"
+#include "window/LogView.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDateTime>
+#include <QDir>
+#include <QEventLoop>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QSignalBlocker>
+#include <QSplitter>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kLeftColumnWidth = 225;  // the page sheet starts at least this far right
+constexpr QSize kStartSize(1180, 760); // room for the widest tab rows and the status lines
+
+QPushButton* MakeButton(const QString& text, const QString& group, const QString& objectName,
+                        QWidget* parent) {
+    auto* button = new QPushButton(text, parent);
+    button->setObjectName(objectName);
+    button->setAccessibleName(text);
+    button->setAccessibleDescription(group + '/' + text);
+    // Enter belongs to the custom-string box, never to a default button.
+    button->setAutoDefault(false);
+    button->setDefault(false);
+    return button;
+}
+
+QString CustomStringTooLongText(int bytes) {
+    return QStringLiteral("The custom string is %1 bytes long: only strings shorter than %2 bytes are "
+                          "kept for the next start.")
+        .arg(bytes)
+        .arg(SettingsStore::kMaxStringBytes);
+}
+
+} // namespace
+
+/// Puts the session's log text into the log pane, and into the log file when one is kept.
+class CVeskTermDlg::LogViewPane : public LogPane {
+public:
+    LogViewPane(CLogView& view, LogFileWriter& file) : m_view(view), m_file(file) {}
+    void AppendText(const QString& piece) override {
+        m_view.AppendText(piece);
+        m_file.Append(piece);
+    }
+    // The file keeps everything: clearing the pane is for the eyes only.
+    void Clear() override { m_view.Clear(); }
+    QString Text() const override { return m_view.Text(); }
+
+private:
+    CLogView& m_view;
+    LogFileWriter& m_file;
+};
+
+CVeskTermDlg::CVeskTermDlg(TerminalSession& session, SettingsStore& store, QWidget* parent,
+                           const QString& programFolder)
+    : QDialog(parent), m_session(session), m_store(store),
+      m_updateCheck(std::make_unique<UpdateCheck>(programFolder, session.GetPrompter())),
+      m_history(std::make_unique<CustomStringHistory>()) {
+    setWindowTitle(QStringLiteral("Vesk Terminal"));
+    setWindowIcon(QIcon(QStringLiteral(":/icons/veskterm.svg")));
+    setWindowFlags(windowFlags() | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint);
+    m_logFile = new LogFileWriter(this);
+    BuildControls();
+    BuildLogActions();
+    resize(kStartSize);
+    m_logPane = std::make_unique<LogViewPane>(*m_log, *m_logFile);
+    m_session.SetLogPane(m_logPane.get());
+    connect(&m_session, &TerminalSession::ConnectionChanged, this, &CVeskTermDlg::RefreshConnection);
+    connect(&m_session, &TerminalSession::ProductChanged, this, &CVeskTermDlg::OnProductChanged);
+    connect(m_logFile, &LogFileWriter::Failed, this, [this](const QString& path, const QString& reason) {
+        m_session.ReportFailure(
+            TerminalSession::Failure::LogFile,
+            QStringLiteral("Logging to file %1 stopped: %2\r\n").arg(path, reason).toUtf8());
+    });
+}
+
+CVeskTermDlg::~CVeskTermDlg() {
+    m_session.SetLogPane(nullptr);
+}
+
+void CVeskTermDlg::BuildControls() {
+    auto* root = new QVBoxLayout(this);
+    auto* menuBar = new QMenuBar(this);
+    BuildMenu(menuBar);
+    root->setMenuBar(menuBar);
+
+    // Two splitters let the user give the pages or the log more room; their positions are kept.
+    m_logSplitter = new QSplitter(Qt::Vertical, this);
+    m_logSplitter->setObjectName(QStringLiteral("logSplitter"));
+    m_logSplitter->setChildrenCollapsible(false);
+    root->addWidget(m_logSplitter, 1);
+    m_pageSplitter = new QSplitter(Qt::Horizontal, m_logSplitter);
+    m_pageSplitter->setObjectName(QStringLiteral("pageSplitter"));
+    m_pageSplitter->setChildrenCollapsible(false);
+    auto* lowerArea = new QWidget(m_logSplitter);
+    auto* lower = new QVBoxLayout(lowerArea);
+    lower->setContentsMargins(0, 0, 0, 0);
+    m_logSplitter->setStretchFactor(0, 1);
+    m_logSplitter->setStretchFactor(1, 1);
+
+    auto* left = new QWidget(m_pageSplitter);
+    left->setMinimumWidth(kLeftColumnWidth);
+    left->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+    auto* leftLayout = new QVBoxLayout(left);
+    leftLayout->setContentsMargins(0, 0, 0, 0);
+    m_pageSplitter->addWidget(left);
+
+    auto* productGroup = new QGroupBox(QStringLiteral("Product"), left);
+    auto* productLayout = new QVBoxLayout(productGroup);
+    auto* productLabel = new QLabel(QStringLiteral("Select Product"), productGroup);
+    m_productList = new QComboBox(productGroup);
+    m_productList->setObjectName(QStringLiteral("selectProduct"));
+    m_productList->setAccessibleName(QStringLiteral("Select Product"));
+    m_productList->setAccessibleDescription(QStringLiteral("Product/Select Product"));
+    productLabel->setBuddy(m_productList);
+    productLayout->addWidget(productLabel);
+    productLayout->addWidget(m_productList);
+    leftLayout->addWidget(productGroup);
+    connect(m_productList, &QComboBox::activated, this, &CVeskTermDlg::OnProductActivated);
+
+    auto* connectionGroup = new QGroupBox(QStringLiteral("Connection"), left);
+    auto* connectionLayout = new QGridLayout(connectionGroup);
+    const QString kindNames[3] = {QStringLiteral("Serial"), QStringLiteral("Ethernet"),
+                                  QStringLiteral("USB")};
+    for (int kind = 0; kind < 3; ++kind) {
+        auto* radio = new QRadioButton(kindNames[kind], connectionGroup);
+        radio->setObjectName(kindNames[kind].toLower());
+        radio->setAccessibleDescription(QStringLiteral("Connection/") + kindNames[kind]);
+        connect(radio, &QRadioButton::clicked, this, [this, kind] { m_session.ChooseConnection(kind); });
+        connectionLayout->addWidget(radio, kind, 0);
+        m_kindButtons[size_t(kind)] = radio;
+    }
+    auto* configureConnection = MakeButton(QStringLiteral("Configure"), QStringLiteral("Connection"),
+                                           QStringLiteral("configureConnection"), connectionGroup);
+    connect(configureConnection, &QPushButton::clicked, this, &CVeskTermDlg::OpenConnectionDialog);
+    connectionLayout->addWidget(configureConnection, 1, 1);
+    leftLayout->addWidget(connectionGroup);
+
+    auto* statusGroup = new QGroupBox(QStringLiteral("Status"), left);
+    auto* statusLayout = new QVBoxLayout(statusGroup);
+    for (size_t i = 0; i < m_statusLines.size(); ++i) {
+        m_statusLines[i] = new QLabel(statusGroup);
+        m_statusLines[i]->setObjectName(QStringLiteral("statusLine%1").arg(i + 1));
+        statusLayout->addWidget(m_statusLines[i]);
+    }
+    leftLayout->addWidget(statusGroup);
+    leftLayout->addStretch(1);
+
+    m_sheet = new CProductPropertySheet(*this, this);
+    m_sheet->setObjectName(QStringLiteral("productPages"));
+    m_pageSplitter->addWidget(m_sheet);
+    m_pageSplitter->setStretchFactor(0, 0);
+    m_pageSplitter->setStretchFactor(1, 1);
+
+    auto* customGroup = new QGroupBox(QStringLiteral("Custom String"), this);
+    auto* customLayout = new QHBoxLayout(customGroup);
+    m_customString = new CCustomStringEdit(*m_history, customGroup);
+    m_customString->setObjectName(QStringLiteral("customString"));
+    m_customString->setAccessibleName(QStringLiteral("Custom String"));
+    m_customString->setAccessibleDescription(QStringLiteral("Custom String/Custom String"));
+    // Any change counts, typed or not (setText, an assistive tool, a recalled string).
+    connect(m_customString, &QLineEdit::textChanged, this,
+            [this](const QString& text) { m_session.Settings().customString = text; });
+    connect(m_customString, &QLineEdit::returnPressed, this, &CVeskTermDlg::SendCustomStringFromBox);
+    auto* send = MakeButton(QStringLiteral("Send"), QStringLiteral("Custom String"), QStringLiteral("send"),
+                            customGroup);
+    connect(send, &QPushButton::clicked, this, &CVeskTermDlg::SendCustomStringFromBox);
+    auto* help = MakeButton(QStringLiteral("Help"), QStringLiteral("Custom String"), QStringLiteral("help"),
+                            customGroup);
+    connect(help, &QPushButton::clicked, this, &CVeskTermDlg::ShowCustomStringHelp);
+    customLayout->addWidget(m_customString, 1);
+    customLayout->addWidget(send);
+    customLayout->addWidget(help);
+    lower->addWidget(customGroup);
+    // The settings keep strings shorter than 160 bytes: say so while there is time to shorten it.
+    m_customStringTooLong = new QLabel(this);
+    m_customStringTooLong->setObjectName(QStringLiteral("customStringTooLong"));
+    m_customStringTooLong->setVisible(false);
+    lower->addWidget(m_customStringTooLong);
+    connect(m_customString, &QLineEdit::textChanged, this, &CVeskTermDlg::ShowCustomStringLength);
+
+    auto* bottom = new QHBoxLayout;
+    m_log = new CLogView(this);
+    m_log->setObjectName(QStringLiteral("log"));
+    m_log->setAccessibleName(QStringLiteral("Log"));
+    m_log->setAccessibleDescription(QStringLiteral("Log/Log"));
+    m_log->setMinimumHeight(180);
+    m_findBar = new CLogFindBar(*m_log, this);
+    m_findBar->setObjectName(QStringLiteral("findBar"));
+    auto* logColumn = new QVBoxLayout;
+    logColumn->addWidget(m_log, 1);
+    logColumn->addWidget(m_findBar);
+    bottom->addLayout(logColumn, 1);
+    auto* logGroup = new QGroupBox(QStringLiteral("Log"), this);
+    auto* logLayout = new QVBoxLayout(logGroup);
+    auto* clear =
+        MakeButton(QStringLiteral("Clear Log"), QStringLiteral("Log"), QStringLiteral("clearLog"), logGroup);
+    connect(clear, &QPushButton::clicked, this, [this] { m_session.ClearLog(); });
+    auto* configureLog = MakeButton(QStringLiteral("Configure"), QStringLiteral("Log"),
+                                    QStringLiteral("configureLog"), logGroup);
+    connect(configureLog, &QPushButton::clicked, this, &CVeskTermDlg::OpenLogDialog);
+    auto* errors = MakeButton(QStringLiteral("Error Msgs"), QStringLiteral("Log"),
+                              QStringLiteral("errorMsgs"), logGroup);
+    connect(errors, &QPushButton::clicked, this, &CVeskTermDlg::ShowErrorMessages);
+    logLayout->addWidget(clear);
+    logLayout->addWidget(configureLog);
+    logLayout->addWidget(errors);
+    logLayout->addStretch(1);
+    bottom->addWidget(logGroup);
+    lower->addLayout(bottom, 1);
+}
+
+void CVeskTermDlg::BuildMenu(QMenuBar* menuBar) {
+    QMenu* file = menuBar->addMenu(QStringLiteral("&File"));
+    QAction* saveAs = file->addAction(QStringLiteral("Save Log As…"), this, &CVeskTermDlg::SaveLogAs);
+    saveAs->setObjectName(QStringLiteral("actionSaveLogAs"));
+    saveAs->setShortcut(QKeySequence::Save);
+    file->addSeparator();
+    file->addAction(QStringLiteral("E&xit"), this, &QDialog::accept)
+        ->setObjectName(QStringLiteral("actionExit"));
+    QMenu* config = menuBar->addMenu(QStringLiteral("Config"));
+    config->addAction(QStringLiteral("Connection"), this, &CVeskTermDlg::OpenConnectionDialog)
+        ->setObjectName(QStringLiteral("actionConnection"));
+    config->addAction(QStringLiteral("Log"), this, &CVeskTermDlg::OpenLogDialog)
+        ->setObjectName(QStringLiteral("actionLog"));
+    config->addAction(QStringLiteral("Advanced"), this, &CVeskTermDlg::OpenAdvancedDialog)
+        ->setObjectName(QStringLiteral("actionAdvanced"));
+    QMenu* help = menuBar->addMenu(QStringLiteral("&Help"));
+    help->addAction(QStringLiteral("About..."), this, &CVeskTermDlg::OpenAboutBox)
+        ->setObjectName(QStringLiteral("actionAbout"));
+    help->addAction(QStringLiteral("Update"), this, &CVeskTermDlg::OpenUpdateDialog)
+        ->setObjectName(QStringLiteral("actionUpdate"));
+}
+
+void CVeskTermDlg::BuildLogActions() {
+    // The log's context menu: the view's own Copy and Select All, then what the window does with it.
+    auto* separator = new QAction(m_log);
+    separator->setSeparator(true);
+    m_log->addAction(separator);
+    auto* find = new QAction(QStringLiteral("Find…"), m_log);
+    find->setObjectName(QStringLiteral("findInLog"));
+    find->setShortcut(QKeySequence::Find);
+    find->setShortcutContext(Qt::WindowShortcut);
+    connect(find, &QAction::triggered, m_findBar, &CLogFindBar::Open);
+    m_log->addAction(find);
+    auto* save = new QAction(QStringLiteral("Save Log…"), m_log);
+    save->setObjectName(QStringLiteral("saveLog"));
+    connect(save, &QAction::triggered, this, &CVeskTermDlg::SaveLogAs);
+    m_log->addAction(save);
+    auto* clear = new QAction(QStringLiteral("Clear Log"), m_log);
+    clear->setObjectName(QStringLiteral("clearLogAction"));
+    connect(clear, &QAction::triggered, this, [this] { m_session.ClearLog(); });
+    m_log->addAction(clear);
+
+    auto* next = new QAction(QStringLiteral("Find Next"), this);
+    next->setObjectName(QStringLiteral("findNextAction"));
+    next->setShortcut(QKeySequence(Qt::Key_F3));
+    connect(next, &QAction::triggered, m_findBar, &CLogFindBar::FindNext);
+    addAction(next);
+    auto* previous = new QAction(QStringLiteral("Find Previous"), this);
+    previous->setObjectName(QStringLiteral("findPreviousAction"));
+    previous->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F3));
+    connect(previous, &QAction::triggered, m_findBar, &CLogFindBar::FindPrevious);
+    addAction(previous);
+}
+
+void CVeskTermDlg::SaveLogAs() {
+    const QString suggested = QDir::home().filePath(
+        QDateTime::currentDateTime().toString(QStringLiteral("'VeskTerm log' yyyy-MM-dd HHmm'.txt'")));
+    const QString path =
+        QFileDialog::getSaveFileName(this, QStringLiteral("Save Log As"), suggested,
+                                     QStringLiteral("Text files (*.txt *.log);;All files (*)"));
+    if (!path.isEmpty())
+        SaveLogTo(path);
+}
+
+bool CVeskTermDlg::SaveLogTo(const QString& path) {
+    const std::optional<QString> error = LogFile::Save(m_log->LogText(), path);
+    if (!error)
+        return true;
+    GetPrompter().Inform(QStringLiteral("The log could not be saved to %1:\n%2\n\nThe log is still here; "
+                                        "save it to another file.")
+                             .arg(QDir::toNativeSeparators(path), *error),
+                         QStringLiteral("Save Log As"), Prompter::Icon::Error);
+    return false;
+}
+
+void CVeskTermDlg::ApplyLogSettings() {
+    const TerminalSettings& settings = m_session.Settings();
+    m_log->SetLimitBytes(qsizetype(settings.logLimitMiB) * CLogText::kMiB);
+    const QString path = settings.autoLog ? settings.autoLogFile.trimmed() : QString();
+    if (path.isEmpty()) {
+        m_logFile->Stop();
+        return;
+    }
+    if (m_logFile->IsActive() && m_logFile->Path() == path)
+        return;
+    m_autoLogError.clear();
+    if (const std::optional<QString> error = m_logFile->Start(path)) {
+        m_autoLogError = QStringLiteral("Unable to log to file %1: %2").arg(path, *error);
+        m_session.ReportFailure(TerminalSession::Failure::LogFile,
+                                (m_autoLogError + QStringLiteral("\r\n")).toUtf8());
+    }
+}
+
+QString CVeskTermDlg::AutoLogPath() const {
+    return m_logFile->IsActive() ? m_logFile->Path() : QString();
+}
+
+void CVeskTermDlg::FlushAutoLog() {
+    m_logFile->Flush();
+}
+
+bool CVeskTermDlg::Initialise(const QStringList& commandLine) {
+    // A launcher may say first what the terminal is talking to (the demo run names its simulator).
+    if (const QString note = qEnvironmentVariable("VESKTERM_FIRST_LOG_LINE"); !note.isEmpty())
+        m_session.AppendLog(note.toLatin1() + "\r\n", false);
+    // Said once: the copy stays, and the next save writes good settings over the damaged file.
+    if (const QString notice = m_store.DamageNotice(); !notice.isEmpty())
+        m_session.AppendLog(notice.toUtf8() + "\r\n", false);
+    // The probe checks the local UDP port that will be used: the stored one, so that another program
+    // holding the usual 2639 does not count against an Ethernet set up on another port.
+    if (m_store.KeyExists()) {
+        TerminalSettings stored;
+        stored.Load(m_store, int(m_session.Products().size()));
+        m_session.Settings().localUdpPort = stored.localUdpPort;
+    }
+    m_session.Probe(m_store.ReadString(QStringLiteral("ComPort")).value_or(QString()));
+    m_productList->addItems(m_session.SortedProductNames());
+    m_productList->setCurrentIndex(0);
+    m_session.LoadSettings(m_store);
+    ApplyLogSettings();
+    m_sheet->LoadSettings(m_store);
+    m_history->Load(m_store);
+    RestoreLayout();
+    m_session.ChooseStartupProduct();
+    m_session.OpenStoredConnection();
+    const bool exitRequested = ProcessCommandLine(commandLine, m_session);
+    RefreshControls();
+    if (m_session.Settings().checkUpdateOnLaunch == 1 &&
+        m_updateCheck->Start(UpdateCheck::Variant::StartUp) && exitRequested && m_updateCheck->IsRunning()) {
+        // -Exit closes the window at once: let the check end first, as it would without the switch.
+        QEventLoop wait;
+        connect(m_updateCheck.get(), &UpdateCheck::Finished, &wait, &QEventLoop::quit);
+        wait.exec();
+    }
+    return exitRequested;
+}
+
+void CVeskTermDlg::RefreshControls() {
+    const TerminalSettings& settings = m_session.Settings();
+    {
+        const QSignalBlocker block(m_productList);
+        m_productList->setCurrentIndex(settings.product);
+    }
+    if (m_customString->text() != settings.customString)
+        m_customString->setText(settings.customString);
+    RefreshConnection();
+}
+
+void CVeskTermDlg::RefreshConnection() {
+    const int kind = m_session.Settings().connection;
+    for (int k = 0; k < 3; ++k) {
+        m_kindButtons[size_t(k)]->setEnabled(m_session.IsKindEnabled(k));
+        m_kindButtons[size_t(k)]->setChecked(k == kind);
+    }
+    const QStringList lines = m_session.StatusLines();
+    for (size_t i = 0; i < m_statusLines.size(); ++i)
+        m_statusLines[i]->setText(lines.value(qsizetype(i)));
+}
+
+void CVeskTermDlg::OnProductActivated(int index) {
+    m_session.SelectProductByName(m_productList->itemText(index));
+}
+
+void CVeskTermDlg::OnProductChanged(ProductInfo* product) {
+    m_sheet->SetProduct(product);
+    const QSignalBlocker block(m_productList);
+    m_productList->setCurrentIndex(m_session.Settings().product);
+}
+
+void CVeskTermDlg::SendCustomStringFromBox() {
+    // The box as it stands now is what goes out, and what Up recalls later, even if it fails to encode:
+    // a string with a typing error is then one key away from being corrected.
+    const QString text = m_customString->text();
+    m_session.Settings().customString = text;
+    m_history->Add(text);
+    m_session.SendCustomString();
+}
+
+void CVeskTermDlg::RestoreLayout() {
+    m_layout.Load(m_store);
+    if (m_layout.geometry) {
+        // A stored size from another screen (or a damaged file) must not make a window larger than
+        // the screen: that costs gigabytes and seconds. The fitted frame is also what gets saved.
+        QList<QRect> areas;
+        for (const QScreen* screen : QGuiApplication::screens())
+            areas.append(screen->availableGeometry());
+        m_layout.geometry = WindowLayout::FitToScreens(*m_layout.geometry, areas);
+        resize(m_layout.geometry->size());
+        move(m_layout.geometry->topLeft());
+    }
+    if (!m_layout.pageSplitter.isEmpty())
+        m_pageSplitter->setSizes(m_layout.pageSplitter);
+    if (!m_layout.logSplitter.isEmpty())
+        m_logSplitter->setSizes(m_layout.logSplitter);
+    if (m_layout.maximized)
+        setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+void CVeskTermDlg::CaptureLayout() {
+    // A window never shown has nothing new to tell: what was loaded is saved again.
+    if (!isVisible())
+        return;
+    m_layout.maximized = isMaximized();
+    if (!m_layout.maximized && !isMinimized()) {
+        m_layout.geometry = QRect(pos(), size());
+    } else if (const QRect normal = normalGeometry(); normal.isValid()) {
+        // normalGeometry() is the client area; the remembered position is the frame's.
+        const QPoint frameOffset = geometry().topLeft() - pos();
+        m_layout.geometry = QRect(normal.topLeft() - frameOffset, normal.size());
+    }
+    m_layout.pageSplitter = m_pageSplitter->sizes();
+    m_layout.logSplitter = m_logSplitter->sizes();
+}
+
+void CVeskTermDlg::ShowCustomStringHelp() {
+    GetPrompter().Inform(CustomString::HelpText(), QString::fromLatin1(CustomString::kHelpTitle),
+                         Prompter::Icon::Information);
+}
+
+void CVeskTermDlg::ShowCustomStringLength() {
+    const QString text = m_customString->text();
+    const bool tooLong = !SettingsStore::FitsString(text);
+    m_customStringTooLong->setText(tooLong ? CustomStringTooLongText(SettingsStore::StoredSize(text))
+                                           : QString());
+    m_customStringTooLong->setVisible(tooLong);
+}
+
+void CVeskTermDlg::ShowErrorMessages() {
+    CErrorMsgsDlg dialog(this);
+    dialog.exec();
+}
+
+void CVeskTermDlg::OpenConnectionDialog() {
+    ProductInfo* product = m_session.SelectedProduct();
+    if (!product)
+        return;
+    // Closed so that the dialog finds the port free; SwitchConnection, or the next send, reopens it.
+    if (m_session.SerialAvailable())
+        m_session.SerialPort().Close();
+    ConnectionConfigOptions options;
+    options.serialAvailable = m_session.SerialAvailable();
+    options.ethernetAvailable = m_session.EthernetAvailable();
+    CConnectionConfig dialog(m_session.Settings(), *product, GetPrompter(), this, options);
+    if (dialog.exec() != QDialog::Accepted) {
+        RefreshConnection();
+        return;
+    }
+    const TerminalSettings chosen = dialog.Result();
+    TerminalSettings& settings = m_session.Settings();
+    const bool kindChanged = chosen.connection != settings.connection;
+    settings.connection = chosen.connection;
+    settings.protocol = chosen.protocol;
+    settings.comPort = chosen.comPort;
+    settings.baudRate = chosen.baudRate;
+    settings.productIpAddress = chosen.productIpAddress;
+    settings.localUdpPort = chosen.localUdpPort;
+    settings.productUdpPort = chosen.productUdpPort;
+    settings.unitAddress = chosen.unitAddress;
+    settings.sendUnitAddress = chosen.sendUnitAddress;
+    // A kind picked in the dialog is the user's choice; an untouched one reopens what was chosen
+    // before (which a start-up fallback may have replaced for now) and keeps a command-line switch.
+    if (kindChanged)
+        m_session.ChooseConnection(settings.connection);
+    else
+        m_session.SwitchConnection(m_session.ChosenConnection());
+    RefreshControls();
+}
+
+void CVeskTermDlg::OpenLogDialog() {
+    CLogConfigDlg dialog(m_session.Settings(), this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const TerminalSettings chosen = dialog.Result();
+    TerminalSettings& settings = m_session.Settings();
+    settings.logMode = chosen.logMode;
+    settings.showDetails = chosen.showDetails;
+    settings.showTimeStamp = chosen.showTimeStamp;
+    settings.logLimitMiB = chosen.logLimitMiB;
+    settings.autoLog = chosen.autoLog;
+    settings.autoLogFile = chosen.autoLogFile;
+    ApplyLogSettings();
+    RefreshControls();
+}
+
+void CVeskTermDlg::OpenAdvancedDialog() {
+    CAdvConfigDlg dialog(m_session.Settings(), GetPrompter(), this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const TerminalSettings chosen = dialog.Result();
+    m_session.Settings().repeatEnabled = chosen.repeatEnabled;
+    m_session.Settings().repeatPeriodMs = chosen.repeatPeriodMs;
+    m_session.ApplyRepeat();
+    RefreshControls();
+}
+
+void CVeskTermDlg::OpenAboutBox() {
+    CAboutDlg dialog(this);
+    dialog.exec();
+}
+
+void CVeskTermDlg::OpenUpdateDialog() {
+    UpdateDlg dialog(m_session.Settings(), *m_updateCheck, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    m_session.Settings().checkUpdateOnLaunch = dialog.Result().checkUpdateOnLaunch;
+}
+
+void CVeskTermDlg::SendCommand(const QByteArray& message, bool appendCr, SecretRange secret) {
+    m_session.SendCommand(message, appendCr, secret);
+}
+
+PcClockInfo& CVeskTermDlg::PcClock() {
+    return m_session.Clock();
+}
+
+Prompter& CVeskTermDlg::GetPrompter() {
+    return m_session.GetPrompter();
+}
+
+LogSink& CVeskTermDlg::Log() {
+    return m_session;
+}
+
+void CVeskTermDlg::done(int result) {
+    // Every way out (Exit, Escape, the close box, -Exit, a signal) saves the settings once.
+    SaveBeforeClosing();
+    QDialog::done(result);
+}
+
+void CVeskTermDlg::SaveBeforeClosing() {
+    if (m_closed)
+        return;
+    m_closed = true;
+    SaveSettings();
+    m_logFile->Stop();
+}
+
+void CVeskTermDlg::SaveSettings() {
+    TerminalSettings& settings = m_session.Settings();
+    settings.customString = m_customString->text();
+    if (settings.CustomStringTooLongToKeep())
+        GetPrompter().Show({CustomStringTooLongText(SettingsStore::StoredSize(settings.customString)) +
+                                QStringLiteral(" It is saved but will not be restored."),
+                            {},
+                            Prompter::Buttons::Ok,
+                            Prompter::Icon::Warning});
+    // One write of the file for everything, so a failure is met once and nothing is half saved.
+    m_store.BeginBatch();
+    m_session.SaveSettings(m_store);
+    m_sheet->SaveSettings(m_store);
+    m_history->Save(m_store);
+    CaptureLayout();
+    m_layout.Save(m_store);
+    const SettingsStore::WriteResult written = m_store.EndBatch();
+    if (!written.overwritten.isEmpty())
+        m_session.AppendLog(
+            QStringLiteral("Settings: another VeskTerm had also changed %1 since this one "
+                           "started; this window's values were saved (the last save wins).\r\n")
+                .arg(written.overwritten.join(QStringLiteral(", ")))
+                .toUtf8(),
+            false);
+    m_saveOutcome = written ? SettingsSaveOutcome::Saved : RecoverFailedSave(m_store, GetPrompter(), written);
+}

@@ -1,0 +1,120 @@
+#pragma once
+
+#include "session/CommandTarget.h"
+#include "settings/SettingsRecovery.h"
+#include "settings/TerminalSettings.h"
+
+#include <QDialog>
+#include <QStringList>
+
+#include <array>
+#include <memory>
+
+class CCustomStringEdit;
+class CLogFindBar;
+class CLogView;
+class CustomStringHistory;
+class LogFileWriter;
+class CProductPropertySheet;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QMenuBar;
+class QPushButton;
+class QRadioButton;
+class QSplitter;
+class SettingsStore;
+class TerminalSession;
+class ProductInfo;
+class UpdateCheck;
+
+/// The terminal's main window: product choice, connection choice and status, the custom-string
+/// line, the log and the product's page sheet. It only binds controls to the session.
+class CVeskTermDlg : public QDialog, public CommandTarget {
+    Q_OBJECT
+public:
+    /// programFolder holds the "updater" folder; without one no update check runs.
+    CVeskTermDlg(TerminalSession& session, SettingsStore& store, QWidget* parent = nullptr,
+                 const QString& programFolder = {});
+    ~CVeskTermDlg() override;
+
+    /// The start-up sequence: probe, products, settings, connection, greeting, command line, and the
+    /// update check when it is enabled.
+    /// Returns whether the command line asked the program to exit.
+    bool Initialise(const QStringList& commandLine);
+
+    // CommandTarget
+    void SendCommand(const QByteArray& message, bool appendCr, SecretRange secret = {}) override;
+    PcClockInfo& PcClock() override;
+    Prompter& GetPrompter() override;
+    LogSink& Log() override;
+
+    TerminalSession& Session() { return m_session; }
+    UpdateCheck& Updates() { return *m_updateCheck; }
+    /// Puts the session's state into the controls.
+    void RefreshControls();
+    /// Saves the settings and stops the log file, once; closing the window does it too. For an end
+    /// that cannot close the window (the display is gone).
+    void SaveBeforeClosing();
+    /// How the save on closing ended (Saved until the window has closed).
+    SettingsSaveOutcome SaveOutcome() const { return m_saveOutcome; }
+
+    /// File › "Save Log As…": asks for a file in the standard dialog and saves the log there.
+    void SaveLogAs();
+    /// Writes the log as shown to path; a failure is reported with its reason and the log is kept.
+    bool SaveLogTo(const QString& path);
+    /// Applies the log's size bound and starts or stops automatic logging to a file.
+    void ApplyLogSettings();
+    /// The file the log is being appended to, empty when none.
+    QString AutoLogPath() const;
+    /// Why the log file named in the settings is not written (the log's line), or empty.
+    const QString& AutoLogError() const { return m_autoLogError; }
+    /// Writes what automatic logging still holds to its file now.
+    void FlushAutoLog();
+
+public slots:
+    void done(int result) override;
+
+private:
+    void BuildControls();
+    void BuildMenu(QMenuBar* menuBar);
+    void BuildLogActions();
+    void OnProductActivated(int index);
+    void OnProductChanged(ProductInfo* product);
+    void RefreshConnection();
+    void SendCustomStringFromBox();
+    void RestoreLayout();
+    void CaptureLayout();
+    void ShowCustomStringHelp();
+    void ShowErrorMessages();
+    void OpenConnectionDialog();
+    void OpenLogDialog();
+    void OpenAdvancedDialog();
+    void OpenAboutBox();
+    void OpenUpdateDialog();
+    void ShowCustomStringLength();
+    void SaveSettings();
+
+    TerminalSession& m_session;
+    SettingsStore& m_store;
+    bool m_closed = false;
+    SettingsSaveOutcome m_saveOutcome = SettingsSaveOutcome::Saved;
+    QString m_autoLogError;
+    std::unique_ptr<UpdateCheck> m_updateCheck;
+    std::unique_ptr<CustomStringHistory> m_history;
+    WindowLayout m_layout;
+
+    QComboBox* m_productList = nullptr;
+    std::array<QRadioButton*, 3> m_kindButtons{};
+    std::array<QLabel*, 4> m_statusLines{};
+    CProductPropertySheet* m_sheet = nullptr;
+    CCustomStringEdit* m_customString = nullptr;
+    QSplitter* m_pageSplitter = nullptr;
+    QSplitter* m_logSplitter = nullptr;
+    QLabel* m_customStringTooLong = nullptr;
+    CLogView* m_log = nullptr;
+    CLogFindBar* m_findBar = nullptr;
+    LogFileWriter* m_logFile = nullptr;
+    class LogViewPane;
+    std::unique_ptr<LogViewPane> m_logPane;
+};
