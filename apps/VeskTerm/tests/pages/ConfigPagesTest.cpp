@@ -441,7 +441,7 @@ TEST_F(SchedPage, OutOfRangeLocationShowsItsMessageAndSendsNothing) {
     EXPECT_TRUE(ClickAndTake("Date/Time/Longitude").isEmpty());
     EXPECT_EQ(target.prompter.Texts(), QStringList{"Longitude value must be between 0 and 180"});
     Type("Date/Time/Longitude", "x");
-    EXPECT_TRUE(ClickAndTake("Date/Time/Time").isEmpty());
+    EXPECT_TRUE(ClickAndTake("Date/Time/Longitude").isEmpty()); // the button that sends it
     EXPECT_EQ(target.prompter.Texts(), QStringList{"Please enter an integer."});
 }
 
@@ -649,9 +649,12 @@ template <class Page> MakePage Maker() {
     return [](CommandTarget& target) { return std::make_unique<Page>(target); };
 }
 
-void ChooseText(QWidget* root, const QString& description, const QString& text) {
-    if (auto* list = Described<QComboBox>(root, description))
-        list->setEditText(text);
+/// The editable list so described, or null (a text field): no failure when there is none.
+QComboBox* ListDescribed(QWidget* root, const QString& description) {
+    for (QComboBox* list : root->findChildren<QComboBox*>())
+        if (list->accessibleDescription() == description)
+            return list;
+    return nullptr;
 }
 
 } // namespace
@@ -670,8 +673,8 @@ TEST(ConfigPageReads, ARefusedFieldStopsOnlyTheButtonsThatReadIt) {
                           const char* thenMode = nullptr) -> std::function<void(QWidget*)> {
         return [=](QWidget* p) {
             ClickControl(p, mode);
-            if (Described<QComboBox>(p, field))
-                ChooseText(p, field, text);
+            if (QComboBox* list = ListDescribed(p, field))
+                list->setEditText(text);
             else
                 Type(p, field, text);
             if (thenMode)
