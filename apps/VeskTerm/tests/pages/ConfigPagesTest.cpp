@@ -172,7 +172,7 @@ TEST_F(NetworkPage, DeviceIdOutsideItsRangeIsRefusedAndNothingSent) {
                                         {"abc", "Please enter an integer."}}) {
         target.Clear();
         Type("Network/Device ID", text);
-        Click("Network/IP Address"); // every button reads every field first
+        Click("Network/Device ID"); // the button that sends it
         EXPECT_TRUE(target.sent.isEmpty()) << text;
         EXPECT_EQ(target.prompter.Texts(), QStringList{message}) << text;
         EXPECT_FALSE(P().ReadBack(CProductPage::ReadBackMode::Quiet) && P().ReadBack())
@@ -441,7 +441,7 @@ TEST_F(SchedPage, OutOfRangeLocationShowsItsMessageAndSendsNothing) {
     EXPECT_TRUE(ClickAndTake("Date/Time/Longitude").isEmpty());
     EXPECT_EQ(target.prompter.Texts(), QStringList{"Longitude value must be between 0 and 180"});
     Type("Date/Time/Longitude", "x");
-    EXPECT_TRUE(ClickAndTake("Date/Time/Time").isEmpty());
+    EXPECT_TRUE(ClickAndTake("Date/Time/Longitude").isEmpty()); // the button that sends it
     EXPECT_EQ(target.prompter.Texts(), QStringList{"Please enter an integer."});
 }
 
@@ -633,4 +633,233 @@ TEST_F(SmtpPage, SmtpJackIsKeptHttpJackIsNot) {
     Show("Steward");
     EXPECT_EQ(Described<QComboBox>(&P(), "SMTP/Eth Jack")->currentText(), "B");
     EXPECT_EQ(Described<QComboBox>(&P(), "HTTP/Eth Jack")->currentText(), "A");
+}
+
+// ---- A refused field stops only the buttons that read it -----------------------------------------
+
+namespace {
+
+constexpr char kEuroRefused[] = "The character '\u20ac' cannot be sent to the product. Please use only 8-bit "
+                                "characters (letters, digits and the accented letters of Western European "
+                                "languages).";
+constexpr char kNotAnInteger[] = "Please enter an integer.";
+
+using MakePage = std::function<std::unique_ptr<CProductPage>(CommandTarget&)>;
+template <class Page> MakePage Maker() {
+    return [](CommandTarget& target) { return std::make_unique<Page>(target); };
+}
+
+/// The editable list so described, or null (a text field): no failure when there is none.
+QComboBox* ListDescribed(QWidget* root, const QString& description) {
+    for (QComboBox* list : root->findChildren<QComboBox*>())
+        if (list->accessibleDescription() == description)
+            return list;
+    return nullptr;
+}
+
+} // namespace
+
+TEST(ConfigPageReads, ARefusedFieldStopsOnlyTheButtonsThatReadIt) {
+    struct Case {
+        const char* name;
+        MakePage make;
+        const char* product;
+        std::function<void(QWidget*)> arrange; ///< leaves a refused value in one field
+        const char* button;
+        QList<Sent> expected; ///< empty: refused with the message, nothing sent
+        const char* message;
+    };
+    const auto typed = [](const char* mode, const char* field, const char* text,
+                          const char* thenMode = nullptr) -> std::function<void(QWidget*)> {
+        return [=](QWidget* p) {
+            ClickControl(p, mode);
+            if (QComboBox* list = ListDescribed(p, field))
+                list->setEditText(text);
+            else
+                Type(p, field, text);
+            if (thenMode)
+                ClickControl(p, thenMode);
+        };
+    };
+    constexpr char kSet[] = "Configuration/Set", kGet[] = "Configuration/Get";
+    constexpr char kUsePc[] = "Configuration/Use PC Settings";
+    const auto sched = [&](const char* field, const char* text, bool usePcAfter = false) {
+        return [=](QWidget* p) {
+            ClickControl(p, kSet);
+            if (Described<QCheckBox>(p, kUsePc)->isChecked())
+                ClickControl(p, kUsePc);
+            typed(kSet, field, text)(p);
+            if (usePcAfter)
+                ClickControl(p, kUsePc);
+        };
+    };
+    const Case cases[] = {
+        // Network: each button reads the mode, the jack and (Set only) its own field.
+        {"NetworkIdOtherButton",
+         Maker<CNetworkTabDlg>(),
+         "Quartet",
+         typed(kSet, "Network/Device ID", "abc"),
+         "Network/IP Address",
+         {{"192.168.0.254IP", true, {}}},
+         nullptr},
+        {"NetworkIdOwnButton",
+         Maker<CNetworkTabDlg>(),
+         "Quartet",
+         typed(kSet, "Network/Device ID", "abc"),
+         "Network/Device ID",
+         {},
+         kNotAnInteger},
+        {"NetworkUserOtherButton",
+         Maker<CNetworkTabDlg>(),
+         "Overseer",
+         typed(kSet, "Network/Username", "op\u20ac"),
+         "Network/Gateway",
+         {{"192.168.0.1AGW", true, {}}},
+         nullptr},
+        {"NetworkUserOwnButton",
+         Maker<CNetworkTabDlg>(),
+         "Overseer",
+         typed(kSet, "Network/Username", "op\u20ac"),
+         "Network/Username",
+         {},
+         kEuroRefused},
+        {"NetworkUserGetSendsNoValue",
+         Maker<CNetworkTabDlg>(),
+         "Overseer",
+         typed(kSet, "Network/Username", "op\u20ac", kGet),
+         "Network/Username",
+         {{"AUS", true, {}}},
+         nullptr},
+        // Date/Time: Set reads the button's own fields, and none of the clock's with "Use PC Settings".
+        {"SchedLatitudeOtherButton",
+         Maker<CSchedTabDlg>(),
+         "Gigue",
+         sched("Date/Time/Latitude", "x"),
+         "Date/Time/Longitude",
+         {{"E81LO", true, {}}},
+         nullptr},
+        {"SchedLatitudeOwnButton",
+         Maker<CSchedTabDlg>(),
+         "Gigue",
+         sched("Date/Time/Latitude", "x"),
+         "Date/Time/Latitude",
+         {},
+         kNotAnInteger},
+        {"SchedZoneOtherButton",
+         Maker<CSchedTabDlg>(),
+         "Gigue",
+         sched("Date/Time/Timezone", "\u20ac"),
+         "Date/Time/Latitude",
+         {{"N28LA", true, {}}},
+         nullptr},
+        {"SchedZoneOwnButton",
+         Maker<CSchedTabDlg>(),
+         "Gigue",
+         sched("Date/Time/Timezone", "\u20ac"),
+         "Date/Time/Timezone",
+         {},
+         kEuroRefused},
+        {"SchedZoneFromThePc",
+         Maker<CSchedTabDlg>(),
+         "Gigue",
+         sched("Date/Time/Timezone", "\u20ac", true),
+         "Date/Time/Timezone",
+         {{"-5TZ", true, {}}},
+         nullptr},
+        {"SchedDstTypeNotReadByDstEnable",
+         Maker<CSchedTabDlg>(),
+         "Gigue",
+         sched("Date/Time/DST Type", "\u20ac"),
+         "Date/Time/DST Enable",
+         {{"1SD", true, {}}},
+         nullptr},
+        {"SchedRuleCodeDstEnableReadsTheType",
+         Maker<CSchedTabDlg>(),
+         "Carousel",
+         sched("Date/Time/DST Type", "\u20ac"),
+         "Date/Time/DST Enable",
+         {},
+         kEuroRefused},
+        {"SchedJackOtherButton",
+         Maker<CSchedTabDlg>(),
+         "Overseer",
+         sched("Date/Time/Eth Jack", "\u20ac"),
+         "Date/Time/NTP Enable",
+         {{"0NE", true, {}}},
+         nullptr},
+        // SMPTE: Set reads the row's own field only.
+        {"SmpteStartOtherButton",
+         Maker<CSMPTEConfigTabDlg>(),
+         "A/V Spindle HD",
+         typed(kSet, "SMPTE/Start Time", "\u20ac"),
+         "SMPTE/Preroll Time",
+         {{"00:59:55.00PT", true, {}}},
+         nullptr},
+        {"SmpteStartOwnButton",
+         Maker<CSMPTEConfigTabDlg>(),
+         "A/V Spindle HD",
+         typed(kSet, "SMPTE/Start Time", "\u20ac"),
+         "SMPTE/Start Time",
+         {},
+         kEuroRefused},
+        {"SmpteStartGetSendsNoValue",
+         Maker<CSMPTEConfigTabDlg>(),
+         "A/V Spindle HD",
+         typed(kSet, "SMPTE/Start Time", "\u20ac", kGet),
+         "SMPTE/Start Time",
+         {{"RT", true, {}}},
+         nullptr},
+        // SMTP/HTTP: a setting reads its own field in Set mode; Send reads the three mail fields.
+        {"SmtpServerOtherButton",
+         Maker<CSMTPHTTPTabDlg>(),
+         "Overseer",
+         typed(kSet, "SMTP/Server", "\u20ac"),
+         "Mail Immediately/Send",
+         {{"||MA", true, {}}},
+         nullptr},
+        {"SmtpServerOwnButton",
+         Maker<CSMTPHTTPTabDlg>(),
+         "Overseer",
+         typed(kSet, "SMTP/Server", "\u20ac"),
+         "SMTP/Server",
+         {},
+         kEuroRefused},
+        {"SmtpServerGetSendsNoValue",
+         Maker<CSMTPHTTPTabDlg>(),
+         "Overseer",
+         typed(kSet, "SMTP/Server", "\u20ac", kGet),
+         "SMTP/Server",
+         {{"SA", true, {}}},
+         nullptr},
+        {"SmtpMailOtherButton",
+         Maker<CSMTPHTTPTabDlg>(),
+         "Overseer",
+         typed(kSet, "Mail Immediately/Subject", "\u20ac"),
+         "SMTP/Eth Jack",
+         {{"ASJ", true, {}}},
+         nullptr},
+        {"SmtpMailOwnButton",
+         Maker<CSMTPHTTPTabDlg>(),
+         "Overseer",
+         typed(kSet, "Mail Immediately/Subject", "\u20ac"),
+         "Mail Immediately/Send",
+         {},
+         kEuroRefused},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordingCommandTarget target;
+        target.clock =
+            FixedClock::At(QTimeZone(QByteArray("America/New_York")), QDate(2026, 7, 4), QTime(9, 5, 6));
+        ProductInfo product(ProductNamed(c.product)->productId);
+        std::unique_ptr<CProductPage> page = c.make(target);
+        page->SetProduct(&product);
+        page->Activate();
+        page->show();
+        c.arrange(page.get());
+        target.Clear();
+        ClickControl(page.get(), c.button);
+        EXPECT_EQ(target.sent, c.expected);
+        EXPECT_EQ(target.prompter.Texts(), c.message ? QStringList{c.message} : QStringList{});
+    }
 }

@@ -128,7 +128,16 @@ INSTANTIATE_TEST_SUITE_P(
         FlarePlay("StopNotBlockedByRefusedCue", {{{kCue, kEuro}}, {{kU2, true}}}, "Universe Controls/Stop",
                   {"u1RJ", "u2RJ"}),
         FlarePlay("ResumeNotBlockedByRefusedCue", {{{kCue, kEuro}}, {}}, "Universe Controls/Resume",
-                  {"u1PL"})),
+                  {"u1PL"}),
+        // The time boxes are read only when the play command sends them.
+        FlarePlay("PlayNotBlockedByRefusedTimesUnticked",
+                  {{{kCrossfadeTime, kEuro}, {kStartTime, kEuro}}, {}}, "Play/Play", {"1u1PL"}),
+        FlarePlay("PlayCrossfadeReadsItsTime", {{{kCrossfadeTime, kEuro}}, {{kCrossfade, true}}}, "Play/Play",
+                  {}, {kEuroRefused}),
+        FlarePlay("PlayCrossfadeNotBlockedByRefusedStartTime", {{{kStartTime, kEuro}}, {{kCrossfade, true}}},
+                  "Play/Play", {"000000001u1PL"}),
+        FlarePlay("StillNotBlockedByRefusedTime", {{{kCrossfadeTime, kEuro}}, {{kCrossfade, true}}},
+                  "Play/Still", {"1u1SC"})),
     CaseName);
 
 // Record page ----------------------------------------------------------------------------------------
@@ -283,6 +292,37 @@ TEST_F(RecorderPages, PlayOpensWithUniverseOneAndZeroTimes) {
     EXPECT_EQ(Edit(kCrossfadeTime)->text(), "00:00:02.00");
     Type(page.get(), kStartTime, "01:00:00.00x");
     EXPECT_EQ(Edit(kStartTime)->text(), "01:00:00.00");
+}
+
+// Ticking "Use Start Time" refills the boxes, so here the refused time is typed after the ticks.
+TEST_F(RecorderPages, PlayReadsTheStartTimeOnlyWhenItIsSent) {
+    struct Case {
+        const char* name;
+        bool jamSync;
+        const char* refusedBox;
+        QList<QByteArray> sent;
+        QStringList prompts;
+    };
+    const Case cases[] = {
+        {"StartTimeUnusedWithoutJamSync", false, kStartTime, {"000000001u1PL"}, {}},
+        {"StartTimeSentWithJamSync", true, kStartTime, {}, {kEuroRefused}},
+        {"CrossfadeTimeSentWithJamSync", true, kCrossfadeTime, {}, {kEuroRefused}},
+        {"CrossfadeTimeSentWithoutJamSync", false, kCrossfadeTime, {}, {kEuroRefused}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Show(kFlarePlayPage, "Flare");
+        SetTicked(page.get(), kJamSync, c.jamSync);
+        SetTicked(page.get(), kUseStart, true);
+        Edit(c.refusedBox)->setText(kEuro);
+        target.Clear();
+        Click(page.get(), "Play/Play");
+        QList<Sent> expected;
+        for (const QByteArray& message : c.sent)
+            expected.append({message, true, {}});
+        EXPECT_EQ(target.sent, expected);
+        EXPECT_EQ(target.prompter.Texts(), c.prompts);
+    }
 }
 
 TEST_F(RecorderPages, TickingUseStartTimeTicksCrossfadeAndSendsNothing) {

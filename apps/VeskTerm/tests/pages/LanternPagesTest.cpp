@@ -197,6 +197,14 @@ INSTANTIATE_TEST_SUITE_P(
         Banner("RefusedTextDoesNotStopVelocity", {{Step::Paste, kImmediateText, kEuro}}, "Scrolling/Velocity",
                {"0BV"}),
         Banner("RefusedTextDoesNotStopSize", {{Step::Paste, kImmediateText, kEuro}}, "Font/Size", {"24BS"}),
+        // The colour boxes are read only for "Manual", the one colour that sends them.
+        Banner("RefusedColorBoxLeavesNamedColor",
+               {{Step::Paste, "Font/Red", kEuro}, {Step::Choose, kColorList, "Teal"}}, "Font/Color",
+               {"\"Teal\"BC"}),
+        Banner("RefusedColorBoxStopsManualColor", {{Step::Paste, "Font/Green", kEuro}}, "Font/Color", {},
+               {kEuroRefused}),
+        Banner("RefusedColorBoxLeavesFont", {{Step::Paste, "Font/Blue", kEuro}}, "Font/Font",
+               {"\"Arial\"BF"}),
         Banner("BadSizeFixedButtonsReadNothing", {{Step::Type, kSize, "x"}}, "Position/Top", {"TBL"})),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -39,6 +39,13 @@ constexpr char kOutput[] = "Outputs/Output Name or Number";
 constexpr char kDevice[] = "Message Out/Device Name or Number";
 constexpr char kMessage[] = "Message Out/Message";
 
+// A refused field stops the buttons that send it, and no other.
+const QString kEuroRefused =
+    QStringLiteral("The character '\u20ac' cannot be sent to the product. Please use only "
+                   "8-bit characters (letters, digits and the accented letters of "
+                   "Western European languages).");
+const QString kEuro = QStringLiteral("A\u20ac");
+
 ClickCase Control(const char* name, Input input, const char* button, QList<QByteArray> sent,
                   const char* product = "Overseer") {
     return On(kControlPage, product, name, std::move(input), button, std::move(sent));
@@ -61,7 +68,20 @@ INSTANTIATE_TEST_SUITE_P(
         Control("OutputToggle", {}, "Outputs/Toggle", {"output12OU"}),
         Control("MessageOutAtOpen", {}, "Message Out/Send", {"myDevice|\"my message\"h0DSS"}),
         Control("MessageOutTyped", {{{kDevice, "2"}, {kMessage, "h01 h02"}}}, "Message Out/Send",
-                {"2|h01 h02SS"})),
+                {"2|h01 h02SS"}),
+        On(kControlPage, "Overseer", "RefusedSequenceStopsStart", {{{kSequence, kEuro}}}, "Sequences/Start",
+           {}, {kEuroRefused}),
+        Control("RefusedSequenceLeavesOutputs", {{{kSequence, kEuro}}}, "Outputs/On", {"output11OU"}),
+        On(kControlPage, "Overseer", "RefusedValueStopsSetTo", {{{kValue, kEuro}}}, "Variables/Set To", {},
+           {kEuroRefused}),
+        Control("RefusedValueLeavesStatus", {{{kValue, kEuro}}}, "Sequences/Status", {"defaultSQ"}),
+        On(kControlPage, "Overseer", "RefusedMessageStopsSend", {{{kMessage, kEuro}}}, "Message Out/Send", {},
+           {kEuroRefused}),
+        Control("RefusedMessageLeavesSetTo", {{{kMessage, kEuro}}}, "Variables/Set To", {"myVar|1VA"}),
+        Control("RefusedOutputLeavesMessageOut", {{{kOutput, kEuro}}}, "Message Out/Send",
+                {"myDevice|\"my message\"h0DSS"}),
+        On(kControlPage, "Overseer", "RefusedOutputStopsToggle", {{{kOutput, kEuro}}}, "Outputs/Toggle", {},
+           {kEuroRefused})),
     CaseName);
 
 constexpr char kText[] = "Display/Text to Display";
@@ -114,7 +134,24 @@ INSTANTIATE_TEST_SUITE_P(
                  "Cuewright Command/Execute", {}, {kNoDeviceText}),
         Control2("ExecuteNoCommand", {{}, {}, {{kCommand, ""}}}, "Cuewright Command/Execute", {},
                  {kNoCommandText}),
-        Control2("ExecuteWithRowNine", {{{kRow, "9"}}}, "Cuewright Command/Execute", {}, {kRowRange}),
+        Control2("ExecuteNotStoppedByRowNine", {{{kRow, "9"}}}, "Cuewright Command/Execute", {"1|StartEX"}),
+        Control2("ExecuteNotStoppedByRefusedDisplayText", {{{kText, kEuro}}}, "Cuewright Command/Execute",
+                 {"1|StartEX"}),
+        Control2("RefusedDataStopsExecute", {{{kData3, kEuro}}}, "Cuewright Command/Execute", {},
+                 {kEuroRefused}),
+        Control2("RefusedDataLeavesDisplay", {{{kData3, kEuro}}}, "Display/Display",
+                 {"\"Display Text\"|1|1DI"}),
+        Control2("RefusedDisplayTextStopsDisplay", {{{kText, kEuro}}}, "Display/Display", {}, {kEuroRefused}),
+        Control2("RefusedCommandDeviceLeavesSetTime", {{{kCommandDevice, kEuro}}},
+                 "Timecode SMPTE/EBU/Set Time", {"00:00:00.00CT"}),
+        Control2("RefusedTimeStopsSetTime", {{{kTime, kEuro}}}, "Timecode SMPTE/EBU/Set Time", {},
+                 {kEuroRefused}),
+        Control2("RefusedTimeLeavesDisplay", {{{kTime, kEuro}}}, "Display/Display",
+                 {"\"Display Text\"|1|1DI"}),
+        Control2("SetTimeWithRowNotANumber", {{{kRow, "x"}}}, "Timecode SMPTE/EBU/Set Time", {},
+                 {kNotInteger}),
+        Control2("SetTimeNotStoppedByRefusedDisplayText", {{{kText, kEuro}}}, "Timecode SMPTE/EBU/Set Time",
+                 {"00:00:00.00CT"}),
         Control2("ExecuteOnWarden", {{{kCommandDevice, "3"}}, {}, {}, {{kCommand, "Toggle"}}},
                  "Cuewright Command/Execute", {"3|ToggleEX"}, {}, "Warden"),
         Control2("SetTimeAtOpen", {}, "Timecode SMPTE/EBU/Set Time", {"00:00:00.00CT"}),
@@ -165,7 +202,12 @@ INSTANTIATE_TEST_SUITE_P(
         Redundant("TimeoutAtOpen", {}, "Master Slave Timeout Period/Set", {"5000TMS"}),
         Redundant("TimeoutAsTyped", {{{kTimeout, "2.5 s"}}}, "Master Slave Timeout Period/Set", {"2.5 sTMS"}),
         Redundant("TimeoutEmpty", {{{kTimeout, ""}}}, "Master Slave Timeout Period/Set", {"TMS"}),
-        Redundant("TimeoutGet", {}, "Master Slave Timeout Period/Get", {"TMS"})),
+        Redundant("TimeoutGet", {}, "Master Slave Timeout Period/Get", {"TMS"}),
+        On(kRedundantPage, "Overseer", "RefusedTimeoutStopsItsSet", {{{kTimeout, kEuro}}},
+           "Master Slave Timeout Period/Set", {}, {kEuroRefused}),
+        Redundant("RefusedTimeoutLeavesMasterSlave", {{{kTimeout, kEuro}}}, "Master Slave/Set", {"0MS"}),
+        Redundant("RefusedTimeoutLeavesAddress", {{{kTimeout, kEuro}}}, "Redundant IP Address/Set",
+                  {"192.168.0.254RI"})),
     CaseName);
 
 constexpr char kDeviceName[] = "Device Name/Device Name";
@@ -178,16 +220,23 @@ ClickCase NameScript(const char* name, Input input, const char* button, QList<QB
 
 INSTANTIATE_TEST_SUITE_P(
     NameScriptPage, OverseerClicks,
-    ::testing::Values(NameScript("NameAtOpen", {}, "Device Name/Set", {"\"Device1\"NM"}),
-                      NameScript("NameTyped", {{{kDeviceName, "Stage Left"}}}, "Device Name/Set",
-                                 {"\"Stage Left\"NM"}, "Warden"),
-                      NameScript("NameEmpty", {{{kDeviceName, ""}}}, "Device Name/Set", {"\"\"NM"}),
-                      NameScript("NameGet", {}, "Device Name/Get", {"NM"}),
-                      NameScript("ScriptAtOpen", {}, "Active Script/Set", {"\"Script.vesk\"SF"}, "Steward"),
-                      NameScript("ScriptTyped", {{{kScript, "Show 2.vesk"}}}, "Active Script/Set",
-                                 {"\"Show 2.vesk\"SF"}),
-                      NameScript("ScriptGet", {}, "Active Script/Get", {"SF"}),
-                      NameScript("EditDateGet", {}, "Active Script Edit Date/Get", {"FT"})),
+    ::testing::Values(
+        NameScript("NameAtOpen", {}, "Device Name/Set", {"\"Device1\"NM"}),
+        NameScript("NameTyped", {{{kDeviceName, "Stage Left"}}}, "Device Name/Set", {"\"Stage Left\"NM"},
+                   "Warden"),
+        NameScript("NameEmpty", {{{kDeviceName, ""}}}, "Device Name/Set", {"\"\"NM"}),
+        NameScript("NameGet", {}, "Device Name/Get", {"NM"}),
+        NameScript("ScriptAtOpen", {}, "Active Script/Set", {"\"Script.vesk\"SF"}, "Steward"),
+        NameScript("ScriptTyped", {{{kScript, "Show 2.vesk"}}}, "Active Script/Set", {"\"Show 2.vesk\"SF"}),
+        NameScript("ScriptGet", {}, "Active Script/Get", {"SF"}),
+        NameScript("EditDateGet", {}, "Active Script Edit Date/Get", {"FT"}),
+        On(kNameScriptPage, "Overseer", "RefusedNameStopsItsSet", {{{kDeviceName, kEuro}}}, "Device Name/Set",
+           {}, {kEuroRefused}),
+        NameScript("RefusedNameLeavesScript", {{{kDeviceName, kEuro}}}, "Active Script/Set",
+                   {"\"Script.vesk\"SF"}),
+        On(kNameScriptPage, "Overseer", "RefusedScriptStopsItsSet", {{{kScript, kEuro}}}, "Active Script/Set",
+           {}, {kEuroRefused}),
+        NameScript("RefusedScriptLeavesName", {{{kScript, kEuro}}}, "Device Name/Set", {"\"Device1\"NM"})),
     CaseName);
 
 // What the pages show when they open ------------------------------------------------------------

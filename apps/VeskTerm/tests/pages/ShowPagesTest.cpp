@@ -58,8 +58,13 @@ void TypeInto(QComboBox* list, const QString& text) {
     ASSERT_TRUE(list->isEditable());
     list->lineEdit()->selectAll();
     QTest::keyClick(list->lineEdit(), Qt::Key_Delete);
-    QTest::keyClicks(list->lineEdit(), text);
+    TypeKeys(list->lineEdit(), text);
 }
+
+constexpr char kEuro[] = "A\u20ac";
+const QStringList kEuroRefused = {QStringLiteral(
+    "The character '\u20ac' cannot be sent to the product. Please use only 8-bit characters (letters, digits "
+    "and the accented letters of Western European languages).")};
 
 struct PacketCase {
     const char* name;
@@ -68,6 +73,7 @@ struct PacketCase {
     std::vector<std::pair<const char*, const char*>> typed;  ///< editable lists: description, text
     const char* button;
     const char* packet; ///< hex; empty: nothing sent
+    QStringList prompts = {};
 };
 
 void PrintTo(const PacketCase& c, std::ostream* os) {
@@ -86,7 +92,7 @@ TEST_P(ShowPackets, EachButtonSendsOneFramedPacketWithoutCr) {
     Click(&p, c.button);
     const QByteArray packet = Hex(c.packet);
     EXPECT_EQ(target.sent, packet.isEmpty() ? QList<Sent>() : QList<Sent>({{packet, false, {}}}));
-    EXPECT_TRUE(target.prompter.Texts().isEmpty());
+    EXPECT_EQ(target.prompter.Texts(), c.prompts);
 }
 
 constexpr char kNoResponse[] = "No Reponse";
@@ -157,7 +163,49 @@ INSTANTIATE_TEST_SUITE_P(
                    {},
                    {{kVariable, "2"}, {kValue, "7"}},
                    "Variables/Set Var",
-                   "f500010328010734"}),
+                   "f500010328010734"},
+        // A refused character stops the buttons that read its list, and no other.
+        PacketCase{"RefusedSequenceStopsStart",
+                   "Usher",
+                   {},
+                   {{kSequence, kEuro}},
+                   "Sequences/Start",
+                   "",
+                   kEuroRefused},
+        PacketCase{"RefusedSequenceLeavesOutputs",
+                   "Marshal",
+                   {},
+                   {{kSequence, kEuro}},
+                   "Outputs/On",
+                   "f5000102020005"},
+        PacketCase{"RefusedSequenceLeavesSetVar",
+                   "Junction",
+                   {},
+                   {{kSequence, kEuro}},
+                   "Variables/Set Var",
+                   "f50001032800002c"},
+        PacketCase{"RefusedValueStopsSetVar",
+                   "Junction",
+                   {},
+                   {{kValue, kEuro}},
+                   "Variables/Set Var",
+                   "",
+                   kEuroRefused},
+        PacketCase{"RefusedVariableStopsSetVar",
+                   "Junction",
+                   {},
+                   {{kVariable, kEuro}},
+                   "Variables/Set Var",
+                   "",
+                   kEuroRefused},
+        PacketCase{"RefusedValueLeavesStart",
+                   "Junction",
+                   {},
+                   {{kValue, kEuro}},
+                   "Sequences/Start",
+                   "f500010218001b"},
+        PacketCase{
+            "RefusedValueLeavesFlags", "Marshal", {}, {{kValue, kEuro}}, "Flags/Off", "f5000102034046"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct SizeCase {
@@ -338,6 +386,7 @@ struct GlimmerCase {
     const char* offset; ///< null: left as it opens
     const char* button;
     QList<QByteArray> sent;
+    QStringList prompts = {};
 };
 
 void PrintTo(const GlimmerCase& c, std::ostream* os) {
@@ -365,7 +414,7 @@ TEST_P(GlimmerButtons, SendTheirMessagesInOrderWithCr) {
     for (const QByteArray& message : c.sent)
         expected.append({message, true, {}});
     EXPECT_EQ(target.sent, expected);
-    EXPECT_TRUE(target.prompter.Texts().isEmpty());
+    EXPECT_EQ(target.prompter.Texts(), c.prompts);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -416,7 +465,75 @@ INSTANTIATE_TEST_SUITE_P(
                     true,
                     "00:10:00.00",
                     "SMPTE Offset/ChasePlay",
-                    {"0010000000000250CP"}}),
+                    {"0010000000000250CP"}},
+        // A refused character stops the buttons that send its field, and no other: the file goes out
+        // with Play and Loop only when the search is ticked.
+        GlimmerCase{"RefusedFileStopsSelectCue",
+                    "A\u20ac",
+                    nullptr,
+                    true,
+                    nullptr,
+                    "Play Control/SelectCue",
+                    {},
+                    kEuroRefused},
+        GlimmerCase{"RefusedFileStopsPlayWithSearch",
+                    "A\u20ac",
+                    nullptr,
+                    true,
+                    nullptr,
+                    "Play Control/Play",
+                    {},
+                    kEuroRefused},
+        GlimmerCase{"RefusedFileLeavesPlayWithoutSearch",
+                    "A\u20ac",
+                    nullptr,
+                    false,
+                    nullptr,
+                    "Play Control/Play",
+                    {"PL"}},
+        GlimmerCase{"RefusedFileStopsPileOnLoop",
+                    "A\u20ac",
+                    nullptr,
+                    false,
+                    nullptr,
+                    "Play Control/PileOn+Loop",
+                    {},
+                    kEuroRefused},
+        GlimmerCase{"RefusedFileLeavesChasePlay",
+                    "A\u20ac",
+                    nullptr,
+                    true,
+                    nullptr,
+                    "SMPTE Offset/ChasePlay",
+                    {"0000000000000000CP"}},
+        GlimmerCase{"RefusedCrossfadeStopsLoop",
+                    nullptr,
+                    "\u20ac",
+                    false,
+                    nullptr,
+                    "Play Control/Loop",
+                    {},
+                    kEuroRefused},
+        GlimmerCase{"RefusedCrossfadeStopsChasePlay",
+                    nullptr,
+                    "\u20ac",
+                    false,
+                    nullptr,
+                    "SMPTE Offset/ChasePlay",
+                    {},
+                    kEuroRefused},
+        GlimmerCase{
+            "RefusedCrossfadeLeavesPileOn", "7", "\u20ac", false, nullptr, "Play Control/PileOn", {"7PO"}},
+        GlimmerCase{"RefusedOffsetStopsChasePlay",
+                    nullptr,
+                    nullptr,
+                    true,
+                    "\u20ac",
+                    "SMPTE Offset/ChasePlay",
+                    {},
+                    kEuroRefused},
+        GlimmerCase{
+            "RefusedOffsetLeavesPlay", "5", nullptr, true, "\u20ac", "Play Control/Play", {"5SE", "PL"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ShowPageTest, GlimmerOpensWithItsInitialValuesAndKeepsTypedOnesAcrossTabs) {

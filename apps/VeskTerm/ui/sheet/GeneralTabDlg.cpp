@@ -45,9 +45,9 @@ void CGeneralTabDlg::Build(CPageBuilder& b) {
     m_description->setObjectName(QStringLiteral("detailedProductDescription"));
 
     b.Group(QStringLiteral("General"));
-    m_version = b.Button(QStringLiteral("Version"),
+    m_version = b.Button(QStringLiteral("Version"), Reads(),
                          [this] { return GeneralCommands::VersionQuery(ProtocolInUse()); });
-    m_reboot = b.Button(QStringLiteral("Reboot"), [this] {
+    m_reboot = b.Button(QStringLiteral("Reboot"), Reads(), [this] {
         return Product() ? IfConfirmed(GeneralCommands::Reboot(Product()->productId)) : PageCommand();
     });
 }

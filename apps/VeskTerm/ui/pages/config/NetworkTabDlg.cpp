@@ -15,6 +15,21 @@ const QString kDefaultIp = QStringLiteral("192.168.0.254");
 const QString kDefaultMask = QStringLiteral("255.255.255.0");
 const QString kDefaultGateway = QStringLiteral("192.168.0.1");
 const QString kDefaultUsername = QStringLiteral("admin");
+
+// The field a row's button sends in Set mode.
+const void* ValueField(const NetworkCommands::Fields& fields, NetworkCommands::Button button) {
+    using Button = NetworkCommands::Button;
+    switch (button) {
+    case Button::DhcpEnable: return &fields.dhcp;
+    case Button::IpAddress: return &fields.ipAddress;
+    case Button::SubnetMask: return &fields.subnetMask;
+    case Button::Gateway: return &fields.gateway;
+    case Button::Username: return &fields.username;
+    case Button::Password: return &fields.password;
+    case Button::DeviceId: return &fields.deviceId;
+    }
+    return nullptr;
+}
 } // namespace
 
 CNetworkTabDlg::CNetworkTabDlg(CommandTarget& target, QWidget* parent) : CProductPage(target, parent) {
@@ -41,7 +56,8 @@ void CNetworkTabDlg::Build(CPageBuilder& b) {
               m_fields.jackText = m_jackList->currentText();
               m_fields.jackIndex = m_jackList->currentIndex();
               return {};
-          }});
+          },
+          &m_fields.jackText});
     b.Row();
 
     const QString on = QStringLiteral("On"), off = QStringLiteral("Off");
@@ -75,7 +91,12 @@ void CNetworkTabDlg::Build(CPageBuilder& b) {
 
 void CNetworkTabDlg::AddRow(CPageBuilder& b, Button button, const QString& label,
                             const std::function<QWidget*(const QString&)>& makeField) {
-    m_buttons[std::size_t(button)] = b.Button(label, [this, button] { return Command(button); });
+    // A button reads the mode, the jack and, in Set mode only, its own row's field.
+    m_buttons[std::size_t(button)] = b.Button(label, Reads(m_mode, m_fields.jackText), [this, button] {
+        if (m_mode == 1 && !ReadBackOnly({ValueField(m_fields, button)}))
+            return PageCommand();
+        return Command(button);
+    });
     m_fieldsOf[std::size_t(button)] = makeField(label);
     b.Row();
 }

@@ -22,8 +22,13 @@ void CSMPTEConfigTabDlg::Build(CPageBuilder& b) {
     for (int i = 0; i < SmpteCommands::kButtonCount; ++i) {
         const auto button = SmpteCommands::Button(i);
         const QString label = SmpteCommands::Label(button);
-        b.Button(label, [this, button] { return Command(button); });
         QString& text = m_fields.text[std::size_t(i)];
+        // The row's field is read only in Set mode, the only mode that sends it.
+        b.Button(label, Reads(m_mode), [this, button, &text] {
+            if (m_mode == 1 && !ReadBackOnly({&text}))
+                return PageCommand();
+            return Command(button);
+        });
         m_fieldWidgets[std::size_t(i)] =
             SmpteCommands::IsList(button) ? static_cast<QWidget*>(ConfigFields::TextList(
                                                 *this, b, label, SmpteCommands::Items(button), text, false))

@@ -10,7 +10,23 @@
 
 namespace {
 const QStringList kJacks = {QStringLiteral("A"), QStringLiteral("B")};
+
+// The field a setting's button sends in Set mode.
+const QString* ValueField(const SmtpHttpCommands::Fields& fields, SmtpHttpCommands::Button button) {
+    using Button = SmtpHttpCommands::Button;
+    switch (button) {
+    case Button::HttpJack: return &fields.httpJack;
+    case Button::DefaultWebpage: return &fields.webpage;
+    case Button::SmtpJack: return &fields.smtpJack;
+    case Button::Server: return &fields.server;
+    case Button::ServerPort: return &fields.serverPort;
+    case Button::Username: return &fields.username;
+    case Button::Password: return &fields.password;
+    case Button::From: return &fields.from;
+    }
+    return nullptr;
 }
+} // namespace
 
 CSMTPHTTPTabDlg::CSMTPHTTPTabDlg(CommandTarget& target, QWidget* parent) : CProductPage(target, parent) {
     SetCaption(QStringLiteral("SMTP/HTTP"));
@@ -26,10 +42,12 @@ void CSMTPHTTPTabDlg::Build(CPageBuilder& b) {
     m_httpJack = new QComboBox;
     m_httpJack->addItems(kJacks);
     b.Place(m_httpJack, QStringLiteral("Eth Jack"));
-    Bind({m_httpJack, nullptr, [this]() -> QString {
+    Bind({m_httpJack, nullptr,
+          [this]() -> QString {
               m_fields.httpJack = m_httpJack->currentText();
               return {};
-          }});
+          },
+          &m_fields.httpJack});
     b.Row();
     AddSetting(b, Button::DefaultWebpage, QStringLiteral("Default Webpage"));
     m_setOnlyFields.push_back(
@@ -65,11 +83,15 @@ void CSMTPHTTPTabDlg::Build(CPageBuilder& b) {
     b.Row();
     b.TextEdit(QStringLiteral("Message"), m_fields.message);
     b.Row();
-    b.Button(QStringLiteral("Send"), [this] { return SmtpHttpCommands::MailNow(m_fields); });
+    b.Button(QStringLiteral("Send"), Reads(m_fields.to, m_fields.subject, m_fields.message),
+             [this] { return SmtpHttpCommands::MailNow(m_fields); });
 }
 
 QPushButton* CSMTPHTTPTabDlg::AddSetting(CPageBuilder& b, Button button, const QString& label) {
-    return b.Button(label, [this, button] {
+    // A setting reads the mode and, in Set mode only, its own field.
+    return b.Button(label, Reads(m_mode), [this, button] {
+        if (m_mode == 1 && !ReadBackOnly({ValueField(m_fields, button)}))
+            return PageCommand();
         m_fields.set = m_mode == 1;
         return SmtpHttpCommands::Build(button, m_fields);
     });

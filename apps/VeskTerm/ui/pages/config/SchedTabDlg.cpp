@@ -42,6 +42,30 @@ QString DatePickerFormat(const QLocale& locale) {
     return format;
 }
 
+// The fields a button sends in Set mode. With "Use PC Settings" ticked the clock settings come from
+// the PC; the players that send one DST rule code take the type with DST Enable.
+std::vector<const void*> ValueFields(const SchedCommands::Fields& f, const int& south, const int& west,
+                                     bool usePc, bool ruleCodes, SchedCommands::Button button) {
+    using Button = SchedCommands::Button;
+    switch (button) {
+    case Button::Time: return usePc ? std::vector<const void*>{} : std::vector<const void*>{&f.timeText};
+    case Button::Date: return usePc ? std::vector<const void*>{} : std::vector<const void*>{&f.dateText};
+    case Button::Timezone: return usePc ? std::vector<const void*>{} : std::vector<const void*>{&f.timeZone};
+    case Button::Latitude: return {&f.latitude, &south};
+    case Button::Longitude: return {&f.longitude, &west};
+    case Button::DstEnable:
+        if (usePc)
+            return {};
+        return ruleCodes ? std::vector<const void*>{&f.dstEnable, &f.dstType}
+                         : std::vector<const void*>{&f.dstEnable};
+    case Button::DstType: return usePc ? std::vector<const void*>{} : std::vector<const void*>{&f.dstType};
+    case Button::NtpEnable: return {&f.ntpEnable};
+    case Button::NtpServer: return {&f.ntpServer};
+    case Button::EthJack: return {&f.jack};
+    }
+    return {};
+}
+
 } // namespace
 
 CSchedTabDlg::CSchedTabDlg(CommandTarget& target, QWidget* parent) : CProductPage(target, parent) {
@@ -63,20 +87,24 @@ void CSchedTabDlg::Build(CPageBuilder& b) {
     m_time->setDisplayFormat(TimePickerFormat(locale()));
     b.Place(m_time, QStringLiteral("Time"));
     // The pickers are read when used and show the current time and date at window creation.
-    Bind({m_time, nullptr, [this]() -> QString {
+    Bind({m_time, nullptr,
+          [this]() -> QString {
               m_fields.timeText = m_time->text();
               return {};
-          }});
+          },
+          &m_fields.timeText});
     b.Row();
 
     AddButton(b, Button::Date, QStringLiteral("Date"));
     m_date = new QDateEdit;
     m_date->setDisplayFormat(DatePickerFormat(locale()));
     b.Place(m_date, QStringLiteral("Date"));
-    Bind({m_date, nullptr, [this]() -> QString {
+    Bind({m_date, nullptr,
+          [this]() -> QString {
               m_fields.dateText = m_date->text();
               return {};
-          }});
+          },
+          &m_fields.dateText});
     b.Row();
 
     AddButton(b, Button::Timezone, QStringLiteral("Timezone"));
@@ -149,7 +177,10 @@ void CSchedTabDlg::OnInitPage() {
 }
 
 void CSchedTabDlg::Clicked(Button button) {
-    if (!ReadBack())
+    // Get sends no value, so only Set reads the button's own fields.
+    if (!ReadBackOnly({&m_mode, &m_usePc}) ||
+        (m_mode == 1 && !ReadBackOnly(ValueFields(m_fields, m_south, m_west, m_usePc != 0,
+                                                  SchedCommands::UsesRuleCodes(*Product()), button))))
         return;
     m_fields.set = m_mode == 1;
     m_fields.usePc = m_usePc != 0;

@@ -16,7 +16,7 @@ CGlimmerTabDlg::CGlimmerTabDlg(CommandTarget& target, QWidget* parent) : CProduc
 void CGlimmerTabDlg::Build(CPageBuilder& b) {
     b.Group(QStringLiteral("Play Control"));
     b.TextEdit(QStringLiteral("File # "), m_file);
-    b.Button(QStringLiteral("SelectCue"), [this] { return FileCommand(m_file, kSelectCue); });
+    b.Button(QStringLiteral("SelectCue"), Reads(m_file), [this] { return FileCommand(m_file, kSelectCue); });
     b.Row();
     b.TextEdit(QStringLiteral("CrossFade Time"), m_crossfade)->setMaxLength(kTimeLength);
     b.Row();
@@ -26,8 +26,9 @@ void CGlimmerTabDlg::Build(CPageBuilder& b) {
     b.Action(QStringLiteral("Loop"), [this] { PlayOrLoop(kLoop); });
     b.Button(QStringLiteral("Stop"), kStop);
     b.Row();
-    b.Button(QStringLiteral("PileOn"), [this] { return FileCommand(m_file, kPileOn); });
-    b.Button(QStringLiteral("PileOn+Loop"), [this] { return FileCommand(m_file, kPileOnLoop); });
+    b.Button(QStringLiteral("PileOn"), Reads(m_file), [this] { return FileCommand(m_file, kPileOn); });
+    b.Button(QStringLiteral("PileOn+Loop"), Reads(m_file),
+             [this] { return FileCommand(m_file, kPileOnLoop); });
 
     b.Group(QStringLiteral("Record Control"));
     b.Button(QStringLiteral("Record"), kRecord);
@@ -42,11 +43,13 @@ void CGlimmerTabDlg::Build(CPageBuilder& b) {
     offset->setMaxLength(kTimeLength);
     b.Place(offset, QStringLiteral("Offset"));
     b.BindText(offset, m_offset);
-    b.Button(QStringLiteral("ChasePlay"), [this] { return ChasePlayCommand(m_offset, m_crossfade); });
+    b.Button(QStringLiteral("ChasePlay"), Reads(m_offset, m_crossfade),
+             [this] { return ChasePlayCommand(m_offset, m_crossfade); });
 }
 
 void CGlimmerTabDlg::PlayOrLoop(const char* mnemonic) {
-    if (!ReadBack())
+    // The file goes out only with the search in front.
+    if (!ReadBackOnly({&m_searchFirst, &m_crossfade}) || (m_searchFirst != 0 && !ReadBackOnly({&m_file})))
         return;
     for (const QByteArray& command : PlayCommands(m_file, m_searchFirst != 0, m_crossfade, mnemonic))
         Send(command);

@@ -35,7 +35,11 @@ void CRecorderPlayPage::Build(CPageBuilder& b) {
     b.Row();
     b.TextEdit(QStringLiteral("Cuename, Filename or File Number"), m_cue);
     b.Row();
-    SendAllButton(*this, b, QStringLiteral("Play"), [this] { return PlayCommands(); });
+    // The time boxes are read in PlayCommands, only when the command sends them.
+    SendAllButton(
+        *this, b, QStringLiteral("Play"),
+        Reads(m_pileOn, m_loop, m_crossfade, m_jamSync, m_useStartTime, m_cue).And(m_universes.Fields()),
+        [this] { return PlayCommands(); });
     SendAllButton(*this, b, QStringLiteral("Still"), Reads(m_cue).And(m_universes.Fields()),
                   [this] { return CueCommands(kStillCue); });
     SendAllButton(*this, b, QStringLiteral("Clear Cue"), Reads(m_cue).And(m_universes.Fields()),
@@ -60,7 +64,16 @@ void CRecorderPlayPage::UseStartTimeClicked() {
 
 QList<QByteArray> CRecorderPlayPage::PlayCommands() {
     const char* mode = PlayMode(m_jamSync != 0, m_pileOn != 0, m_loop != 0);
-    if (PlayTicksCrossfade(mode, m_useStartTime != 0)) {
+    // Read before the refill below, which would put a box's previous value back.
+    const bool sendsStartTime = PlayTicksCrossfade(mode, m_useStartTime != 0);
+    std::vector<const void*> times;
+    if (sendsStartTime)
+        times.push_back(&m_startTime);
+    if (sendsStartTime || m_crossfade != 0)
+        times.push_back(&m_crossfadeTime);
+    if (!ReadBackOnly(times))
+        return {};
+    if (sendsStartTime) {
         m_crossfade = 1;
         FillControls();
     }

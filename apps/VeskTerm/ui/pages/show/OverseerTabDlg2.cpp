@@ -25,7 +25,8 @@ void COverseerTabDlg2::Build(CPageBuilder& b) {
     b.Row();
     b.IntEdit(QStringLiteral("Row"), m_row, IntegerField::Range{kRowMin, kRowMax});
     b.IntEdit(QStringLiteral("Column"), m_column, IntegerField::Range{kColumnMin, kColumnMax});
-    b.Button(QStringLiteral("Display"), [this] { return DisplayCommand(m_displayText, m_row, m_column); });
+    b.Button(QStringLiteral("Display"), Reads(m_displayText, m_row, m_column),
+             [this] { return DisplayCommand(m_displayText, m_row, m_column); });
 
     b.Group(QStringLiteral("Cuewright Command"));
     b.TextEdit(QStringLiteral("Device"), m_device);
@@ -39,13 +40,18 @@ void COverseerTabDlg2::Build(CPageBuilder& b) {
         b.TextEdit(QStringLiteral("Data%1").arg(i + 1), m_data[i]);
     }
     b.Row();
-    b.Button(QStringLiteral("Execute"), [this] { return ExecuteCommand(); });
+    Reads executeReads(m_device, m_command);
+    for (const QString& data : m_data)
+        executeReads = executeReads.And(Reads(data));
+    b.Button(QStringLiteral("Execute"), executeReads, [this] { return ExecuteCommand(); });
 
     b.Column();
     m_timecode = b.Group(QStringLiteral("Timecode SMPTE/EBU"));
     // Named apart from its Set Time button: a screen reader must tell the box from the button.
     m_timeEdit = ConfigFields::Text(*this, b, QStringLiteral("Time"), m_time);
-    b.Button(QStringLiteral("Set Time"), [this] { return ArgumentCommand(m_time, kTime); });
+    // A Row or Column that is no integer in range stops Set Time as well, as the product's users know it.
+    b.Button(QStringLiteral("Set Time"), Reads(m_time, m_row, m_column),
+             [this] { return ArgumentCommand(m_time, kTime); });
     b.Button(QStringLiteral("Get Time"), kTime);
     b.Row();
     b.Button(QStringLiteral("Start"), kTimecodeStart);

@@ -25,31 +25,35 @@ QComboBox* COverseerTabDlg3::PositionList(CPageBuilder& b, const QString& label,
           [list, field]() -> QString {
               *field = list->findText(list->currentText(), Qt::MatchExactly);
               return {};
-          }});
+          },
+          field});
     return list;
 }
 
 void COverseerTabDlg3::Build(CPageBuilder& b) {
     b.Group(QStringLiteral("Redundant IP Address"));
     m_addressEdit = ConfigFields::Address(*this, b, QStringLiteral("Redundant IP Address"), m_address);
-    b.Button(QStringLiteral("Set"), [this] { return RedundantAddressCommand(m_address); });
+    b.Button(QStringLiteral("Set"), Reads(m_address), [this] { return RedundantAddressCommand(m_address); });
     b.Button(QStringLiteral("Get"), kRedundantAddress);
 
     b.Group(QStringLiteral("Redundant Ethernet Jack"));
     m_jackList = PositionList(b, QStringLiteral("Redundant Ethernet Jack"), m_jack);
-    m_jackSet = b.Button(QStringLiteral("Set"), [this] { return RedundantJackCommand(m_jack); });
+    m_jackSet =
+        b.Button(QStringLiteral("Set"), Reads(m_jack), [this] { return RedundantJackCommand(m_jack); });
     m_jackGet = b.Button(QStringLiteral("Get"), kRedundantJack);
 
     b.Group(QStringLiteral("Master Slave"));
     m_masterSlaveList = PositionList(b, QStringLiteral("Master Slave"), m_masterSlave);
     m_masterSlaveList->addItems(MasterSlaveEntries());
-    b.Button(QStringLiteral("Set"), [this] { return MasterSlaveCommand(m_masterSlave); });
+    b.Button(QStringLiteral("Set"), Reads(m_masterSlave),
+             [this] { return MasterSlaveCommand(m_masterSlave); });
     b.Button(QStringLiteral("Get"), kMasterSlave);
 
     b.Group(QStringLiteral("Master Slave Timeout Period"));
     m_timeoutEdit = ConfigFields::Text(*this, b, QStringLiteral("Master Slave Timeout Period"), m_timeout);
     b.Text(QStringLiteral("ms"))->setWordWrap(false);
-    b.Button(QStringLiteral("Set"), [this] { return ArgumentCommand(m_timeout, kMasterSlaveTimeout); });
+    b.Button(QStringLiteral("Set"), Reads(m_timeout),
+             [this] { return ArgumentCommand(m_timeout, kMasterSlaveTimeout); });
     b.Button(QStringLiteral("Get"), kMasterSlaveTimeout);
 }
 

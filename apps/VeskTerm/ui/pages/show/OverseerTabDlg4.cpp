@@ -13,12 +13,14 @@ COverseerTabDlg4::COverseerTabDlg4(CommandTarget& target, QWidget* parent) : CPr
 void COverseerTabDlg4::Build(CPageBuilder& b) {
     b.Group(QStringLiteral("Device Name"));
     m_deviceNameEdit = ConfigFields::Text(*this, b, QStringLiteral("Device Name"), m_deviceName);
-    b.Button(QStringLiteral("Set"), [this] { return QuotedCommand(m_deviceName, kDeviceName); });
+    b.Button(QStringLiteral("Set"), Reads(m_deviceName),
+             [this] { return QuotedCommand(m_deviceName, kDeviceName); });
     b.Button(QStringLiteral("Get"), kDeviceName);
 
     b.Group(QStringLiteral("Active Script"));
     m_activeScriptEdit = ConfigFields::Text(*this, b, QStringLiteral("Active Script"), m_activeScript);
-    b.Button(QStringLiteral("Set"), [this] { return QuotedCommand(m_activeScript, kActiveScript); });
+    b.Button(QStringLiteral("Set"), Reads(m_activeScript),
+             [this] { return QuotedCommand(m_activeScript, kActiveScript); });
     b.Button(QStringLiteral("Get"), kActiveScript);
 
     b.Group(QStringLiteral("Active Script Edit Date"));

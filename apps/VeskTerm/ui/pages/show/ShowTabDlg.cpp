@@ -23,22 +23,29 @@ QComboBox* CShowTabDlg::AddList(CPageBuilder& b, const QString& label, NumberLis
 void CShowTabDlg::Build(CPageBuilder& b) {
     b.Group(QStringLiteral("Outputs"));
     AddList(b, QStringLiteral("Turn Output"), m_output, false);
-    m_outputButtons = {b.Button(QStringLiteral("On"), [this] { return PacketFor(m_output, OutputOn); }),
-                       b.Button(QStringLiteral("Off"), [this] { return PacketFor(m_output, OutputOff); })};
+    // Each button reads its own list and the response format, which frames every packet.
+    m_outputButtons = {b.Button(QStringLiteral("On"), Reads(m_output.text, m_formatText),
+                                [this] { return PacketFor(m_output, OutputOn); }),
+                       b.Button(QStringLiteral("Off"), Reads(m_output.text, m_formatText),
+                                [this] { return PacketFor(m_output, OutputOff); })};
 
     b.Group(QStringLiteral("Flags"));
     AddList(b, QStringLiteral("Turn Flag"), m_flag, false);
-    m_flagButtons = {b.Button(QStringLiteral("On"), [this] { return PacketFor(m_flag, FlagOn); }),
-                     b.Button(QStringLiteral("Off"), [this] { return PacketFor(m_flag, FlagOff); })};
+    m_flagButtons = {b.Button(QStringLiteral("On"), Reads(m_flag.text, m_formatText),
+                              [this] { return PacketFor(m_flag, FlagOn); }),
+                     b.Button(QStringLiteral("Off"), Reads(m_flag.text, m_formatText),
+                              [this] { return PacketFor(m_flag, FlagOff); })};
 
     b.Group(QStringLiteral("Sequences"));
     AddList(b, QStringLiteral("Sequence"), m_sequence, true);
-    m_start = b.Button(QStringLiteral("Start"), [this] { return PacketFor(m_sequence, StartSequence); });
+    m_start = b.Button(QStringLiteral("Start"), Reads(m_sequence.text, m_formatText),
+                       [this] { return PacketFor(m_sequence, StartSequence); });
 
     b.Group(QStringLiteral("Variables"));
     AddList(b, QStringLiteral("Variable"), m_variable, true);
     AddList(b, QStringLiteral("to"), m_value, true);
-    m_setVar = b.Button(QStringLiteral("Set Var"), [this] { return SetVariablePacket(); });
+    m_setVar = b.Button(QStringLiteral("Set Var"), Reads(m_variable.text, m_value.text, m_formatText),
+                        [this] { return SetVariablePacket(); });
 
     b.Group(QStringLiteral("Format of Responses"));
     m_format = ConfigFields::TextList(*this, b, QStringLiteral("Format of Responses"), ResponseFormats(),

@@ -53,7 +53,13 @@ void CLanternBanTab::Build(CPageBuilder& b) {
 
     b.Group("Font");
     m_colorList = ButtonList(*this, b, "Color", LanternColors(), m_color);
-    ReadingButton(b, "Color", Reads(m_color, m_red, m_green, m_blue), [this] { return ColorCommand(); });
+    ReadingButton(b, "Color", Reads(m_color), [this] {
+        // The boxes are sent, and so read, only for "Manual": a named colour ignores them.
+        if (LanternColors().value(m_color) == QLatin1String(kManualColor) &&
+            !ReadBackOnly({&m_red, &m_green, &m_blue}))
+            return PageCommand();
+        return ColorCommand();
+    });
     b.Row();
     ColorBox(b, "Red", m_red);
     ColorBox(b, "Green", m_green);

@@ -18,7 +18,7 @@ void CMP3TabDlg::Build(CPageBuilder& b) {
     b.Button("Stop", kStop);
     b.Row();
     b.Button("Pause", kPause);
-    b.Button("Search", [this] { return FileNumberCommand(m_fileNumber, kSearch); });
+    b.Button("Search", Reads(m_fileNumber), [this] { return FileNumberCommand(m_fileNumber, kSearch); });
 
     b.Group("Drive Control");
     b.LabelledButtons("Current Media Drive", {{"Internal", SwitchCommand(false, kMediaDrive)},

@@ -14,11 +14,11 @@ void CPavaneTabDlg::Build(CPageBuilder& b) {
     b.IntEdit("File # (ie: type 18 for vid00018.mpg)", m_fileNumber, IntegerField::Range{0, kMaxFileNumber})
         ->setAlignment(Qt::AlignCenter);
     b.Row();
-    b.Button("Search", [this] { return FileNumberCommand(m_fileNumber, kSearch); });
+    b.Button("Search", Reads(m_fileNumber), [this] { return FileNumberCommand(m_fileNumber, kSearch); });
     b.Button("Play", kPlay);
     b.Row();
-    b.Button("Play Next", [this] { return FileNumberCommand(m_fileNumber, kPlayNext); });
-    b.Button("Loop Next", [this] { return FileNumberCommand(m_fileNumber, kLoopNext); });
+    b.Button("Play Next", Reads(m_fileNumber), [this] { return FileNumberCommand(m_fileNumber, kPlayNext); });
+    b.Button("Loop Next", Reads(m_fileNumber), [this] { return FileNumberCommand(m_fileNumber, kLoopNext); });
     b.Row();
     b.Button("Loop", kLoop);
     b.Button("Stop", kStop);
