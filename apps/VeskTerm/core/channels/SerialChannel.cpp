@@ -3,6 +3,8 @@
 #include <QRegularExpression>
 #include <QSerialPortInfo>
 
+#include <poll.h>
+
 SerialChannel::SerialChannel(QObject* parent) : Channel(parent) {
     m_stall.setSingleShot(true);
     connect(&m_stall, &QTimer::timeout, this, &SerialChannel::OnStalled);
@@ -96,6 +98,13 @@ void SerialChannel::Close() {
 SendResult SerialChannel::Send(const QByteArray& wireBytes) {
     if (!m_port.isOpen())
         return {SendStatus::NotOpen, {}};
+    // A line whose far end is gone (hung up, unplugged) fails now, as the write would, rather than
+    // after the time-out.
+    pollfd line{int(m_port.handle()), POLLOUT, 0};
+    if (::poll(&line, 1, 0) > 0 && (line.revents & (POLLHUP | POLLERR | POLLNVAL))) {
+        DropQueueAndClose();
+        return {SendStatus::NotWritten, {}};
+    }
     const bool wasIdle = m_port.bytesToWrite() == 0;
     if (m_port.write(wireBytes) != wireBytes.size()) {
         // Part of a refused message may be queued; nothing of it may go out as if it were sent.
@@ -145,15 +154,18 @@ void SerialChannel::OnStalled() {
 
 void SerialChannel::DropQueueAndClose() {
     m_stall.stop();
-    if (m_port.isOpen()) {
-        m_port.clear(QSerialPort::Output);
-        m_port.close();
-    }
+    if (!m_port.isOpen())
+        return;
+    // The caller reports this failure; a dead line's errors while dropping are not a second one.
+    m_dropping = true;
+    m_port.clear(QSerialPort::Output);
+    m_port.close();
+    m_dropping = false;
 }
 
 void SerialChannel::OnError(QSerialPort::SerialPortError error) {
     // A vanished device or peer leaves the port open but dead: close it so the next send reopens.
-    if (error == QSerialPort::ResourceError && m_port.isOpen()) {
+    if (error == QSerialPort::ResourceError && m_port.isOpen() && !m_dropping) {
         const QString reason = m_port.errorString();
         m_stall.stop();
         m_port.close();

@@ -63,5 +63,6 @@ private:
     QSerialPort m_port;
     QString m_name;
     int m_writeTimeoutMs = kDefaultWriteTimeoutMs;
+    bool m_dropping = false;
     QTimer m_stall; ///< runs while bytes are queued; restarted whenever the port takes some
 };
