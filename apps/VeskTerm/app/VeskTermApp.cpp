@@ -220,6 +220,9 @@ int CVeskTermApp::Run(const QStringList& commandLine) {
     windowRunning = true;
     window.exec();
     windowRunning = false;
+    // Sends only queue on the serial port: what is still queued goes out (or is reported) before the
+    // end, so an unattended run's status covers it.
+    session.FinishSending();
     g_endWithoutDisplay = nullptr;
     quiet.SetLog(nullptr);
     return std::max(failureStatus, ExitCode(window.SaveOutcome(), prompter.Unattended()));

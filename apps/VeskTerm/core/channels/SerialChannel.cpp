@@ -3,12 +3,13 @@
 #include <QRegularExpression>
 #include <QSerialPortInfo>
 
-namespace {
-constexpr int kWriteTimeoutMs = 5000;
-} // namespace
+#include <poll.h>
 
-SerialChannel::SerialChannel(QObject* parent) : QObject(parent) {
-    connect(&m_port, &QSerialPort::readyRead, this, &SerialChannel::DataReady);
+SerialChannel::SerialChannel(QObject* parent) : Channel(parent) {
+    m_stall.setSingleShot(true);
+    connect(&m_stall, &QTimer::timeout, this, &SerialChannel::OnStalled);
+    connect(&m_port, &QSerialPort::readyRead, this, &SerialChannel::OnReadyRead);
+    connect(&m_port, &QSerialPort::bytesWritten, this, &SerialChannel::OnBytesWritten);
     connect(&m_port, &QSerialPort::errorOccurred, this, &SerialChannel::OnError);
 }
 
@@ -49,12 +50,20 @@ QStringList SerialChannel::SystemPortNames() {
     return names;
 }
 
+bool SerialChannel::IsAvailable() {
+    return m_port.isOpen() || CanOpen(m_name);
+}
+
 bool SerialChannel::Open(const QString& name) {
-    Close();
     m_name = name;
-    if (name.isEmpty())
+    return Open();
+}
+
+bool SerialChannel::Open() {
+    Close();
+    if (m_name.isEmpty())
         return false;
-    m_port.setPortName(name);
+    m_port.setPortName(m_name);
     if (!m_port.open(QIODevice::ReadWrite))
         return false;
     m_port.setDataBits(QSerialPort::Data8);
@@ -76,31 +85,90 @@ bool SerialChannel::IsOpen() const {
 }
 
 void SerialChannel::Close() {
-    if (m_port.isOpen())
-        m_port.close();
+    m_stall.stop();
+    if (!m_port.isOpen())
+        return;
+    // Unwritten bytes are discarded in the driver too: closing a line with output pending can
+    // otherwise wait in the system until they drain.
+    if (m_port.bytesToWrite() > 0)
+        m_port.clear(QSerialPort::Output);
+    m_port.close();
 }
 
-bool SerialChannel::Write(const QByteArray& bytes) {
+SendResult SerialChannel::Send(const QByteArray& wireBytes) {
     if (!m_port.isOpen())
-        return false;
-    if (m_port.write(bytes) != bytes.size())
-        return false;
-    while (m_port.bytesToWrite() > 0) {
-        if (!m_port.waitForBytesWritten(kWriteTimeoutMs))
-            return false;
+        return {SendStatus::NotOpen, {}};
+    // A line whose far end is gone (hung up, unplugged) fails now, as the write would, rather than
+    // after the time-out.
+    pollfd line{int(m_port.handle()), POLLOUT, 0};
+    if (::poll(&line, 1, 0) > 0 && (line.revents & (POLLHUP | POLLERR | POLLNVAL))) {
+        DropQueueAndClose();
+        return {SendStatus::NotWritten, {}};
     }
+    const bool wasIdle = m_port.bytesToWrite() == 0;
+    if (m_port.write(wireBytes) != wireBytes.size()) {
+        // Part of a refused message may be queued; nothing of it may go out as if it were sent.
+        DropQueueAndClose();
+        return {SendStatus::NotWritten, {}};
+    }
+    if (wasIdle && m_port.bytesToWrite() > 0)
+        m_stall.start(m_writeTimeoutMs);
+    return {SendStatus::Sent, {}};
+}
+
+qint64 SerialChannel::PendingBytes() const {
+    return m_port.isOpen() ? m_port.bytesToWrite() : 0;
+}
+
+bool SerialChannel::Flush() {
+    while (m_port.isOpen() && m_port.bytesToWrite() > 0) {
+        if (!m_port.waitForBytesWritten(m_writeTimeoutMs)) {
+            OnStalled();
+            return false;
+        }
+    }
+    m_stall.stop();
     return true;
 }
 
-QByteArray SerialChannel::Read(qint64 maxBytes) {
-    return m_port.read(maxBytes);
+void SerialChannel::OnReadyRead() {
+    const QByteArray bytes = m_port.readAll();
+    if (!bytes.isEmpty())
+        emit BytesReceived(bytes);
+}
+
+void SerialChannel::OnBytesWritten() {
+    // The time-out counts from the last progress: a slow line that keeps taking bytes is not stuck.
+    if (m_port.bytesToWrite() > 0)
+        m_stall.start(m_writeTimeoutMs);
+    else
+        m_stall.stop();
+}
+
+void SerialChannel::OnStalled() {
+    if (!m_port.isOpen() || m_port.bytesToWrite() == 0)
+        return;
+    DropQueueAndClose();
+    emit SendFailed();
+}
+
+void SerialChannel::DropQueueAndClose() {
+    m_stall.stop();
+    if (!m_port.isOpen())
+        return;
+    // The caller reports this failure; a dead line's errors while dropping are not a second one.
+    m_dropping = true;
+    m_port.clear(QSerialPort::Output);
+    m_port.close();
+    m_dropping = false;
 }
 
 void SerialChannel::OnError(QSerialPort::SerialPortError error) {
     // A vanished device or peer leaves the port open but dead: close it so the next send reopens.
-    if (error == QSerialPort::ResourceError && m_port.isOpen()) {
+    if (error == QSerialPort::ResourceError && m_port.isOpen() && !m_dropping) {
         const QString reason = m_port.errorString();
+        m_stall.stop();
         m_port.close();
-        emit PortLost(reason);
+        emit Lost(reason);
     }
 }

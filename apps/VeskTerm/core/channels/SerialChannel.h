@@ -1,16 +1,22 @@
 #pragma once
 
+#include "channels/Channel.h"
+
 #include <QByteArray>
-#include <QObject>
 #include <QSerialPort>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 
 /// The serial port the terminal talks through: 8 data bits, no parity, one stop bit at the rate
-/// given. Reading happens on the GUI thread when DataReady is signalled.
-class SerialChannel : public QObject {
+/// given. Everything runs on the thread that owns it, and nothing waits on the port: a send queues
+/// its bytes, the port takes them as the line allows, and a queue that makes no progress for the
+/// write time-out is dropped and reported through SendFailed.
+class SerialChannel : public Channel {
     Q_OBJECT
 public:
+    static constexpr int kDefaultWriteTimeoutMs = 5000;
+
     explicit SerialChannel(QObject* parent = nullptr);
     ~SerialChannel() override;
 
@@ -24,25 +30,39 @@ public:
     /// the probe away from ports it must not touch.
     static QStringList SystemPortNames();
 
+    /// The port Open() opens.
+    void SetPortName(const QString& name) { m_name = name; }
+    QString PortName() const { return m_name; }
+    /// How long queued bytes may wait without the port taking any before the send counts as failed.
+    void SetWriteTimeout(int ms) { m_writeTimeoutMs = ms; }
+
+    bool IsAvailable() override;
+    bool Open() override;
+    /// Sets the name, then opens.
     bool Open(const QString& name);
     bool SetLine(const QString& rateText);
-    bool IsOpen() const;
-    void Close();
-    QString PortName() const { return m_name; }
-
-    /// Writes all bytes, waiting until they have left; false when the port is closed or fails.
-    bool Write(const QByteArray& bytes);
-    /// Reads up to maxBytes of what has arrived.
-    QByteArray Read(qint64 maxBytes);
-
-signals:
-    void DataReady();
-    /// The port failed while open (device unplugged, peer gone); it has been closed.
-    void PortLost(const QString& reason);
+    bool IsOpen() const override;
+    /// Closes at once; bytes still queued are dropped (a deliberate close must not wait on a line).
+    void Close() override;
+    /// Queues the bytes and returns; NotOpen when the port is closed, NotWritten when it refuses them.
+    SendResult Send(const QByteArray& wireBytes) override;
+    /// Bytes queued and not yet taken by the port.
+    qint64 PendingBytes() const;
+    /// Waits (blocking) until the queue is written, as long as the port keeps taking bytes within the
+    /// write time-out; for the end of a run, when nothing else is left to answer. False, with
+    /// SendFailed, when the queue was dropped.
+    bool Flush();
 
 private:
+    void OnReadyRead();
+    void OnBytesWritten();
+    void OnStalled();
+    void DropQueueAndClose();
     void OnError(QSerialPort::SerialPortError error);
 
     QSerialPort m_port;
     QString m_name;
+    int m_writeTimeoutMs = kDefaultWriteTimeoutMs;
+    bool m_dropping = false;
+    QTimer m_stall; ///< runs while bytes are queued; restarted whenever the port takes some
 };

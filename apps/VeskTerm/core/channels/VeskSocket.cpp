@@ -6,7 +6,7 @@
 #include <QRegularExpression>
 #include <QUdpSocket>
 
-CVeskSocket::CVeskSocket(QObject* parent) : QObject(parent) {
+CVeskSocket::CVeskSocket(QObject* parent) : Channel(parent) {
     qRegisterMetaType<UdpReceiveRecord>();
 }
 
@@ -15,8 +15,21 @@ CVeskSocket::~CVeskSocket() {
 }
 
 bool CVeskSocket::Open(quint16 localPort, bool decode) {
+    SetLocalPort(localPort, decode);
+    return Open();
+}
+
+bool CVeskSocket::IsAvailable() {
+    if (IsOpen())
+        return true;
+    const bool opens = Open();
     Close();
-    m_decode = decode;
+    return opens;
+}
+
+bool CVeskSocket::Open() {
+    Close();
+    const quint16 localPort = m_localPort;
     auto* socket = new QUdpSocket(this);
     // Exclusive: a port already bound by another program must fail here rather than share datagrams.
     if (!socket->bind(QHostAddress::AnyIPv4, localPort, QAbstractSocket::DontShareAddress)) {
@@ -45,6 +58,17 @@ void CVeskSocket::Close() {
 
 bool CVeskSocket::IsOpen() const {
     return m_socket != nullptr;
+}
+
+quint16 CVeskSocket::LocalPort() const {
+    return m_socket ? m_socket->localPort() : 0;
+}
+
+SendResult CVeskSocket::Send(const QByteArray& wireBytes) {
+    // The VeskNet frame is this channel's own wrapping; it encodes the message as given.
+    const bool sent = m_peerVeskNet ? SendVeskNet(wireBytes, m_peerPort, m_peerAddress)
+                                    : SendDatagram(wireBytes, m_peerPort, m_peerAddress);
+    return {sent ? SendStatus::Sent : SendStatus::NotWritten, {}};
 }
 
 bool CVeskSocket::SendPlain(const QByteArray& message, quint16 port, const QString& address) {
@@ -113,5 +137,6 @@ void CVeskSocket::ReadPendingDatagrams() {
         record.senderAddress = isIPv4 ? QHostAddress(ipv4).toString() : sender.toString();
         record.senderPort = senderPort;
         emit DatagramReceived(record);
+        emit BytesReceived(record.data);
     }
 }

@@ -1,9 +1,10 @@
 #pragma once
 
+#include "channels/Channel.h"
+
 #include <QByteArray>
 #include <QHostAddress>
 #include <QMetaType>
-#include <QObject>
 #include <QString>
 
 #include <optional>
@@ -23,8 +24,8 @@ Q_DECLARE_METATYPE(UdpReceiveRecord)
 
 /// The Ethernet channel: one UDP socket bound to a local port on every local IPv4 address. Messages go
 /// out as one datagram each, plain or inside a VeskNet frame; every datagram that arrives is delivered
-/// through DatagramReceived on the thread that owns the object.
-class CVeskSocket : public QObject {
+/// through DatagramReceived (and its bytes through BytesReceived) on the thread that owns the object.
+class CVeskSocket : public Channel {
     Q_OBJECT
 public:
     /// Largest datagram sent or received; longer ones are refused (send) or dropped (receive).
@@ -41,11 +42,29 @@ public:
     /// decode on, datagrams framed as VeskNet are checked and unwrapped before delivery. An open socket
     /// is closed first. False when the port cannot be bound.
     bool Open(quint16 localPort, bool decode);
+    /// Opens on the local port and decoding given to the last Open or SetLocalPort.
+    bool Open() override;
+    void SetLocalPort(quint16 localPort, bool decode) {
+        m_localPort = localPort;
+        m_decode = decode;
+    }
+    /// Where Send goes, and whether it wraps each message in a VeskNet frame.
+    void SetPeer(const QString& address, quint16 port, bool vesknet) {
+        m_peerAddress = address;
+        m_peerPort = port;
+        m_peerVeskNet = vesknet;
+    }
+    /// Whether the local port can be bound now (opened and closed again when not open).
+    bool IsAvailable() override;
     /// Why the last Open failed, in the system's words; empty after a success.
     QString OpenError() const { return m_openError; }
     /// Safe when not open.
-    void Close();
-    bool IsOpen() const;
+    void Close() override;
+    bool IsOpen() const override;
+    /// The local port bound (the system's choice when opened on port 0); 0 when closed.
+    quint16 LocalPort() const;
+    /// One datagram to the peer; NotWritten in the cases SendPlain and SendVeskNet refuse.
+    SendResult Send(const QByteArray& wireBytes) override;
 
     /// Sends the message (NUL markers as 0x00) as one datagram. False when not open, when the address
     /// is not dotted IPv4 text, when the bytes exceed kMaxDatagramSize, or on a socket error.
@@ -66,6 +85,10 @@ private:
     bool SendDatagram(const QByteArray& bytes, quint16 port, const QString& address);
 
     QUdpSocket* m_socket = nullptr;
+    quint16 m_localPort = 0;
     bool m_decode = true;
+    QString m_peerAddress;
+    quint16 m_peerPort = 0;
+    bool m_peerVeskNet = false;
     QString m_openError;
 };

@@ -30,8 +30,8 @@ std::optional<QByteArray> DecodeGroups(const QByteArray& transfer, int capacity)
 
 } // namespace
 
-CVeskUSB::CVeskUSB(std::unique_ptr<UsbBackend> backend, UsbDeviceFilter filter)
-    : m_backend(std::move(backend)), m_filter(filter) {}
+CVeskUSB::CVeskUSB(std::unique_ptr<UsbBackend> backend, UsbDeviceFilter filter, QObject* parent)
+    : Channel(parent), m_backend(std::move(backend)), m_filter(filter) {}
 
 CVeskUSB::~CVeskUSB() {
     Close();
@@ -67,13 +67,9 @@ bool CVeskUSB::Open() {
                 ++outCount;
             }
             break;
-        case UsbEndpointType::Interrupt:
-            m_interruptEndpoint = endpoint.address;
-            break;
+        case UsbEndpointType::Interrupt: m_interruptEndpoint = endpoint.address; break;
         case UsbEndpointType::Control:
-        case UsbEndpointType::Isochronous:
-            Close();
-            return false;
+        case UsbEndpointType::Isochronous: Close(); return false;
         }
     }
     if (!haveIn || outCount == 0) {
@@ -90,6 +86,32 @@ void CVeskUSB::Drain() {
     int quietReads = 0;
     for (int reads = 0; quietReads < kDrainQuietReads && reads < kDrainMaxReads; ++reads)
         quietReads = Read(discarded, kDrainCapacity, kDrainAttempts) ? 0 : quietReads + 1;
+}
+
+bool CVeskUSB::IsAvailable() {
+    if (m_open)
+        return true;
+    const bool opens = Open();
+    Close();
+    return opens;
+}
+
+SendResult CVeskUSB::Send(const QByteArray& wireBytes) {
+    if (!m_open && !Open()) {
+        Close();
+        return {SendStatus::NotOpen, {}};
+    }
+    if (!Write(wireBytes)) {
+        Close();
+        if (!Open() || !Write(wireBytes)) {
+            Close();
+            return {SendStatus::NotWritten, {}};
+        }
+    }
+    SendResult result{SendStatus::Sent, {}};
+    Read(result.reply, kReplyCapacity, kReplyReadAttempts);
+    Close();
+    return result;
 }
 
 bool CVeskUSB::Write(const QByteArray& wireBytes) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "channels/Channel.h"
 #include "channels/UsbBackend.h"
 #include "channels/UsbDeviceFilter.h"
 
@@ -11,9 +12,11 @@ class SettingsStore;
 
 /// The USB channel: the products' vendor-specific interface with one bulk OUT endpoint for
 /// message bytes and one bulk IN endpoint for replies. Replies come in 4-byte groups: a count of
-/// valid bytes (0..3), then three data slots. The main window opens, writes, reads and closes it
-/// around every exchange; every call is synchronous with 5 ms transfer time-outs.
-class CVeskUSB {
+/// valid bytes (0..3), then three data slots. Send opens, writes, reads the reply and closes it, so
+/// the device is held only during one exchange; every call is synchronous with 5 ms transfer
+/// time-outs.
+class CVeskUSB : public Channel {
+    Q_OBJECT
 public:
     static constexpr int kTransferTimeoutMs = 5;
     static constexpr int kReadTransferSize = 2048;
@@ -22,17 +25,25 @@ public:
     static constexpr int kDrainQuietReads = 12;
     /// A device that never stops sending would otherwise keep the drain, and the window, busy for good.
     static constexpr int kDrainMaxReads = 100;
+    /// A send's reply: at most this many bytes, in at most this many IN transfers.
+    static constexpr int kReplyCapacity = 1024;
+    static constexpr int kReplyReadAttempts = 20;
 
-    explicit CVeskUSB(std::unique_ptr<UsbBackend> backend, UsbDeviceFilter filter = {});
-    ~CVeskUSB();
-    CVeskUSB(const CVeskUSB&) = delete;
-    CVeskUSB& operator=(const CVeskUSB&) = delete;
+    explicit CVeskUSB(std::unique_ptr<UsbBackend> backend, UsbDeviceFilter filter = {},
+                      QObject* parent = nullptr);
+    ~CVeskUSB() override;
 
-    bool IsOpen() const;
+    bool IsOpen() const override;
+    /// Whether the device opens now; it is closed again unless it was open.
+    bool IsAvailable() override;
     /// Closes first when open. Opens the device, claims its interface, takes the first bulk IN and
     /// the first two bulk OUT endpoints; a control or isochronous endpoint refuses the open. Then
     /// discards whatever the device had queued.
-    bool Open();
+    bool Open() override;
+    /// One exchange: opens, writes (once more after reopening when the first write fails), reads the
+    /// reply into the result and closes. NotOpen when the device does not open, NotWritten when the
+    /// second write fails too.
+    SendResult Send(const QByteArray& wireBytes) override;
     /// Writes the bytes (NUL markers already turned into 0x00) to the first bulk OUT endpoint,
     /// opening first when closed. A write whose length is a multiple of the endpoint's packet size
     /// is followed by a zero-length packet so the device sees where it ends. Closes on failure.
@@ -41,7 +52,7 @@ public:
     /// transfer with more than capacity data bytes fails its attempt. False, out empty, when none did.
     bool Read(QByteArray& out, int capacity, int attempts);
     /// Releases and closes the device. Safe when closed.
-    void Close();
+    void Close() override;
 
 private:
     void Drain();

@@ -13,9 +13,6 @@
 
 namespace {
 
-constexpr int kSerialReadChunk = 512;
-constexpr int kUsbReplyCapacity = 1024;
-constexpr int kUsbReadAttempts = 20;
 constexpr int kMaxProbedPorts = 8;
 const QByteArray kLineEnd = "\r\n";
 
@@ -45,8 +42,9 @@ TerminalSession::TerminalSession(Prompter& prompter, Channels channels, std::uni
     : QObject(parent), m_prompter(prompter), m_channels(std::move(channels)),
       m_clock(clock ? std::move(clock) : std::make_unique<PcClockInfo>()), m_products(BuildCatalogue()) {
     m_selected = m_products.front().get();
-    connect(m_channels.serial.get(), &SerialChannel::DataReady, this, &TerminalSession::OnSerialData);
-    connect(m_channels.serial.get(), &SerialChannel::PortLost, this, &TerminalSession::OnSerialLost);
+    connect(m_channels.serial.get(), &Channel::BytesReceived, this, &TerminalSession::OnSerialData);
+    connect(m_channels.serial.get(), &Channel::Lost, this, &TerminalSession::OnSerialLost);
+    connect(m_channels.serial.get(), &Channel::SendFailed, this, &TerminalSession::OnSerialSendFailed);
     connect(m_channels.udp.get(), &CVeskSocket::DatagramReceived, this, &TerminalSession::OnDatagram);
     connect(&m_repeatTimer, &QTimer::timeout, this, &TerminalSession::OnRepeatTick);
 }
@@ -76,10 +74,9 @@ void TerminalSession::Probe(const QString& storedPortName) {
             }
         }
     }
-    const std::optional<quint16> localPort = UdpPort(m_settings.localUdpPort);
-    if (localPort && m_channels.udp->Open(*localPort, true)) {
-        m_ethernetAvailable = true;
-        m_channels.udp->Close();
+    if (const std::optional<quint16> localPort = UdpPort(m_settings.localUdpPort)) {
+        m_channels.udp->SetLocalPort(*localPort, true);
+        m_ethernetAvailable = m_channels.udp->IsAvailable();
     }
     if (m_settings.productIpAddress.isEmpty())
         m_settings.productIpAddress = QStringLiteral("192.168.0.254");
@@ -283,11 +280,11 @@ void TerminalSession::SendCommand(const QByteArray& message, bool appendCr, Secr
     if (appendCr)
         out.append('\r');
 
-    switch (m_settings.connection) {
-    case Ethernet: SendEthernet(out, shown); break;
-    case Usb: SendUsb(out, shown); break;
-    default: SendSerial(out, shown); break;
-    }
+    const int kind = m_settings.connection;
+    Channel* channel = ChannelForSend(kind);
+    const SendResult result =
+        channel ? channel->Send(Message::ToWireBytes(out)) : SendResult{SendStatus::NotOpen, {}};
+    LogSend(kind, result, out, shown);
 }
 
 void TerminalSession::SendCustomString() {
@@ -295,82 +292,123 @@ void TerminalSession::SendCustomString() {
         SendCommand(*message, false);
 }
 
-void TerminalSession::SendSerial(const QByteArray& message, SecretRange shown) {
-    if (!m_channels.serial->IsOpen()) {
-        SwitchConnection(Serial);
-        if (!m_channels.serial->IsOpen() || m_settings.connection != Serial) {
-            ReportFailure(Failure::NotSent, "Message not sent! Unable to open selected port!\r\n");
-            return;
-        }
+Channel* TerminalSession::ChannelForSend(int kind) {
+    switch (kind) {
+    case Ethernet: {
+        const ProtocolInfo* current = m_selected->CurrentProtocol();
+        const bool vesknet = current && current->protocol == ProtocolPioneerVeskNet;
+        // Port 0 stands for a stored port out of range: the socket refuses it.
+        m_channels.udp->SetPeer(m_settings.productIpAddress, UdpPort(m_settings.productUdpPort).value_or(0),
+                                vesknet);
+        return m_channels.udp.get();
     }
-    if (!m_newEntryPending)
+    case Usb: return m_channels.usb.get();
+    default:
+        if (!m_channels.serial->IsOpen()) {
+            SwitchConnection(Serial);
+            if (!m_channels.serial->IsOpen() || m_settings.connection != Serial)
+                return nullptr;
+        }
+        return m_channels.serial.get();
+    }
+}
+
+TerminalSession::SendTexts TerminalSession::TextsFor(int kind) const {
+    switch (kind) {
+    case Ethernet:
+        return {.where = m_settings.productIpAddress.toUtf8(),
+                .notWritten = QStringLiteral("Message not sent! Unable to send to %1:%2!\r\n")
+                                  .arg(m_settings.productIpAddress)
+                                  .arg(m_settings.productUdpPort)
+                                  .toUtf8()};
+    case Usb:
+        // The device is opened for each exchange, so a send has no received line to close or open.
+        return {.where = "USB",
+                .timeStamped = false,
+                .endsEntry = false,
+                .notOpen = "Error Init USB. Re-install drivers or re-connect device.\r\n",
+                .notWritten = "Error Writting using USB. Re-install drivers or re-connect device.\r\n"};
+    default:
+        return {.where = m_settings.comPort.toUtf8(),
+                .closesReceivedLine = true,
+                .notOpen = "Message not sent! Unable to open selected port!\r\n",
+                .notWritten = "Message not sent! Unable to write to selected port!\r\n"};
+    }
+}
+
+void TerminalSession::LogSend(int kind, const SendResult& result, const QByteArray& message,
+                              SecretRange shown) {
+    const SendTexts texts = TextsFor(kind);
+    if (result.status == SendStatus::NotOpen) {
+        ReportFailure(Failure::NotSent, texts.notOpen);
+        return;
+    }
+    // A serial entry never starts inside a received line.
+    if (texts.closesReceivedLine && !m_newEntryPending)
         AppendLog(kLineEnd, false);
-    if (!m_channels.serial->Write(Message::ToWireBytes(message))) {
-        // Logging a message that never left as "Sent" would mislead; the next send reopens.
-        m_channels.serial->Close();
-        ReportFailure(Failure::NotSent, "Message not sent! Unable to write to selected port!\r\n");
+    if (texts.endsEntry)
         m_newEntryPending = true;
+    if (result.status == SendStatus::NotWritten) {
+        // Logging a message that never left as "Sent" would mislead; the next send reopens.
+        ReportFailure(Failure::NotSent, texts.notWritten);
         return;
     }
-    m_newEntryPending = true;
-    LogSentEntry(m_settings.comPort, message, shown);
-}
-
-void TerminalSession::SendEthernet(const QByteArray& message, SecretRange shown) {
-    const ProtocolInfo* current = m_selected->CurrentProtocol();
-    const std::optional<quint16> port = UdpPort(m_settings.productUdpPort);
-    const QString& address = m_settings.productIpAddress;
-    const bool vesknet = current && current->protocol == ProtocolPioneerVeskNet;
-    const bool sent = port && (vesknet ? m_channels.udp->SendVeskNet(message, *port, address)
-                                       : m_channels.udp->SendPlain(message, *port, address));
-    m_newEntryPending = true;
-    if (!sent) {
-        ReportFailure(Failure::NotSent, QStringLiteral("Message not sent! Unable to send to %1:%2!\r\n")
-                                            .arg(address)
-                                            .arg(m_settings.productUdpPort)
-                                            .toUtf8());
-        return;
-    }
-    LogSentEntry(address, message, shown);
-}
-
-void TerminalSession::SendUsb(const QByteArray& message, SecretRange shown) {
-    CVeskUSB& usb = *m_channels.usb;
-    if (!usb.IsOpen() && !usb.Open()) {
-        ReportFailure(Failure::NotSent, "Error Init USB. Re-install drivers or re-connect device.\r\n");
-        usb.Close();
-        return;
-    }
-    const QByteArray wire = Message::ToWireBytes(message);
-    if (!usb.Write(wire)) {
-        usb.Close();
-        if (!usb.Open() || !usb.Write(wire)) {
-            ReportFailure(Failure::NotSent,
-                          "Error Writting using USB. Re-install drivers or re-connect device.\r\n");
-            usb.Close();
-            return;
-        }
-    }
+    if (texts.timeStamped)
+        AppendTimeStamp();
     if (m_settings.showDetails)
-        AppendLog("Sent (USB):  ", false);
+        AppendLog("Sent (" + texts.where + "):  ", false);
     AppendLog(Masked(message, shown), true);
     AppendLog(kLineEnd, false);
+    if (!result.reply.isEmpty())
+        LogReceived(kind, result.reply, texts.where);
+}
 
-    QByteArray reply;
-    if (usb.Read(reply, kUsbReplyCapacity, kUsbReadAttempts) && !reply.isEmpty()) {
-        AppendLog("Received (USB):  ", false);
-        AppendReceived(reply);
+void TerminalSession::LogReceived(int kind, const QByteArray& bytes, const QByteArray& from, bool vesknet) {
+    switch (kind) {
+    case Usb:
+        // A reply read within the send: an entry of its own, headed whatever the details setting says.
+        AppendLog("Received (" + from + "):  ", false);
+        AppendReceived(bytes);
         AppendLog(kLineEnd, false);
+        return;
+    case Ethernet:
+        // Each datagram is a line. The header comes while newEntryPending holds, which only a serial
+        // line clears, so after any send every datagram gets its own.
+        if (m_newEntryPending) {
+            AppendTimeStamp();
+            if (m_settings.showDetails)
+                AppendLog("Received (" + from + ")" + (vesknet ? " *VeskNet*" : "") + ": ", false);
+        }
+        AppendReceived(bytes);
+        AppendLog(kLineEnd, false);
+        return;
+    default:
+        // One entry per burst: the header before the first byte of a new entry, and the line closed
+        // after a burst that held a line end. Rendering the burst at once keeps big inflows cheap.
+        if (m_newEntryPending) {
+            m_newEntryPending = false;
+            AppendTimeStamp();
+            if (m_settings.showDetails)
+                AppendLog("Received (" + from + "): ", false);
+        }
+        AppendReceived(bytes);
+        if (bytes.contains('\r') || bytes.contains('\n')) {
+            AppendLog(kLineEnd, false);
+            m_newEntryPending = true;
+        }
+        return;
     }
-    usb.Close();
 }
 
-void TerminalSession::LogSentEntry(const QString& where, const QByteArray& message, SecretRange shown) {
-    AppendTimeStamp();
-    if (m_settings.showDetails)
-        AppendLog("Sent (" + where.toUtf8() + "):  ", false);
-    AppendLog(Masked(message, shown), true);
-    AppendLog(kLineEnd, false);
+void TerminalSession::OnSerialSendFailed() {
+    // Sends are logged when the port takes them into its queue; a queue the port then never takes
+    // is reported here, after those entries.
+    LogSend(Serial, SendResult{SendStatus::NotWritten, {}}, {}, {});
+}
+
+void TerminalSession::FinishSending() {
+    if (m_channels.serial->IsOpen())
+        m_channels.serial->Flush();
 }
 
 void TerminalSession::AppendTimeStamp() {
@@ -394,29 +432,9 @@ void TerminalSession::OnRepeatTick() {
 // ---------------------------------------------------------------------------------------------
 // Receiving
 
-void TerminalSession::OnSerialData() {
-    // One entry per burst: the header before the first byte of a new entry, and the line closed
-    // after a burst that held a line end. Rendering the burst at once is what keeps big inflows cheap.
-    QByteArray burst;
-    for (;;) {
-        const QByteArray chunk = m_channels.serial->Read(kSerialReadChunk);
-        burst += chunk;
-        if (chunk.size() < kSerialReadChunk)
-            break;
-    }
-    if (burst.isEmpty())
-        return;
-    if (m_newEntryPending) {
-        m_newEntryPending = false;
-        AppendTimeStamp();
-        if (m_settings.showDetails)
-            AppendLog("Received (" + m_settings.comPort.toUtf8() + "): ", false);
-    }
-    AppendReceived(burst);
-    if (burst.contains('\r') || burst.contains('\n')) {
-        AppendLog(kLineEnd, false);
-        m_newEntryPending = true;
-    }
+void TerminalSession::OnSerialData(const QByteArray& burst) {
+    if (!burst.isEmpty())
+        LogReceived(Serial, burst, m_settings.comPort.toUtf8());
 }
 
 void TerminalSession::OnSerialLost(const QString& reason) {
@@ -431,17 +449,7 @@ void TerminalSession::OnSerialLost(const QString& reason) {
 }
 
 void TerminalSession::OnDatagram(const UdpReceiveRecord& record) {
-    if (m_newEntryPending) {
-        AppendTimeStamp();
-        if (m_settings.showDetails) {
-            QByteArray header = "Received (" + record.senderAddress.toUtf8() + ")";
-            if (record.vesknet)
-                header += " *VeskNet*";
-            AppendLog(header + ": ", false);
-        }
-    }
-    AppendReceived(record.data);
-    AppendLog(kLineEnd, false);
+    LogReceived(Ethernet, record.data, record.senderAddress.toUtf8(), record.vesknet);
 }
 
 // ---------------------------------------------------------------------------------------------

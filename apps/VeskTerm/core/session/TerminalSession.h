@@ -1,6 +1,7 @@
 #pragma once
 
 #include "catalogue/ProductInfo.h"
+#include "channels/Channel.h"
 #include "channels/PcClockInfo.h"
 #include "session/LogPane.h"
 #include "session/LogSink.h"
@@ -92,6 +93,9 @@ public:
     void SendCommand(const QByteArray& message, bool appendCr, SecretRange secret = {});
     /// Encodes the custom string and sends it without a carriage return.
     void SendCustomString();
+    /// For the end of a run: waits until the serial port has written what sends queued, or reports
+    /// that it could not within the write time-out. Blocks; the window is no longer answering then.
+    void FinishSending();
     QByteArray LastMessage() const { return m_lastMessage; }
     /// Starts or stops the repeat timer from the settings.
     void ApplyRepeat();
@@ -125,13 +129,27 @@ signals:
     void Failed(TerminalSession::Failure kind, const QString& line, bool told);
 
 private:
-    void SendSerial(const QByteArray& message, SecretRange shown);
-    void SendEthernet(const QByteArray& message, SecretRange shown);
-    void SendUsb(const QByteArray& message, SecretRange shown);
-    void LogSentEntry(const QString& where, const QByteArray& message, SecretRange shown);
+    /// How the log tells one kind's sends: where, which entries get what, the failure lines.
+    struct SendTexts {
+        QByteArray where{};              ///< inside "Sent (...)" and "Received (...)"
+        bool timeStamped = true;         ///< sent entries get the time stamp
+        bool closesReceivedLine = false; ///< a received line still open is ended before the send
+        bool endsEntry = true;           ///< the next received bytes open a new entry
+        QByteArray notOpen{};
+        QByteArray notWritten{};
+    };
+    /// The channel for a send of that kind, told where to go; nullptr when it cannot be opened.
+    Channel* ChannelForSend(int kind);
+    SendTexts TextsFor(int kind) const;
+    /// The one place that writes the log entries of sends, their replies and their failures.
+    void LogSend(int kind, const SendResult& result, const QByteArray& message, SecretRange shown);
+    /// The one place that writes received bytes: from names the sender in the header (the port, the
+    /// sender's address); vesknet marks a datagram that came in a VeskNet frame.
+    void LogReceived(int kind, const QByteArray& bytes, const QByteArray& from, bool vesknet = false);
+    void OnSerialSendFailed();
     void AppendTimeStamp();
     void AppendReceived(const QByteArray& bytes);
-    void OnSerialData();
+    void OnSerialData(const QByteArray& burst);
     void OnSerialLost(const QString& reason);
     void OnDatagram(const UdpReceiveRecord& record);
     void OnRepeatTick();

@@ -215,6 +215,44 @@ TEST_F(VeskUsbTest, WriteFailureCloses) {
     EXPECT_EQ(device->openCalls, 2);
 }
 
+struct SendCase {
+    const char* name;
+    bool present;
+    QList<bool> writeFails;
+    bool answers;
+    SendStatus status;
+    QByteArray reply;
+    int openCalls;
+};
+
+class VeskUsbSendTest : public VeskUsbTest, public ::testing::WithParamInterface<SendCase> {};
+
+// Send through the channel interface is one whole exchange: the device is closed again afterwards
+// whatever the outcome.
+TEST_P(VeskUsbSendTest, SendIsOneExchangeThatLeavesTheDeviceClosed) {
+    const SendCase& c = GetParam();
+    device->present = c.present;
+    device->writeFails = c.writeFails;
+    if (c.answers)
+        device->answer = [](const QByteArray&) { return EncodeGroups("OK\r"); };
+    Channel& channel = usb;
+    const SendResult result = channel.Send("?V\r");
+    EXPECT_EQ(result.status, c.status);
+    EXPECT_EQ(result.reply, c.reply);
+    EXPECT_EQ(device->openCalls, c.openCalls);
+    EXPECT_FALSE(usb.IsOpen());
+    EXPECT_FALSE(device->open);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Outcomes, VeskUsbSendTest,
+    ::testing::Values(SendCase{"NoDevice", false, {}, true, SendStatus::NotOpen, {}, 1},
+                      SendCase{"Answered", true, {}, true, SendStatus::Sent, "OK\r", 1},
+                      SendCase{"Silent", true, {}, false, SendStatus::Sent, {}, 1},
+                      SendCase{"SecondWriteGoesThrough", true, {true}, true, SendStatus::Sent, "OK\r", 2},
+                      SendCase{"BothWritesFail", true, {true, true}, true, SendStatus::NotWritten, {}, 2}),
+    [](const ::testing::TestParamInfo<SendCase>& info) { return info.param.name; });
+
 struct PacketCase {
     int length;
     int packetSize;

@@ -1,0 +1,197 @@
+#include "channels/Channel.h"
+#include "channels/SerialChannel.h"
+#include "channels/VeskSocket.h"
+#include "support/PtyPair.h"
+
+#include <QElapsedTimer>
+#include <QNetworkDatagram>
+#include <QSignalSpy>
+#include <QTest>
+#include <QUdpSocket>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+constexpr int kWaitMs = 2000;
+
+/// A real channel with the far end the test plays: a pty for serial, a loopback socket for UDP.
+struct Link {
+    std::unique_ptr<Channel> channel;
+    std::function<QByteArray(int expected)> peerRead;
+    std::function<void(const QByteArray&)> peerWrite;
+    SendStatus closedSend; ///< what a send on the closed channel comes to
+    std::shared_ptr<void> keep;
+};
+
+Link SerialLink() {
+    auto pty = std::make_shared<PtyPair>();
+    auto serial = std::make_unique<SerialChannel>();
+    serial->SetPortName(pty->SlavePath());
+    Link link;
+    link.channel = std::move(serial);
+    link.peerRead = [pty](int expected) { return pty->Read(expected); };
+    link.peerWrite = [pty](const QByteArray& bytes) { pty->Write(bytes); };
+    link.closedSend = SendStatus::NotOpen;
+    link.keep = pty;
+    return link;
+}
+
+Link UdpLink() {
+    auto peer = std::make_shared<QUdpSocket>();
+    peer->bind(QHostAddress::LocalHost, 0);
+    auto udp = std::make_unique<CVeskSocket>();
+    // Port 0 binds a free port; the peer learns it once the socket is open.
+    udp->SetLocalPort(0, true);
+    udp->SetPeer(QStringLiteral("127.0.0.1"), peer->localPort(), false);
+    CVeskSocket* raw = udp.get();
+    Link link;
+    link.channel = std::move(udp);
+    link.peerRead = [peer](int) {
+        if (!QTest::qWaitFor([&] { return peer->hasPendingDatagrams(); }, kWaitMs))
+            return QByteArray();
+        return peer->receiveDatagram().data();
+    };
+    link.peerWrite = [peer, raw](const QByteArray& bytes) {
+        peer->writeDatagram(bytes, QHostAddress::LocalHost, raw->LocalPort());
+    };
+    link.closedSend = SendStatus::NotWritten;
+    link.keep = peer;
+    return link;
+}
+
+struct LinkCase {
+    const char* name;
+    Link (*make)();
+};
+
+class ChannelContractTest : public ::testing::TestWithParam<LinkCase> {};
+
+TEST_P(ChannelContractTest, OpensSendsReceivesAndCloses) {
+    Link link = GetParam().make();
+    Channel& channel = *link.channel;
+    EXPECT_FALSE(channel.IsOpen());
+    EXPECT_TRUE(channel.IsAvailable());
+    EXPECT_FALSE(channel.IsOpen()) << "the availability check leaves a closed channel closed";
+
+    ASSERT_TRUE(channel.Open());
+    EXPECT_TRUE(channel.IsOpen());
+    EXPECT_TRUE(channel.IsAvailable());
+
+    const QByteArray message("?V\0\r", 4);
+    const SendResult sent = channel.Send(message);
+    EXPECT_EQ(sent.status, SendStatus::Sent);
+    EXPECT_TRUE(sent.reply.isEmpty());
+    EXPECT_EQ(link.peerRead(int(message.size())), message) << "the bytes go out exactly as given";
+
+    QSignalSpy received(&channel, &Channel::BytesReceived);
+    link.peerWrite(QByteArray("OK\0\r", 4));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !received.isEmpty(); }, kWaitMs));
+    QByteArray got;
+    for (const QList<QVariant>& arguments : received)
+        got += arguments.at(0).toByteArray();
+    EXPECT_EQ(got, QByteArray("OK\0\r", 4));
+
+    channel.Close();
+    EXPECT_FALSE(channel.IsOpen());
+    channel.Close(); // safe when closed
+    EXPECT_EQ(channel.Send("?V\r").status, link.closedSend);
+}
+
+INSTANTIATE_TEST_SUITE_P(RealChannels, ChannelContractTest,
+                         ::testing::Values(LinkCase{"Serial", &SerialLink}, LinkCase{"Udp", &UdpLink}),
+                         [](const ::testing::TestParamInfo<LinkCase>& info) { return info.param.name; });
+
+TEST(SerialChannelTest, MissingPortIsNeitherAvailableNorOpened) {
+    SerialChannel serial;
+    serial.SetPortName(QStringLiteral("/nonexistent/ttyVesk"));
+    EXPECT_FALSE(serial.IsAvailable());
+    EXPECT_FALSE(serial.Open());
+    EXPECT_EQ(serial.Send("?V\r").status, SendStatus::NotOpen);
+}
+
+/// A pty whose far end does not read (yet), with the channel open on it and a short write time-out.
+class SerialQueueTest : public ::testing::Test {
+protected:
+    static constexpr int kTimeoutMs = 400;
+    static constexpr int kSends = 20;
+    static constexpr int kSendSize = 4096;
+
+    void SetUp() override {
+        ASSERT_TRUE(pty.IsValid());
+        ASSERT_TRUE(serial.Open(pty.SlavePath()));
+        serial.SetWriteTimeout(kTimeoutMs);
+    }
+    /// kSends messages, each its own byte value, so order and completeness show on the far end.
+    QByteArray SendAll() {
+        QByteArray all;
+        for (int i = 0; i < kSends; ++i) {
+            const QByteArray message(kSendSize, char('a' + i));
+            EXPECT_EQ(serial.Send(message).status, SendStatus::Sent);
+            all += message;
+        }
+        return all;
+    }
+
+    PtyPair pty;
+    SerialChannel serial;
+};
+
+TEST_F(SerialQueueTest, SendsQueueWithoutWaitingAndAStalledQueueFailsAfterTheTimeOut) {
+    QSignalSpy failed(&serial, &Channel::SendFailed);
+    QElapsedTimer clock;
+    clock.start();
+    SendAll();
+    // 80 KiB is more than the pty takes while nobody reads: the blocking write held each send here.
+    EXPECT_LT(clock.elapsed(), kTimeoutMs) << "a send waited on the port";
+    EXPECT_GT(serial.PendingBytes(), 0);
+    EXPECT_TRUE(failed.isEmpty());
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !failed.isEmpty(); }, kTimeoutMs * 10));
+    // Qt's coarse timers may fire up to 5 % early.
+    EXPECT_GE(clock.elapsed(), kTimeoutMs * 9 / 10) << "the queue was given up before the time-out";
+    EXPECT_EQ(failed.size(), 1);
+    EXPECT_FALSE(serial.IsOpen()) << "the next send reopens the port";
+    EXPECT_EQ(serial.PendingBytes(), 0);
+}
+
+TEST_F(SerialQueueTest, AReaderThatKeepsTakingGetsEveryByteInOrderAndNothingFails) {
+    QSignalSpy failed(&serial, &Channel::SendFailed);
+    const QByteArray all = SendAll();
+    // Read slowly, 4 KiB at a time with a pause of a quarter of the time-out, so the whole takes
+    // several time-outs: the port's progress keeps the queue alive.
+    QByteArray got;
+    QElapsedTimer clock;
+    clock.start();
+    while (got.size() < all.size() && clock.elapsed() < 40 * kTimeoutMs) {
+        got += pty.Read(kSendSize, 50);
+        QTest::qWait(kTimeoutMs / 4);
+    }
+    EXPECT_GT(clock.elapsed(), 2 * kTimeoutMs);
+    EXPECT_EQ(got.size(), all.size());
+    EXPECT_TRUE(got == all) << "the queue reached the far end out of order or changed";
+    EXPECT_TRUE(failed.isEmpty());
+    EXPECT_TRUE(serial.IsOpen());
+    EXPECT_EQ(serial.PendingBytes(), 0);
+}
+
+TEST_F(SerialQueueTest, FlushAtTheEndReportsAQueueThatCannotBeWritten) {
+    QSignalSpy failed(&serial, &Channel::SendFailed);
+    SendAll();
+    EXPECT_FALSE(serial.Flush());
+    EXPECT_EQ(failed.size(), 1);
+    EXPECT_FALSE(serial.IsOpen());
+}
+
+TEST_F(SerialQueueTest, FlushWritesWhatThePortCanTake) {
+    QSignalSpy failed(&serial, &Channel::SendFailed);
+    ASSERT_EQ(serial.Send("?V\r").status, SendStatus::Sent);
+    EXPECT_TRUE(serial.Flush());
+    EXPECT_EQ(serial.PendingBytes(), 0);
+    EXPECT_EQ(pty.Read(3), "?V\r");
+    EXPECT_TRUE(failed.isEmpty());
+}
+
+} // namespace
