@@ -1,6 +1,5 @@
 #include "channels/VeskSocket.h"
 
-#include "wire/Message.h"
 #include "wire/VeskNetFrame.h"
 
 #include <QRegularExpression>
@@ -48,7 +47,7 @@ bool CVeskSocket::IsOpen() const {
 }
 
 bool CVeskSocket::SendPlain(const QByteArray& message, quint16 port, const QString& address) {
-    return SendDatagram(Message::ToWireBytes(message), port, address);
+    return SendDatagram(message, port, address);
 }
 
 bool CVeskSocket::SendVeskNet(const QByteArray& message, quint16 port, const QString& address) {

@@ -26,18 +26,6 @@ std::optional<quint16> UdpPort(int port) {
     return quint16(port);
 }
 
-// The bytes of the secret range shown as '*'; the range is clipped to the message.
-QByteArray Masked(QByteArray message, SecretRange range) {
-    if (range.IsEmpty())
-        return message;
-    const qsizetype begin = std::clamp<qsizetype>(range.offset, 0, message.size());
-    const qsizetype end =
-        std::clamp<qsizetype>(qsizetype(range.offset) + range.length, begin, message.size());
-    for (qsizetype i = begin; i < end; ++i)
-        message[i] = '*';
-    return message;
-}
-
 } // namespace
 
 TerminalSession::TerminalSession(Prompter& prompter, Channels channels, std::unique_ptr<PcClockInfo> clock,
@@ -273,20 +261,18 @@ void TerminalSession::SendCommand(const QByteArray& message, bool appendCr, Secr
     m_lastMessage = message;
     m_lastSecret = secret;
 
-    QByteArray out = message;
-    SecretRange shown = secret;
-    if (m_settings.sendUnitAddress) {
-        const QByteArray prefix = QByteArray::number(m_settings.unitAddress) + '@';
-        out.prepend(prefix);
-        shown.offset += int(prefix.size());
-    }
-    if (appendCr)
-        out.append('\r');
+    PageCommand command(message);
+    command.appendCr = appendCr;
+    command.secret = secret;
+    Wire::Addressing addressing;
+    if (m_settings.sendUnitAddress)
+        addressing.unitAddress = m_settings.unitAddress;
+    const Wire::Framed framed = Wire::Frame(command, addressing);
 
     switch (m_settings.connection) {
-    case Ethernet: SendEthernet(out, shown); break;
-    case Usb: SendUsb(out, shown); break;
-    default: SendSerial(out, shown); break;
+    case Ethernet: SendEthernet(framed); break;
+    case Usb: SendUsb(framed); break;
+    default: SendSerial(framed); break;
     }
 }
 
@@ -295,7 +281,7 @@ void TerminalSession::SendCustomString() {
         SendCommand(*message, false);
 }
 
-void TerminalSession::SendSerial(const QByteArray& message, SecretRange shown) {
+void TerminalSession::SendSerial(const Wire::Framed& framed) {
     if (!m_channels.serial->IsOpen()) {
         SwitchConnection(Serial);
         if (!m_channels.serial->IsOpen() || m_settings.connection != Serial) {
@@ -305,7 +291,7 @@ void TerminalSession::SendSerial(const QByteArray& message, SecretRange shown) {
     }
     if (!m_newEntryPending)
         AppendLog(kLineEnd, false);
-    if (!m_channels.serial->Write(Message::ToWireBytes(message))) {
+    if (!m_channels.serial->Write(framed.wire)) {
         // Logging a message that never left as "Sent" would mislead; the next send reopens.
         m_channels.serial->Close();
         ReportFailure(Failure::NotSent, "Message not sent! Unable to write to selected port!\r\n");
@@ -313,16 +299,16 @@ void TerminalSession::SendSerial(const QByteArray& message, SecretRange shown) {
         return;
     }
     m_newEntryPending = true;
-    LogSentEntry(m_settings.comPort, message, shown);
+    LogSentEntry(m_settings.comPort, framed.shown);
 }
 
-void TerminalSession::SendEthernet(const QByteArray& message, SecretRange shown) {
+void TerminalSession::SendEthernet(const Wire::Framed& framed) {
     const ProtocolInfo* current = m_selected->CurrentProtocol();
     const std::optional<quint16> port = UdpPort(m_settings.productUdpPort);
     const QString& address = m_settings.productIpAddress;
     const bool vesknet = current && current->protocol == ProtocolPioneerVeskNet;
-    const bool sent = port && (vesknet ? m_channels.udp->SendVeskNet(message, *port, address)
-                                       : m_channels.udp->SendPlain(message, *port, address));
+    const bool sent = port && (vesknet ? m_channels.udp->SendVeskNet(framed.wire, *port, address)
+                                       : m_channels.udp->SendPlain(framed.wire, *port, address));
     m_newEntryPending = true;
     if (!sent) {
         ReportFailure(Failure::NotSent, QStringLiteral("Message not sent! Unable to send to %1:%2!\r\n")
@@ -331,20 +317,19 @@ void TerminalSession::SendEthernet(const QByteArray& message, SecretRange shown)
                                             .toUtf8());
         return;
     }
-    LogSentEntry(address, message, shown);
+    LogSentEntry(address, framed.shown);
 }
 
-void TerminalSession::SendUsb(const QByteArray& message, SecretRange shown) {
+void TerminalSession::SendUsb(const Wire::Framed& framed) {
     CVeskUSB& usb = *m_channels.usb;
     if (!usb.IsOpen() && !usb.Open()) {
         ReportFailure(Failure::NotSent, "Error Init USB. Re-install drivers or re-connect device.\r\n");
         usb.Close();
         return;
     }
-    const QByteArray wire = Message::ToWireBytes(message);
-    if (!usb.Write(wire)) {
+    if (!usb.Write(framed.wire)) {
         usb.Close();
-        if (!usb.Open() || !usb.Write(wire)) {
+        if (!usb.Open() || !usb.Write(framed.wire)) {
             ReportFailure(Failure::NotSent,
                           "Error Writting using USB. Re-install drivers or re-connect device.\r\n");
             usb.Close();
@@ -353,7 +338,7 @@ void TerminalSession::SendUsb(const QByteArray& message, SecretRange shown) {
     }
     if (m_settings.showDetails)
         AppendLog("Sent (USB):  ", false);
-    AppendLog(Masked(message, shown), true);
+    AppendLog(framed.shown, true);
     AppendLog(kLineEnd, false);
 
     QByteArray reply;
@@ -365,11 +350,11 @@ void TerminalSession::SendUsb(const QByteArray& message, SecretRange shown) {
     usb.Close();
 }
 
-void TerminalSession::LogSentEntry(const QString& where, const QByteArray& message, SecretRange shown) {
+void TerminalSession::LogSentEntry(const QString& where, const QByteArray& shown) {
     AppendTimeStamp();
     if (m_settings.showDetails)
         AppendLog("Sent (" + where.toUtf8() + "):  ", false);
-    AppendLog(Masked(message, shown), true);
+    AppendLog(shown, true);
     AppendLog(kLineEnd, false);
 }
 

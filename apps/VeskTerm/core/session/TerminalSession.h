@@ -5,6 +5,7 @@
 #include "session/LogPane.h"
 #include "session/LogSink.h"
 #include "settings/TerminalSettings.h"
+#include "wire/Frame.h"
 #include "wire/Message.h"
 
 #include <QObject>
@@ -125,10 +126,10 @@ signals:
     void Failed(TerminalSession::Failure kind, const QString& line, bool told);
 
 private:
-    void SendSerial(const QByteArray& message, SecretRange shown);
-    void SendEthernet(const QByteArray& message, SecretRange shown);
-    void SendUsb(const QByteArray& message, SecretRange shown);
-    void LogSentEntry(const QString& where, const QByteArray& message, SecretRange shown);
+    void SendSerial(const Wire::Framed& framed);
+    void SendEthernet(const Wire::Framed& framed);
+    void SendUsb(const Wire::Framed& framed);
+    void LogSentEntry(const QString& where, const QByteArray& shown);
     void AppendTimeStamp();
     void AppendReceived(const QByteArray& bytes);
     void OnSerialData();
