@@ -3,7 +3,7 @@
 #include "SimVocabulary.h"
 #include "catalogue/PageTable.h"
 #include "catalogue/ProductInfo.h"
-#include "session/ArgumentHelpers.h"
+#include "wire/ArgumentHelpers.h"
 
 using SimVocabulary::Action;
 

@@ -1,7 +1,6 @@
 #include "SimServer.h"
 
 #include "SimProduct.h"
-#include "wire/Message.h"
 #include "wire/VeskNetFrame.h"
 
 #include <QDateTime>
@@ -201,7 +200,7 @@ QByteArray SimServer::AnswerDatagram(const QByteArray& datagram, const QString& 
         // A frame shorter than the shortest the terminal takes ("R" and CR) is padded with the zero
         // byte that ends a frame's text.
         const QByteArray frame = VeskNet::Encode(reply);
-        return frame.size() >= VeskNet::kMinFrameSize ? frame : VeskNet::Encode(reply + Message::kNulMarker);
+        return frame.size() >= VeskNet::kMinFrameSize ? frame : VeskNet::Encode(reply + '\0');
     }
     QByteArray buffer = datagram;
     if (!buffer.endsWith('\r') && !(buffer.startsWith(kPacketStart)))

@@ -1,11 +1,11 @@
 #include "SimVocabulary.h"
 
-#include "pagelogic/audio/AudioCommands.h"
-#include "pagelogic/show/OverseerCommands.h"
-#include "pagelogic/video/SpindleCommands.h"
+#include "wire/audio/AudioCommands.h"
 #include "wire/lighting/RecorderCommands.h"
+#include "wire/show/OverseerCommands.h"
 #include "wire/video/ChannelCommand.h"
 #include "wire/video/SingleChannelCommand.h"
+#include "wire/video/SpindleCommands.h"
 
 namespace SimVocabulary {
 namespace {

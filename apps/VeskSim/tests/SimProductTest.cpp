@@ -2,7 +2,7 @@
 #include "SimOptions.h"
 #include "SimServer.h"
 #include "catalogue/ProductInfo.h"
-#include "session/ArgumentHelpers.h"
+#include "wire/ArgumentHelpers.h"
 #include "wire/VeskNetFrame.h"
 
 #include <QTextStream>

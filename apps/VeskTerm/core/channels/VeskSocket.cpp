@@ -1,6 +1,5 @@
 #include "channels/VeskSocket.h"
 
-#include "wire/Message.h"
 #include "wire/VeskNetFrame.h"
 
 #include <QRegularExpression>
@@ -72,7 +71,7 @@ SendResult CVeskSocket::Send(const QByteArray& wireBytes) {
 }
 
 bool CVeskSocket::SendPlain(const QByteArray& message, quint16 port, const QString& address) {
-    return SendDatagram(Message::ToWireBytes(message), port, address);
+    return SendDatagram(message, port, address);
 }
 
 bool CVeskSocket::SendVeskNet(const QByteArray& message, quint16 port, const QString& address) {

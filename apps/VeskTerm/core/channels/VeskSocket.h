@@ -66,7 +66,7 @@ public:
     /// One datagram to the peer; NotWritten in the cases SendPlain and SendVeskNet refuse.
     SendResult Send(const QByteArray& wireBytes) override;
 
-    /// Sends the message (NUL markers as 0x00) as one datagram. False when not open, when the address
+    /// Sends framed wire bytes, as they are, as one datagram. False when not open, when the address
     /// is not dotted IPv4 text, when the bytes exceed kMaxDatagramSize, or on a socket error.
     bool SendPlain(const QByteArray& message, quint16 port, const QString& address);
     /// Sends the message inside one VeskNet frame; false in the same cases and when the payload does

@@ -23,18 +23,6 @@ std::optional<quint16> UdpPort(int port) {
     return quint16(port);
 }
 
-// The bytes of the secret range shown as '*'; the range is clipped to the message.
-QByteArray Masked(QByteArray message, SecretRange range) {
-    if (range.IsEmpty())
-        return message;
-    const qsizetype begin = std::clamp<qsizetype>(range.offset, 0, message.size());
-    const qsizetype end =
-        std::clamp<qsizetype>(qsizetype(range.offset) + range.length, begin, message.size());
-    for (qsizetype i = begin; i < end; ++i)
-        message[i] = '*';
-    return message;
-}
-
 } // namespace
 
 TerminalSession::TerminalSession(Prompter& prompter, Channels channels, std::unique_ptr<PcClockInfo> clock,
@@ -270,21 +258,18 @@ void TerminalSession::SendCommand(const QByteArray& message, bool appendCr, Secr
     m_lastMessage = message;
     m_lastSecret = secret;
 
-    QByteArray out = message;
-    SecretRange shown = secret;
-    if (m_settings.sendUnitAddress) {
-        const QByteArray prefix = QByteArray::number(m_settings.unitAddress) + '@';
-        out.prepend(prefix);
-        shown.offset += int(prefix.size());
-    }
-    if (appendCr)
-        out.append('\r');
+    PageCommand command(message);
+    command.appendCr = appendCr;
+    command.secret = secret;
+    Wire::Addressing addressing;
+    if (m_settings.sendUnitAddress)
+        addressing.unitAddress = m_settings.unitAddress;
+    const Wire::Framed framed = Wire::Frame(command, addressing);
 
     const int kind = m_settings.connection;
     Channel* channel = ChannelForSend(kind);
-    const SendResult result =
-        channel ? channel->Send(Message::ToWireBytes(out)) : SendResult{SendStatus::NotOpen, {}};
-    LogSend(kind, result, out, shown);
+    const SendResult result = channel ? channel->Send(framed.wire) : SendResult{SendStatus::NotOpen, {}};
+    LogSend(kind, result, framed.shown);
 }
 
 void TerminalSession::SendCustomString() {
@@ -336,8 +321,7 @@ TerminalSession::SendTexts TerminalSession::TextsFor(int kind) const {
     }
 }
 
-void TerminalSession::LogSend(int kind, const SendResult& result, const QByteArray& message,
-                              SecretRange shown) {
+void TerminalSession::LogSend(int kind, const SendResult& result, const QByteArray& shown) {
     const SendTexts texts = TextsFor(kind);
     if (result.status == SendStatus::NotOpen) {
         ReportFailure(Failure::NotSent, texts.notOpen);
@@ -357,7 +341,7 @@ void TerminalSession::LogSend(int kind, const SendResult& result, const QByteArr
         AppendTimeStamp();
     if (m_settings.showDetails)
         AppendLog("Sent (" + texts.where + "):  ", false);
-    AppendLog(Masked(message, shown), true);
+    AppendLog(shown, true);
     AppendLog(kLineEnd, false);
     if (!result.reply.isEmpty())
         LogReceived(kind, result.reply, texts.where);
@@ -403,7 +387,7 @@ void TerminalSession::LogReceived(int kind, const QByteArray& bytes, const QByte
 void TerminalSession::OnSerialSendFailed() {
     // Sends are logged when the port takes them into its queue; a queue the port then never takes
     // is reported here, after those entries.
-    LogSend(Serial, SendResult{SendStatus::NotWritten, {}}, {}, {});
+    LogSend(Serial, SendResult{SendStatus::NotWritten, {}}, {});
 }
 
 void TerminalSession::FinishSending() {

@@ -6,6 +6,7 @@
 #include "session/LogPane.h"
 #include "session/LogSink.h"
 #include "settings/TerminalSettings.h"
+#include "wire/Frame.h"
 #include "wire/Message.h"
 
 #include <QObject>
@@ -142,7 +143,7 @@ private:
     Channel* ChannelForSend(int kind);
     SendTexts TextsFor(int kind) const;
     /// The one place that writes the log entries of sends, their replies and their failures.
-    void LogSend(int kind, const SendResult& result, const QByteArray& message, SecretRange shown);
+    void LogSend(int kind, const SendResult& result, const QByteArray& shown);
     /// The one place that writes received bytes: from names the sender in the header (the port, the
     /// sender's address); vesknet marks a datagram that came in a VeskNet frame.
     void LogReceived(int kind, const QByteArray& bytes, const QByteArray& from, bool vesknet = false);

@@ -3,7 +3,7 @@
 #include <QByteArray>
 
 /// Messages are byte strings of any value. Inside a message the five characters "\zero" stand for
-/// one zero byte (the NUL marker); every channel turns markers into 0x00 with ToWireBytes.
+/// one zero byte (the NUL marker); Wire::Frame turns markers into 0x00 before any channel sees them.
 namespace Message {
 
 inline constexpr char kNulMarker[] = "\\zero";

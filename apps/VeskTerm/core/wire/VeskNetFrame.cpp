@@ -1,7 +1,5 @@
 #include "wire/VeskNetFrame.h"
 
-#include "wire/Message.h"
-
 #include <cstdint>
 
 namespace VeskNet {
@@ -63,8 +61,7 @@ bool ChecksumMatches(const QByteArray& frame) {
 
 } // namespace
 
-QByteArray Encode(const QByteArray& message) {
-    const QByteArray payload = Message::ToWireBytes(message);
+QByteArray Encode(const QByteArray& payload) {
     if (payload.size() > kMaxPayloadSize)
         return {};
 

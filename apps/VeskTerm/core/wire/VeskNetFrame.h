@@ -23,10 +23,10 @@ inline constexpr int kMaxPayloadSize = kMaxFrameSize - 8;
 /// Shortest datagram that Decode accepts.
 inline constexpr int kMinFrameSize = 8;
 
-/// The frame for a message (NUL markers become 0x00 in the payload). Returns an empty array when the
-/// payload exceeds kMaxPayloadSize: such a message cannot be sent as a frame, and truncating it
-/// would put a different command on the wire.
-QByteArray Encode(const QByteArray& message);
+/// The frame around wire bytes (a framed message: NUL markers already 0x00). Returns an empty array
+/// when the payload exceeds kMaxPayloadSize: such a message cannot be sent as a frame, and
+/// truncating it would put a different command on the wire.
+QByteArray Encode(const QByteArray& payload);
 
 /// Whether a received datagram is meant as a frame: it starts with 0xF1 and ends with 0xF2. Only such
 /// datagrams are given to Decode; all others are delivered unchanged.

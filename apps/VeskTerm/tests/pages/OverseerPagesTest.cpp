@@ -1,11 +1,11 @@
 #include "SheetPageTest.h"
 
-#include "pagelogic/show/OverseerCommands.h"
 #include "pages/show/OverseerTabDlg.h"
 #include "pages/show/OverseerTabDlg2.h"
 #include "pages/show/OverseerTabDlg3.h"
 #include "pages/show/OverseerTabDlg4.h"
 #include "sheet/ProductPropertySheet.h"
+#include "wire/show/OverseerCommands.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -2,11 +2,11 @@
 
 #include "sheet/ProductPropertySheet.h"
 
-#include "pagelogic/show/ShowCommands.h"
 #include "pages/lighting/GlimmerTabDlg.h"
 #include "pages/show/PorticoTabDlg.h"
 #include "pages/show/ShowTabDlg.h"
 #include "wire/lighting/GlimmerCommands.h"
+#include "wire/show/ShowCommands.h"
 
 #include <QCheckBox>
 #include <QComboBox>

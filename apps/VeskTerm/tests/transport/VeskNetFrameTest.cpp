@@ -49,7 +49,7 @@ TEST(VeskNetFrame, EncodesByTable) {
         {"sum over 0xFFFF takes FE form", high, Hex("F10104") + high + Hex("FE0129ADF2")},
         // 0x80 counts as -128: 1 + 4 - 128 = -123, read unsigned it is 0xFFFFFF85.
         {"negative sum takes FE form", "\x80", Hex("F1010480FEFFFF85F2")},
-        {"NUL marker becomes 0x00", "A\\zeroB", Hex("F1010441004288F2")},
+        {"zero byte carried", Hex("410042"), Hex("F1010441004288F2")},
         {"empty message", "", Hex("F1010405F2")},
     };
     for (const Case& c : cases)
@@ -60,8 +60,8 @@ TEST(VeskNetFrame, PayloadLimitIsWireBytes) {
     // 1016 bytes of 'a' sum to 98557, so the four-byte field makes the frame exactly 1024 bytes.
     EXPECT_EQ(VeskNet::Encode(QByteArray(1016, 'a')).size(), 1024);
     EXPECT_TRUE(VeskNet::Encode(QByteArray(1017, 'a')).isEmpty());
-    // A NUL marker is five characters but one wire byte.
-    const QByteArray withMarker = QByteArray(1015, 'a') + "\\zero";
+    // A zero byte counts like any other (NUL markers are turned into it before framing).
+    const QByteArray withMarker = QByteArray(1015, 'a') + '\0';
     EXPECT_EQ(VeskNet::Encode(withMarker).size(), 1024);
     EXPECT_TRUE(VeskNet::Encode(withMarker + "a").isEmpty());
 }

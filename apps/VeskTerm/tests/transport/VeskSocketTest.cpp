@@ -79,10 +79,10 @@ TEST_F(VeskSocketTest, SendsPlainAndFramedDatagrams) {
     };
     const Case cases[] = {
         {"plain text", false, "?V\r", "?V\r"},
-        {"plain NUL marker", false, "A\\zeroB", Hex("410042")},
+        {"plain zero byte", false, Hex("410042"), Hex("410042")},
         {"plain any byte", false, Hex("F5000102FF"), Hex("F5000102FF")},
         {"framed query", true, "?V\r", Hex("F101043F560DA7F2")},
-        {"framed NUL marker", true, "A\\zeroB", Hex("F1010441004288F2")},
+        {"framed zero byte", true, Hex("410042"), Hex("F1010441004288F2")},
     };
     for (const Case& c : cases) {
         const bool sent = c.framed ? channel.SendVeskNet(c.message, peer.localPort(), "127.0.0.1")
@@ -96,14 +96,14 @@ TEST_F(VeskSocketTest, SendLimitsCountWireBytes) {
     const quint16 to = peer.localPort();
     EXPECT_TRUE(channel.SendPlain(QByteArray(1024, 'a'), to, "127.0.0.1"));
     EXPECT_EQ(PeerReceive().size(), 1024);
-    EXPECT_TRUE(channel.SendPlain(QByteArray(1023, 'a') + "\\zero", to, "127.0.0.1"));
+    EXPECT_TRUE(channel.SendPlain(QByteArray(1023, 'a') + '\0', to, "127.0.0.1"));
     EXPECT_EQ(PeerReceive().size(), 1024);
     EXPECT_TRUE(channel.SendVeskNet(QByteArray(1016, 'a'), to, "127.0.0.1"));
     EXPECT_EQ(PeerReceive().size(), 1024);
 
     // Too long: refused whole, nothing truncated goes out.
     EXPECT_FALSE(channel.SendPlain(QByteArray(1025, 'a'), to, "127.0.0.1"));
-    EXPECT_FALSE(channel.SendPlain(QByteArray(1024, 'a') + "\\zero", to, "127.0.0.1"));
+    EXPECT_FALSE(channel.SendPlain(QByteArray(1024, 'a') + '\0', to, "127.0.0.1"));
     EXPECT_FALSE(channel.SendVeskNet(QByteArray(1017, 'a'), to, "127.0.0.1"));
     EXPECT_TRUE(channel.SendPlain("last", to, "127.0.0.1"));
     EXPECT_EQ(PeerReceive(), "last");

@@ -1,7 +1,7 @@
 #include "pages/show/OverseerTabDlg.h"
 
-#include "pagelogic/show/OverseerCommands.h"
 #include "sheet/PageBuilder.h"
+#include "wire/show/OverseerCommands.h"
 
 using namespace OverseerCommands;
 

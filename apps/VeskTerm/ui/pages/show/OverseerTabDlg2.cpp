@@ -1,10 +1,10 @@
 #include "pages/show/OverseerTabDlg2.h"
 
 #include "catalogue/ProductInfo.h"
-#include "pagelogic/show/OverseerCommands.h"
 #include "pages/config/ConfigFields.h"
 #include "session/Prompter.h"
 #include "sheet/PageBuilder.h"
+#include "wire/show/OverseerCommands.h"
 
 #include <QComboBox>
 #include <QGroupBox>

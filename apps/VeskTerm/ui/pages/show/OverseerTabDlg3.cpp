@@ -2,9 +2,9 @@
 
 #include "catalogue/ProductInfo.h"
 #include "pagelogic/config/NetworkCommands.h"
-#include "pagelogic/show/OverseerCommands.h"
 #include "pages/config/ConfigFields.h"
 #include "sheet/PageBuilder.h"
+#include "wire/show/OverseerCommands.h"
 
 #include <QComboBox>
 #include <QLabel>

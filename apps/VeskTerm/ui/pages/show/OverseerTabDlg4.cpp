@@ -1,8 +1,8 @@
 #include "pages/show/OverseerTabDlg4.h"
 
-#include "pagelogic/show/OverseerCommands.h"
 #include "pages/config/ConfigFields.h"
 #include "sheet/PageBuilder.h"
+#include "wire/show/OverseerCommands.h"
 
 #include <QLineEdit>
 

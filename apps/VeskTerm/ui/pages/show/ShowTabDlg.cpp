@@ -1,9 +1,9 @@
 #include "pages/show/ShowTabDlg.h"
 
 #include "catalogue/ProductInfo.h"
-#include "pagelogic/show/ShowCommands.h"
 #include "pages/config/ConfigFields.h"
 #include "sheet/PageBuilder.h"
+#include "wire/show/ShowCommands.h"
 
 #include <QComboBox>
 #include <QLabel>

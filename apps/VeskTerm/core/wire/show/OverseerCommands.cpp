@@ -1,7 +1,7 @@
-#include "pagelogic/show/OverseerCommands.h"
+#include "wire/show/OverseerCommands.h"
 
-#include "pagelogic/config/NetworkCommands.h"
 #include "wire/WireText.h"
+#include "wire/config/NetworkCommands.h"
 
 #include <algorithm>
 

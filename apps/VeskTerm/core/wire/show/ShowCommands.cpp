@@ -1,6 +1,6 @@
-#include "pagelogic/show/ShowCommands.h"
+#include "wire/show/ShowCommands.h"
 
-#include "session/ArgumentHelpers.h"
+#include "wire/ArgumentHelpers.h"
 
 #include <initializer_list>
 
