@@ -1,7 +1,7 @@
 #include "SimProduct.h"
 
 #include "SimVocabulary.h"
-#include "catalogue/PageTable.h"
+#include "catalogue/PageKind.h"
 #include "catalogue/ProductInfo.h"
 #include "wire/ArgumentHelpers.h"
 
@@ -50,8 +50,8 @@ bool IsDigits(const QByteArray& text) {
 } // namespace
 
 SimProduct::SimProduct(const ProductInfo& product) : m_name(product.displayName) {
-    for (const char* page : PagesOfProduct(product.productId))
-        if (qstrcmp(page, "CQuartetTabDlg") == 0 || qstrcmp(page, "CLanternTabDlg") == 0)
+    for (PageKind page : PagesOf(product))
+        if (page == PageKind::QuartetControl || page == PageKind::LanternVideo)
             m_hasChannelSelectors = true;
 }
 

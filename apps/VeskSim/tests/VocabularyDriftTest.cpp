@@ -1,6 +1,6 @@
 #include "SimProduct.h"
 #include "SimVocabulary.h"
-#include "catalogue/PageTable.h"
+#include "catalogue/PageKind.h"
 #include "catalogue/ProductInfo.h"
 #include "sheet/PageFactories.h"
 #include "sheet/ProductPage.h"
@@ -13,8 +13,6 @@
 #include <QSet>
 #include <QTest>
 #include <gtest/gtest.h>
-
-#include <cstring>
 
 namespace {
 
@@ -55,15 +53,16 @@ TEST(VocabularyDrift, EveryPageMessageIsUnderstood) {
     const PageFactoryList factories = DefaultPageFactories();
     QSet<QString> pagesSeen, pagesThatSent; // a page that never sends was missed by the harness
     for (const auto& product : catalogue) {
-        for (const char* className : PagesOfProduct(product->productId)) {
-            if (std::strcmp(className, "CCustomTabDlg") == 0)
+        for (PageKind kind : PagesOf(*product)) {
+            if (kind == PageKind::Custom)
                 continue; // sends whatever the user saved
-            const PageFactoryList::Factory* factory = factories.Find(className);
+            const PageFactoryList::Factory* factory = factories.Find(kind);
             if (!factory)
                 continue; // not written yet
             RecordingCommandTarget target;
             std::unique_ptr<CProductPage> page = (*factory)(target);
-            page->SetCaption(QString::fromLatin1(CaptionOfPageClass(className)));
+            const char* className = page->metaObject()->className();
+            page->SetCaption(QString::fromLatin1(CaptionOf(kind)));
             page->SetProduct(product.get());
             page->Activate();
             const auto everything = EverythingSent(*page, target);

@@ -1,5 +1,9 @@
 #include "catalogue/ProductInfo.h"
 
+#include "catalogue/PageKind.h"
+
+#include <span>
+
 namespace {
 
 enum Flag : unsigned {
@@ -34,6 +38,7 @@ struct CatalogueRow {
     SerialList serial;
     EthernetList ethernet;
     UsbList usb;
+    std::span<const PageKind> pages; ///< in tab order
 };
 
 constexpr unsigned kLantern = Ip | Clock | Location | DeviceId | Password | Reboot | Version;
@@ -51,47 +56,82 @@ constexpr Counts ShowController(int outputs) {
     return Counts{.output = outputs, .flag = 32, .sequence = 256, .variable = 32, .variableMax = 255};
 }
 
+using P = PageKind;
+
+// Each product's pages in tab order: General first, Custom last. The shared pages (Network,
+// Date/Time, SMTP/HTTP, Notes, General, Custom) are one object each, shown by several products.
+constexpr PageKind kQuartetPages[] = {P::General,  P::QuartetControl, P::QuartetBanner, P::QuartetImage,
+                                      P::DateTime, P::Network,        P::Custom};
+constexpr PageKind kPavanePages[] = {P::General, P::PavaneControl, P::Network, P::Custom};
+constexpr PageKind kLanternPages[] = {P::General,       P::LanternVideo, P::LanternAudio,
+                                      P::LanternBanner, P::LanternImage, P::LanternSchedulerBrowser,
+                                      P::DateTime,      P::Network,      P::Custom};
+constexpr PageKind kGalliardPages[] = {P::General, P::GalliardControl, P::Network, P::Custom};
+constexpr PageKind kMp3Pages[] = {P::General, P::Mp3Control, P::DateTime, P::Network, P::Custom};
+constexpr PageKind kOctavoPages[] = {P::General, P::OctavoControl, P::Custom};
+constexpr PageKind kOctavoNetPages[] = {P::General, P::OctavoNetControl, P::DateTime, P::Network, P::Custom};
+constexpr PageKind kCantataPages[] = {P::General, P::CantataControl, P::DateTime, P::Network, P::Custom};
+constexpr PageKind kWayfarerPages[] = {P::General, P::WayfarerControl, P::DateTime, P::Network, P::Custom};
+constexpr PageKind kCarouselPages[] = {P::General, P::CarouselControl, P::DateTime, P::Network, P::Custom};
+constexpr PageKind kSonnetPages[] = {P::General, P::SonnetControl, P::DateTime, P::Network, P::Custom};
+constexpr PageKind kPorticoPages[] = {P::General, P::PorticoControl, P::DateTime, P::Network, P::Custom};
+constexpr PageKind kGlimmerPages[] = {P::General, P::GlimmerControl, P::Custom};
+constexpr PageKind kSpindlePages[] = {
+    P::General, P::Notes, P::SpindleReproducer, P::SpindleController, P::Smpte, P::Network, P::Custom};
+constexpr PageKind kSarabandePages[] = {P::General, P::SarabandeControl, P::DateTime, P::Network, P::Custom};
+constexpr PageKind kBourreePages[] = {P::General, P::BourreeControl, P::DateTime, P::Network, P::Custom};
+constexpr PageKind kOverseerPages[] = {P::General,           P::OverseerControl,    P::OverseerControl2,
+                                       P::OverseerRedundant, P::OverseerNameScript, P::DateTime,
+                                       P::Network,           P::SmtpHttp,           P::Custom};
+constexpr PageKind kShowControllerPages[] = {P::General, P::Notes, P::ShowControl, P::Custom};
+constexpr PageKind kCustomPages[] = {P::General, P::Custom};
+constexpr PageKind kFlarePages[] = {P::General,  P::FlarePlay, P::FlareRecord, P::FlareSet,
+                                    P::DateTime, P::Network,   P::SmtpHttp,    P::Custom};
+constexpr PageKind kCinderPages[] = {P::General,  P::CinderPlay, P::CinderRecord, P::CinderSet,
+                                     P::DateTime, P::Network,    P::SmtpHttp,     P::Custom};
+constexpr PageKind kGiguePages[] = {P::General, P::GigueControl, P::DateTime, P::Network, P::Custom};
+
 using S = SerialList;
 using E = EthernetList;
 using U = UsbList;
 
 // clang-format off
 constexpr CatalogueRow kCatalogue[ProductInfo::kProductCount] = {
-    /*  0 */ {"Quartet",            kLantern,                             kQuartetCounts,    S::Pioneer9600,  E::VeskNet,           U::None},
-    /*  1 */ {"Pavane",             Ip | Clock | DeviceId | Username | Reboot | Version, {}, S::Pioneer9600,  E::VeskNet,           U::None},
-    /*  2 */ {"Lantern",            kLantern,                             {},                S::Pioneer9600,  E::VeskNet,           U::None},
-    /*  3 */ {"Lantern HD",         kLantern,                             {},                S::Pioneer9600,  E::VeskNet,           U::None},
-    /*  4 */ {"Galliard",           kLantern,                             {},                S::Pioneer9600,  E::VeskNet,           U::None},
-    /*  5 */ {"MP3",                Clock | Location | DeviceId | Reboot | Version, {},      S::Pioneer9600,  E::None,              U::None},
-    /*  6 */ {"Octavo",             Reboot | Version,                     {},                S::Pioneer9600,  E::None,              U::None},
-    /*  7 */ {"Octavo-Net",         kOctavoNet,                           {},                S::Pioneer9600,  E::PioneerUnmarked,   U::None},
-    /*  8 */ {"Cantata",            kOctavoNet,                           {},                S::Pioneer9600,  E::PioneerUnmarked,   U::None},
-    /*  9 */ {"Wayfarer",           kOctavoNet,                           {},                S::Pioneer9600,  E::PioneerUnmarked,   U::None},
-    /* 10 */ {"Carousel",           kOctavoNet,                           {},                S::Pioneer9600,  E::PioneerUnmarked,   U::None},
-    /* 11 */ {"Sonnet",             kSonnet,                              {},                S::Pioneer9600,  E::PioneerAndVeskNet, U::None},
-    /* 12 */ {"Portico",            Ip | Clock | Username | Password | Version, {},          S::PorticoTest,  E::None,              U::None},
-    /* 13 */ {"Glimmer",            Version,                              {},                S::Pioneer9600,  E::None,              U::None},
-    /* 14 */ {"Video Spindle",      kSpindle,                             kSpindle16,        S::Pioneer9600,  E::PioneerAndVeskNet, U::None},
-    /* 15 */ {"A/V Spindle",        kSpindle,                             kSpindle16,        S::Pioneer9600,  E::PioneerAndVeskNet, U::None},
-    /* 16 */ {"A/V Spindle HD",     kSpindle | ReproducerAddressing,      kSpindle8,         S::Pioneer9600,  E::PioneerAndVeskNet, U::None},
-    /* 17 */ {"Digital Spindle",    kSpindle,                             kSpindle16,        S::Pioneer9600,  E::PioneerAndVeskNet, U::None},
-    /* 18 */ {"Digital Spindle HD", kSpindle,                             kSpindle8,         S::Pioneer9600,  E::PioneerAndVeskNet, U::None},
-    /* 19 */ {"Sarabande",          kSonnet,                              {},                S::PioneerR8,    E::PioneerAndVeskNet, U::None},
-    /* 20 */ {"Bourree",            kSonnet,                              {},                S::Pioneer9600,  E::PioneerAndVeskNet, U::None},
-    /* 21 */ {"Overseer",           kOverseer,                            {},                S::PioneerR8,    E::Pioneer,           U::Pioneer},
-    /* 22 */ {"Steward",            kOverseer,                            {},                S::PioneerR8,    E::Pioneer,           U::Pioneer},
-    /* 23 */ {"Warden",             kOverseer & ~DualEthernet,            {},                S::PioneerR8,    E::Pioneer,           U::Pioneer},
-    /* 24 */ {"Lampwright",         Version,                              ShowController(0),  S::Tivane8BitR6, E::Portico8Bit,       U::None},
-    /* 25 */ {"Marshal",            Version,                              ShowController(16), S::Tivane8BitR6, E::Portico8Bit,       U::None},
-    /* 26 */ {"Bailiff",            Version,                              ShowController(16), S::Tivane8BitR6, E::Portico8Bit,       U::None},
-    /* 27 */ {"Usher",              Version,                              ShowController(8),  S::Tivane8BitR6, E::Portico8Bit,       U::None},
-    /* 28 */ {"Tappet",             Version,                              ShowController(8),  S::Tivane8BitR6, E::Portico8Bit,       U::None},
-    /* 29 */ {"Junction",           Version,                              ShowController(32), S::Tivane8BitR6, E::Portico8Bit,       U::None},
-    /* 30 */ {"Custom",             Ip,                                   {},                S::CustomR8,     E::Custom,            U::Custom},
-    /* 31 */ {"Flare",              kFlare,                               {},                S::Pioneer9600,  E::Pioneer,           U::Pioneer},
-    /* 32 */ {"Cinder",             kFlare & ~DualEthernet,               {},                S::Pioneer9600,  E::Pioneer,           U::Pioneer},
-    /* 33 */ {"Gigue",              kSonnet,                              {},                S::Pioneer9600,  E::PioneerAndVeskNet, U::None},
-    /* 34 */ {"Vignette",           kSonnet,                              {},                S::Pioneer9600,  E::PioneerAndVeskNet, U::None},
+    /*  0 */ {"Quartet",            kLantern,                             kQuartetCounts,    S::Pioneer9600,  E::VeskNet,           U::None,     kQuartetPages},
+    /*  1 */ {"Pavane",             Ip | Clock | DeviceId | Username | Reboot | Version, {}, S::Pioneer9600,  E::VeskNet,           U::None,     kPavanePages},
+    /*  2 */ {"Lantern",            kLantern,                             {},                S::Pioneer9600,  E::VeskNet,           U::None,     kLanternPages},
+    /*  3 */ {"Lantern HD",         kLantern,                             {},                S::Pioneer9600,  E::VeskNet,           U::None,     kLanternPages},
+    /*  4 */ {"Galliard",           kLantern,                             {},                S::Pioneer9600,  E::VeskNet,           U::None,     kGalliardPages},
+    /*  5 */ {"MP3",                Clock | Location | DeviceId | Reboot | Version, {},      S::Pioneer9600,  E::None,              U::None,     kMp3Pages},
+    /*  6 */ {"Octavo",             Reboot | Version,                     {},                S::Pioneer9600,  E::None,              U::None,     kOctavoPages},
+    /*  7 */ {"Octavo-Net",         kOctavoNet,                           {},                S::Pioneer9600,  E::PioneerUnmarked,   U::None,     kOctavoNetPages},
+    /*  8 */ {"Cantata",            kOctavoNet,                           {},                S::Pioneer9600,  E::PioneerUnmarked,   U::None,     kCantataPages},
+    /*  9 */ {"Wayfarer",           kOctavoNet,                           {},                S::Pioneer9600,  E::PioneerUnmarked,   U::None,     kWayfarerPages},
+    /* 10 */ {"Carousel",           kOctavoNet,                           {},                S::Pioneer9600,  E::PioneerUnmarked,   U::None,     kCarouselPages},
+    /* 11 */ {"Sonnet",             kSonnet,                              {},                S::Pioneer9600,  E::PioneerAndVeskNet, U::None,     kSonnetPages},
+    /* 12 */ {"Portico",            Ip | Clock | Username | Password | Version, {},          S::PorticoTest,  E::None,              U::None,     kPorticoPages},
+    /* 13 */ {"Glimmer",            Version,                              {},                S::Pioneer9600,  E::None,              U::None,     kGlimmerPages},
+    /* 14 */ {"Video Spindle",      kSpindle,                             kSpindle16,        S::Pioneer9600,  E::PioneerAndVeskNet, U::None,     kSpindlePages},
+    /* 15 */ {"A/V Spindle",        kSpindle,                             kSpindle16,        S::Pioneer9600,  E::PioneerAndVeskNet, U::None,     kSpindlePages},
+    /* 16 */ {"A/V Spindle HD",     kSpindle | ReproducerAddressing,      kSpindle8,         S::Pioneer9600,  E::PioneerAndVeskNet, U::None,     kSpindlePages},
+    /* 17 */ {"Digital Spindle",    kSpindle,                             kSpindle16,        S::Pioneer9600,  E::PioneerAndVeskNet, U::None,     kSpindlePages},
+    /* 18 */ {"Digital Spindle HD", kSpindle,                             kSpindle8,         S::Pioneer9600,  E::PioneerAndVeskNet, U::None,     kSpindlePages},
+    /* 19 */ {"Sarabande",          kSonnet,                              {},                S::PioneerR8,    E::PioneerAndVeskNet, U::None,     kSarabandePages},
+    /* 20 */ {"Bourree",            kSonnet,                              {},                S::Pioneer9600,  E::PioneerAndVeskNet, U::None,     kBourreePages},
+    /* 21 */ {"Overseer",           kOverseer,                            {},                S::PioneerR8,    E::Pioneer,           U::Pioneer,  kOverseerPages},
+    /* 22 */ {"Steward",            kOverseer,                            {},                S::PioneerR8,    E::Pioneer,           U::Pioneer,  kOverseerPages},
+    /* 23 */ {"Warden",             kOverseer & ~DualEthernet,            {},                S::PioneerR8,    E::Pioneer,           U::Pioneer,  kOverseerPages},
+    /* 24 */ {"Lampwright",         Version,                              ShowController(0),  S::Tivane8BitR6, E::Portico8Bit,       U::None,     kShowControllerPages},
+    /* 25 */ {"Marshal",            Version,                              ShowController(16), S::Tivane8BitR6, E::Portico8Bit,       U::None,     kShowControllerPages},
+    /* 26 */ {"Bailiff",            Version,                              ShowController(16), S::Tivane8BitR6, E::Portico8Bit,       U::None,     kShowControllerPages},
+    /* 27 */ {"Usher",              Version,                              ShowController(8),  S::Tivane8BitR6, E::Portico8Bit,       U::None,     kShowControllerPages},
+    /* 28 */ {"Tappet",             Version,                              ShowController(8),  S::Tivane8BitR6, E::Portico8Bit,       U::None,     kShowControllerPages},
+    /* 29 */ {"Junction",           Version,                              ShowController(32), S::Tivane8BitR6, E::Portico8Bit,       U::None,     kShowControllerPages},
+    /* 30 */ {"Custom",             Ip,                                   {},                S::CustomR8,     E::Custom,            U::Custom,   kCustomPages},
+    /* 31 */ {"Flare",              kFlare,                               {},                S::Pioneer9600,  E::Pioneer,           U::Pioneer,  kFlarePages},
+    /* 32 */ {"Cinder",             kFlare & ~DualEthernet,               {},                S::Pioneer9600,  E::Pioneer,           U::Pioneer,  kCinderPages},
+    /* 33 */ {"Gigue",              kSonnet,                              {},                S::Pioneer9600,  E::PioneerAndVeskNet, U::None,     kGiguePages},
+    /* 34 */ {"Vignette",           kSonnet,                              {},                S::Pioneer9600,  E::PioneerAndVeskNet, U::None,     kGiguePages},
 };
 // clang-format on
 
@@ -231,4 +271,10 @@ std::vector<std::unique_ptr<ProductInfo>> BuildCatalogue() {
     for (int id = 0; id < ProductInfo::kProductCount; ++id)
         products.push_back(std::make_unique<ProductInfo>(id));
     return products;
+}
+
+std::span<const PageKind> PagesOf(const ProductInfo& product) {
+    if (product.productId < 0 || product.productId >= ProductInfo::kProductCount)
+        return {};
+    return kCatalogue[product.productId].pages;
 }

@@ -488,7 +488,7 @@ TEST(DefaultSheet, ShowsThePagesThatExistInEachProductsOrder) {
     EXPECT_EQ(TabCaptions(sheet), QStringList({"General", "Notes", "Control", "Custom"}));
     sheet.SetProduct(ProductNamed("Custom"));
     EXPECT_EQ(TabCaptions(sheet), QStringList({"General", "Custom"}));
-    EXPECT_EQ(sheet.CurrentPage(), sheet.Page("CGeneralTabDlg"));
+    EXPECT_EQ(sheet.CurrentPage(), sheet.Page(PageKind::General));
 }
 
 TEST(DefaultSheet, GeneralPageFollowsTheSelectedProduct) {
@@ -496,7 +496,7 @@ TEST(DefaultSheet, GeneralPageFollowsTheSelectedProduct) {
     CProductPropertySheet sheet(target);
     sheet.show();
     sheet.SetProduct(ProductNamed("Pavane"));
-    auto* name = sheet.Page("CGeneralTabDlg")->findChild<QLabel*>("fullProductName");
+    auto* name = sheet.Page(PageKind::General)->findChild<QLabel*>("fullProductName");
     EXPECT_TRUE(name->text().endsWith("(Pavane)"));
     sheet.SetProduct(ProductNamed("Sarabande"));
     EXPECT_TRUE(name->text().endsWith("(Sarabande)"));
@@ -516,7 +516,7 @@ TEST(DefaultSheet, CustomStringsSurviveAProductChangeAndGoThroughTheSheetsSettin
     sheet.SetProduct(ProductNamed("Pavane"));
     sheet.setCurrentIndex(sheet.count() - 1);
     CProductPage* custom = sheet.CurrentPage();
-    ASSERT_EQ(custom, sheet.Page("CCustomTabDlg"));
+    ASSERT_EQ(custom, sheet.Page(PageKind::Custom));
     Type(custom, "New String/Name", "Stop");
     Type(custom, "New String/String", "\"RJ\" h0D");
     Click(custom, "New String/Add");

@@ -33,12 +33,12 @@ const QString kOneUniverse = QStringLiteral(
     "Cannot Send a specific .dmx filename or file number to more than one universe. Use a Cue Name instead "
     "(no .dmx extension)");
 
-const PageKind kFlarePlayPage{&kFlarePlay, "CFlareTabDlg"};
-const PageKind kFlareRecordPage{&kFlareRecord, "CFlareRecTabDlg"};
-const PageKind kFlareSetPage{&kFlareSet, "CFlareSetTabDlg"};
-const PageKind kCinderPlayPage{&kCinderPlay, "CCinderTabDlg"};
-const PageKind kCinderRecordPage{&kCinderRecord, "CCinderRecTabDlg"};
-const PageKind kCinderSetPage{&kCinderSet, "CCinderSetTabDlg"};
+const PageUnderTest kFlarePlayPage{&kFlarePlay, PageKind::FlarePlay};
+const PageUnderTest kFlareRecordPage{&kFlareRecord, PageKind::FlareRecord};
+const PageUnderTest kFlareSetPage{&kFlareSet, PageKind::FlareSet};
+const PageUnderTest kCinderPlayPage{&kCinderPlay, PageKind::CinderPlay};
+const PageUnderTest kCinderRecordPage{&kCinderRecord, PageKind::CinderRecord};
+const PageUnderTest kCinderSetPage{&kCinderSet, PageKind::CinderSet};
 
 class RecorderClicks : public SheetPageTest, public ::testing::WithParamInterface<ClickCase> {};
 
@@ -237,7 +237,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Cinder: the same pages on universe 1 ------------------------------------------------------------
 
-ClickCase Cinder(const char* name, PageKind page, Input input, const char* button, QList<QByteArray> sent) {
+ClickCase Cinder(const char* name, PageUnderTest page, Input input, const char* button,
+                 QList<QByteArray> sent) {
     return On(page, "Cinder", name, std::move(input), button, std::move(sent));
 }
 
@@ -427,13 +428,13 @@ TEST_F(RecorderPages, PlayAndRecordKeepWhatWasTypedAcrossAProductChange) {
 
 TEST_F(RecorderPages, EveryControlIsDescribedForScreenReaders) {
     struct Case {
-        PageKind page;
+        PageUnderTest page;
         const char* product;
     };
     for (const Case& c : {Case{kFlarePlayPage, "Flare"}, Case{kFlareRecordPage, "Flare"},
                           Case{kFlareSetPage, "Flare"}, Case{kCinderPlayPage, "Cinder"},
                           Case{kCinderRecordPage, "Cinder"}, Case{kCinderSetPage, "Cinder"}}) {
-        SCOPED_TRACE(c.page.className);
+        SCOPED_TRACE(CaptionOf(c.page.kind));
         ExpectAccessible(Show(c.page, c.product));
         // The universe boxes show only a number; their names say which universe.
         if (auto* box = page->findChild<QCheckBox*>("universe2")) {
@@ -544,11 +545,11 @@ TEST(RecorderSheet, FlareAndCinderShowTheirEightTabsInOrder) {
     CProductPropertySheet sheet(target);
     struct Case {
         const char* product;
-        const char* play;
-        const char* set;
+        PageKind play;
+        PageKind set;
     };
-    for (const Case& c : {Case{"Flare", "CFlareTabDlg", "CFlareSetTabDlg"},
-                          Case{"Cinder", "CCinderTabDlg", "CCinderSetTabDlg"}}) {
+    for (const Case& c : {Case{"Flare", PageKind::FlarePlay, PageKind::FlareSet},
+                          Case{"Cinder", PageKind::CinderPlay, PageKind::CinderSet}}) {
         sheet.SetProduct(ProductNamed(c.product));
         EXPECT_EQ(TabCaptions(sheet), QStringList({"General", "Play", "Record", "Set", "Date/Time", "Network",
                                                    "SMTP/HTTP", "Custom"}))

@@ -357,6 +357,7 @@ TEST_F(HdPageTest, GalliardOnButtonsStandLeftOfTheirOffButtons) {
 
 struct SheetCase {
     const char* product;
+    PageKind kind;
     const char* pageClass;
     QByteArray outputSet; ///< what Output Format Set sends with the first entry chosen
 };
@@ -366,14 +367,14 @@ void PrintTo(const SheetCase& c, std::ostream* os) {
 
 class HdPagesInTheSheet : public ::testing::TestWithParam<SheetCase> {};
 
-// With every page class registered, the product's Control tab is the right page object and works.
+// With every page kind registered, the product's Control tab is the right page object and works.
 TEST_P(HdPagesInTheSheet, ControlTabIsThePageOfItsClass) {
     const SheetCase& c = GetParam();
     RecordingCommandTarget target;
     CProductPropertySheet sheet(target);
     sheet.show();
     sheet.SetProduct(ProductNamed(c.product));
-    CProductPage* control = sheet.Page(c.pageClass);
+    CProductPage* control = sheet.Page(c.kind);
     ASSERT_NE(control, nullptr);
     EXPECT_STREQ(control->metaObject()->className(), c.pageClass);
     const int tab = sheet.indexOf(control);
@@ -385,12 +386,13 @@ TEST_P(HdPagesInTheSheet, ControlTabIsThePageOfItsClass) {
     EXPECT_EQ(target.sent, QList<Sent>({{c.outputSet, true, {}}}));
 }
 
-INSTANTIATE_TEST_SUITE_P(HdPages, HdPagesInTheSheet,
-                         ::testing::Values(SheetCase{"Galliard", "CGalliardTabDlg", "\"1080i\"VD"},
-                                           SheetCase{"Bourree", "CBourreeTabDlg", "1080I29VO"},
-                                           SheetCase{"Gigue", "CGigueTabDlg", "1080pVO"},
-                                           SheetCase{"Vignette", "CGigueTabDlg", "1080pVO"}),
-                         [](const auto& info) { return std::string(info.param.product); });
+INSTANTIATE_TEST_SUITE_P(
+    HdPages, HdPagesInTheSheet,
+    ::testing::Values(SheetCase{"Galliard", PageKind::GalliardControl, "CGalliardTabDlg", "\"1080i\"VD"},
+                      SheetCase{"Bourree", PageKind::BourreeControl, "CBourreeTabDlg", "1080I29VO"},
+                      SheetCase{"Gigue", PageKind::GigueControl, "CGigueTabDlg", "1080pVO"},
+                      SheetCase{"Vignette", PageKind::GigueControl, "CGigueTabDlg", "1080pVO"}),
+    [](const auto& info) { return std::string(info.param.product); });
 
 TEST(SingleChannelCommand, BuildsTheHdVocabulary) {
     using namespace SingleChannel;

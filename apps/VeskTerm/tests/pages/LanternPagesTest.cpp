@@ -362,7 +362,7 @@ TEST(LanternInTheSheet, BannerWithABadSizeStaysInFront) {
     CProductPropertySheet sheet(target);
     sheet.show();
     sheet.SetProduct(ProductNamed("Lantern HD"));
-    CProductPage* banner = sheet.Page("CLanternBanTab");
+    CProductPage* banner = sheet.Page(PageKind::LanternBanner);
     ASSERT_NE(banner, nullptr);
     const int tab = sheet.indexOf(banner);
     ASSERT_EQ(sheet.tabText(tab), "Banner");

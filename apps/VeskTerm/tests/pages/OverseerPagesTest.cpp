@@ -21,10 +21,10 @@ const Page kRedundant = Make<COverseerTabDlg3>();
 const Page kNameScript = Make<COverseerTabDlg4>();
 
 /// A click on one of the show controller pages after some input.
-const PageKind kControlPage{&kControl, "COverseerTabDlg"};
-const PageKind kControl2Page{&kControl2, "COverseerTabDlg2"};
-const PageKind kRedundantPage{&kRedundant, "COverseerTabDlg3"};
-const PageKind kNameScriptPage{&kNameScript, "COverseerTabDlg4"};
+const PageUnderTest kControlPage{&kControl, PageKind::OverseerControl};
+const PageUnderTest kControl2Page{&kControl2, PageKind::OverseerControl2};
+const PageUnderTest kRedundantPage{&kRedundant, PageKind::OverseerRedundant};
+const PageUnderTest kNameScriptPage{&kNameScript, PageKind::OverseerNameScript};
 
 class OverseerClicks : public SheetPageTest, public ::testing::WithParamInterface<ClickCase> {};
 
@@ -520,8 +520,8 @@ TEST_F(OverseerPages, LeavingControl2WithARowOutOfRangeIsRefused) {
 }
 
 TEST_F(OverseerPages, EveryControlIsDescribedForScreenReaders) {
-    for (const PageKind& kind : {kControlPage, kControl2Page, kRedundantPage, kNameScriptPage}) {
-        SCOPED_TRACE(kind.className);
+    for (const PageUnderTest& kind : {kControlPage, kControl2Page, kRedundantPage, kNameScriptPage}) {
+        SCOPED_TRACE(CaptionOf(kind.kind));
         ExpectAccessible(Show(kind, "Overseer"));
     }
 }
@@ -537,8 +537,8 @@ TEST(ShowControllerSheet, EachControllerShowsItsNineTabsInOrder) {
                   QStringList({"General", "Control", "Control2", "Redundant", "Name/Script", "Date/Time",
                                "Network", "SMTP/HTTP", "Custom"}))
             << product;
-        EXPECT_EQ(sheet.widget(1), sheet.Page("COverseerTabDlg")) << product;
-        EXPECT_EQ(sheet.widget(4), sheet.Page("COverseerTabDlg4")) << product;
+        EXPECT_EQ(sheet.widget(1), sheet.Page(PageKind::OverseerControl)) << product;
+        EXPECT_EQ(sheet.widget(4), sheet.Page(PageKind::OverseerNameScript)) << product;
     }
 }
 

@@ -324,11 +324,16 @@ TEST(QuartetInTheSheet, PagesAreTheirClassesAndSendThroughTheSheetsTarget) {
     CProductPropertySheet sheet(target);
     sheet.show();
     sheet.SetProduct(ProductNamed("Quartet"));
-    const std::pair<const char*, const char*> pages[] = {{"CQuartetTabDlg", "Group Control/Play"},
-                                                         {"CQuartetBanTabDlg", "Position/Top"},
-                                                         {"CQuartetImgTabDlg", "Position/TL"}};
-    for (const auto& [pageClass, button] : pages) {
-        CProductPage* page = sheet.Page(pageClass);
+    struct Case {
+        PageKind kind;
+        const char* pageClass;
+        const char* button;
+    };
+    const Case pages[] = {{PageKind::QuartetControl, "CQuartetTabDlg", "Group Control/Play"},
+                          {PageKind::QuartetBanner, "CQuartetBanTabDlg", "Position/Top"},
+                          {PageKind::QuartetImage, "CQuartetImgTabDlg", "Position/TL"}};
+    for (const auto& [kind, pageClass, button] : pages) {
+        CProductPage* page = sheet.Page(kind);
         ASSERT_NE(page, nullptr) << pageClass;
         EXPECT_STREQ(page->metaObject()->className(), pageClass);
         sheet.setCurrentIndex(sheet.indexOf(page));

@@ -2,7 +2,7 @@
 
 #include "PageTestSupport.h"
 
-#include "catalogue/PageTable.h"
+#include "catalogue/PageKind.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -32,17 +32,17 @@ struct Input {
     Texts chosen;
 };
 
-/// A page class and the factory that makes it.
-struct PageKind {
+/// A page's factory and the kind the sheet shows it as.
+struct PageUnderTest {
     const Page* make;
-    const char* className;
+    PageKind kind;
 };
 
 /// One click on a page after some input, with every message it must send (each with CR) and every
 /// message box it must show.
 struct ClickCase {
     const char* name;
-    PageKind page;
+    PageUnderTest page;
     const char* product;
     Input input;
     const char* button;
@@ -51,8 +51,8 @@ struct ClickCase {
     QList<Prompter::Answer> answers; ///< what the message boxes are answered, in order (default: OK)
 };
 
-inline ClickCase On(PageKind page, const char* product, const char* name, Input input, const char* button,
-                    QList<QByteArray> sent, QStringList prompts = {}) {
+inline ClickCase On(PageUnderTest page, const char* product, const char* name, Input input,
+                    const char* button, QList<QByteArray> sent, QStringList prompts = {}) {
     return {name, page, product, std::move(input), button, std::move(sent), std::move(prompts), {}};
 }
 
@@ -70,21 +70,21 @@ inline std::string CaseName(const ::testing::TestParamInfo<ClickCase>& info) {
     return info.param.name;
 }
 
-/// One page shown as the sheet shows it, under its own class's caption (so outside a group its
+/// One page shown as the sheet shows it, under its kind's caption (so outside a group its
 /// controls are described "Caption/Label"), sending into a recording target.
 class SheetPageTest : public ::testing::Test {
 protected:
-    CProductPage& Show(const Page& make, const char* className, const char* product) {
+    CProductPage& Show(const Page& make, PageKind kind, const char* product) {
         page = make(target);
-        page->SetCaption(QString::fromLatin1(CaptionOfPageClass(className)));
+        page->SetCaption(QString::fromLatin1(CaptionOf(kind)));
         page->SetProduct(ProductNamed(product));
         page->Activate();
         page->resize(900, 600);
         page->show();
         return *page;
     }
-    CProductPage& Show(PageKind kind, const char* product) {
-        return Show(*kind.make, kind.className, product);
+    CProductPage& Show(PageUnderTest kind, const char* product) {
+        return Show(*kind.make, kind.kind, product);
     }
     /// What the sheet does when the product changes and the page is shown again.
     void ReAdd(const char* product) {

@@ -1,15 +1,17 @@
 #include "PageTestSupport.h"
 
-#include "catalogue/PageTable.h"
+#include "catalogue/PageKind.h"
 #include "sheet/PageBuilder.h"
 #include "sheet/ProductPage.h"
 #include "sheet/ProductPropertySheet.h"
 
 #include <QTabBar>
 
+#include <span>
+
 namespace {
 
-/// A page with one ranged field and one button that sends it, standing in for any page class.
+/// A page with one ranged field and one button that sends it, standing in for any page kind.
 class FakePage : public CProductPage {
 public:
     using CProductPage::CProductPage;
@@ -25,10 +27,10 @@ protected:
     void OnInitPage() override { ++inits; }
 };
 
-PageFactoryList FakeFactories(std::initializer_list<const char*> classes) {
+PageFactoryList FakeFactories(std::initializer_list<PageKind> kinds) {
     PageFactoryList list;
-    for (const char* name : classes)
-        list.Add<FakePage>(name);
+    for (PageKind kind : kinds)
+        list.Add<FakePage>(kind);
     return list;
 }
 
@@ -41,9 +43,9 @@ protected:
 
 TEST_F(SheetTest, ProductChangeLeavesOnlyTheNewProductsPagesWithGeneralActive) {
     CProductPropertySheet sheet(
-        target,
-        FakeFactories({"CGeneralTabDlg", "CCustomTabDlg", "CNetworkTabDlg", "CSchedTabDlg", "CSMTPHTTPTabDlg",
-                       "COverseerTabDlg", "COverseerTabDlg2", "COverseerTabDlg3", "COverseerTabDlg4"}));
+        target, FakeFactories({PageKind::General, PageKind::Custom, PageKind::Network, PageKind::DateTime,
+                               PageKind::SmtpHttp, PageKind::OverseerControl, PageKind::OverseerControl2,
+                               PageKind::OverseerRedundant, PageKind::OverseerNameScript}));
     sheet.SetProduct(ProductNamed("Overseer"));
     EXPECT_EQ(TabCaptions(sheet), QStringList({"General", "Control", "Control2", "Redundant", "Name/Script",
                                                "Date/Time", "Network", "SMTP/HTTP", "Custom"}));
@@ -51,29 +53,31 @@ TEST_F(SheetTest, ProductChangeLeavesOnlyTheNewProductsPagesWithGeneralActive) {
     sheet.SetProduct(ProductNamed("Custom"));
     EXPECT_EQ(TabCaptions(sheet), QStringList({"General", "Custom"}));
     EXPECT_EQ(sheet.currentIndex(), 0);
-    EXPECT_EQ(sheet.CurrentPage(), sheet.Page("CGeneralTabDlg"));
+    EXPECT_EQ(sheet.CurrentPage(), sheet.Page(PageKind::General));
 }
 
 TEST_F(SheetTest, PagesThatDoNotExistYetAreSkipped) {
-    CProductPropertySheet sheet(target, FakeFactories({"CGeneralTabDlg", "CCustomTabDlg"}));
+    CProductPropertySheet sheet(target, FakeFactories({PageKind::General, PageKind::Custom}));
     sheet.SetProduct(ProductNamed("Overseer"));
     EXPECT_EQ(TabCaptions(sheet), QStringList({"General", "Custom"}));
-    EXPECT_EQ(sheet.Page("COverseerTabDlg"), nullptr);
+    EXPECT_EQ(sheet.Page(PageKind::OverseerControl), nullptr);
 }
 
 TEST_F(SheetTest, NullProductLeavesTheSheetAsItWas) {
-    CProductPropertySheet sheet(target, FakeFactories({"CGeneralTabDlg", "CCustomTabDlg", "CNotesTabDlg"}));
+    CProductPropertySheet sheet(target,
+                                FakeFactories({PageKind::General, PageKind::Custom, PageKind::Notes}));
     sheet.SetProduct(ProductNamed("Marshal"));
     sheet.SetProduct(nullptr);
     EXPECT_EQ(TabCaptions(sheet), QStringList({"General", "Notes", "Custom"}));
 }
 
 TEST_F(SheetTest, VignetteShowsTheGiguePageObjectWithItsTypedValues) {
-    CProductPropertySheet sheet(target, FakeFactories({"CGeneralTabDlg", "CCustomTabDlg", "CGigueTabDlg"}));
+    CProductPropertySheet sheet(target,
+                                FakeFactories({PageKind::General, PageKind::Custom, PageKind::GigueControl}));
     sheet.show();
     sheet.SetProduct(ProductNamed("Gigue"));
     sheet.setCurrentIndex(1);
-    auto* gigue = static_cast<FakePage*>(sheet.Page("CGigueTabDlg"));
+    auto* gigue = static_cast<FakePage*>(sheet.Page(PageKind::GigueControl));
     ASSERT_EQ(sheet.CurrentPage(), gigue);
     Type(gigue, "Values/Value", "7");
 
@@ -87,8 +91,8 @@ TEST_F(SheetTest, VignetteShowsTheGiguePageObjectWithItsTypedValues) {
 }
 
 TEST_F(SheetTest, LeavingATabWithAnOutOfRangeFieldIsRefused) {
-    CProductPropertySheet sheet(
-        target, FakeFactories({"CGeneralTabDlg", "CCustomTabDlg", "CPavaneTabDlg", "CNetworkTabDlg"}));
+    CProductPropertySheet sheet(target, FakeFactories({PageKind::General, PageKind::Custom,
+                                                       PageKind::PavaneControl, PageKind::Network}));
     sheet.show();
     sheet.SetProduct(ProductNamed("Pavane"));
     sheet.setCurrentIndex(1);
@@ -126,20 +130,33 @@ TEST_F(SheetTest, ARefusedFieldSendsNothing) {
 }
 
 TEST_F(SheetTest, EveryProductsTabListIsCompleteInData) {
-    for (int id = 0; id < ProductInfo::kProductCount; ++id) {
-        const std::vector<const char*> pages = PagesOfProduct(id);
-        ASSERT_GE(pages.size(), 2u) << id;
-        EXPECT_STREQ(pages.front(), "CGeneralTabDlg") << id;
-        EXPECT_STREQ(pages.back(), "CCustomTabDlg") << id;
-        for (const char* name : pages)
-            EXPECT_NE(CaptionOfPageClass(name), nullptr) << name;
+    for (const auto& product : BuildCatalogue()) {
+        const std::span<const PageKind> pages = PagesOf(*product);
+        ASSERT_GE(pages.size(), 2u) << product->productId;
+        EXPECT_EQ(pages.front(), PageKind::General) << product->productId;
+        EXPECT_EQ(pages.back(), PageKind::Custom) << product->productId;
+        for (PageKind kind : pages)
+            EXPECT_STRNE(CaptionOf(kind), "") << static_cast<int>(kind);
     }
-    EXPECT_TRUE(PagesOfProduct(35).empty());
-    EXPECT_EQ(PageCreationOrder().size(), 42u);
+    EXPECT_EQ(AllPageKinds().size(), 42u);
 }
 
-TEST_F(SheetTest, RegisteringAClassOutsideTheCreationTableIsRefused) {
-    PageFactoryList list;
-    EXPECT_FALSE(list.Add("CNoSuchTabDlg", [](CommandTarget& t) { return std::make_unique<FakePage>(t); }));
-    EXPECT_TRUE(list.ClassNames().isEmpty());
+// The real pages, made by the default factories: each product's tabs are its catalogue row's pages,
+// in that order, each the one object of its kind under its kind's caption.
+TEST_F(SheetTest, EveryProductShowsItsCatalogueRowsPagesThroughTheDefaultFactories) {
+    CProductPropertySheet sheet(target);
+    for (PageKind kind : AllPageKinds())
+        ASSERT_NE(sheet.Page(kind), nullptr) << "no page for kind " << static_cast<int>(kind);
+    for (const auto& product : BuildCatalogue()) {
+        SCOPED_TRACE(product->displayName.toStdString());
+        sheet.SetProduct(product.get());
+        QStringList captions;
+        for (PageKind kind : PagesOf(*product))
+            captions.append(QString::fromLatin1(CaptionOf(kind)));
+        EXPECT_EQ(TabCaptions(sheet), captions);
+        ASSERT_EQ(static_cast<std::size_t>(sheet.count()), PagesOf(*product).size());
+        for (int i = 0; i < sheet.count(); ++i)
+            EXPECT_EQ(sheet.widget(i), sheet.Page(PagesOf(*product)[static_cast<std::size_t>(i)])) << i;
+        EXPECT_EQ(sheet.CurrentPage(), sheet.Page(PageKind::General));
+    }
 }

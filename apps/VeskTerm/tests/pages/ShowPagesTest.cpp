@@ -556,16 +556,17 @@ TEST_F(ShowPageTest, GlimmerOpensWithItsInitialValuesAndKeepsTypedOnesAcrossTabs
     EXPECT_TRUE(target.sent.isEmpty());
 }
 
-// The sheet finds the three pages under their class names and shows them as "Control".
+// The sheet finds the three pages under their kinds and shows them as "Control".
 TEST(ShowAndLightingSheet, PlacesEachPageOnItsProducts) {
     RecordingCommandTarget target;
     CProductPropertySheet sheet(target);
     struct Case {
         const char* product;
-        const char* page;
+        PageKind page;
     };
-    for (const Case& c : {Case{"Lampwright", "CShowTabDlg"}, Case{"Junction", "CShowTabDlg"},
-                          Case{"Portico", "CPorticoTabDlg"}, Case{"Glimmer", "CGlimmerTabDlg"}}) {
+    for (const Case& c :
+         {Case{"Lampwright", PageKind::ShowControl}, Case{"Junction", PageKind::ShowControl},
+          Case{"Portico", PageKind::PorticoControl}, Case{"Glimmer", PageKind::GlimmerControl}}) {
         sheet.SetProduct(ProductNamed(c.product));
         CProductPage* page = sheet.Page(c.page);
         ASSERT_NE(page, nullptr) << c.product;

@@ -1,42 +1,34 @@
 #pragma once
 
-#include <QByteArray>
-#include <QStringList>
+#include "catalogue/PageKind.h"
 
+#include <array>
 #include <functional>
 #include <memory>
-#include <utility>
-#include <vector>
 
 class CommandTarget;
 class CProductPage;
 
-/// The page classes that exist, by class name. The sheet creates one object of each, in the order
-/// of the creation table (PageTable.h); a class of that table without a factory is skipped.
+/// What makes the page object of each kind. The sheet creates one object of each kind that has a
+/// factory, in creation order; a kind without one is skipped.
 class PageFactoryList {
 public:
     using Factory = std::function<std::unique_ptr<CProductPage>(CommandTarget&)>;
 
-    template <class Page> void Add(const char* className) {
-        Add(className, [](CommandTarget& target) { return std::make_unique<Page>(target); });
+    template <class Page> void Add(PageKind kind) {
+        Add(kind, [](CommandTarget& target) { return std::make_unique<Page>(target); });
     }
-    /// Registers (or replaces) the factory of a class. Returns false, and registers nothing, for a
-    /// name that is not in the creation table.
-    bool Add(const char* className, Factory factory);
-    const Factory* Find(const char* className) const;
-    QStringList ClassNames() const;
+    /// Registers (or replaces) the factory of a kind.
+    void Add(PageKind kind, Factory factory);
+    /// The factory of a kind, or null when it has none.
+    const Factory* Find(PageKind kind) const;
 
 private:
-    std::vector<std::pair<QByteArray, Factory>> m_factories;
+    std::array<Factory, kPageKindCount> m_factories;
 };
 
-/// Every page class written so far: the common pages and each family's pages.
-PageFactoryList DefaultPageFactories();
+/// The page class of each kind.
+std::unique_ptr<CProductPage> MakePage(PageKind kind, CommandTarget& target);
 
-/// Each family adds its pages here (one line per page class), in pages/<family>/<Family>Pages.cpp.
-void RegisterCommonPages(PageFactoryList& list);
-void RegisterConfigPages(PageFactoryList& list);
-void RegisterVideoPages(PageFactoryList& list);
-void RegisterAudioPages(PageFactoryList& list);
-void RegisterShowPages(PageFactoryList& list);
-void RegisterLightingPages(PageFactoryList& list);
+/// Every kind, made by MakePage.
+PageFactoryList DefaultPageFactories();

@@ -1,14 +1,11 @@
 #include "sheet/ProductPropertySheet.h"
 
-#include "catalogue/PageTable.h"
 #include "catalogue/ProductInfo.h"
 #include "sheet/ProductPage.h"
 
 #include <QMouseEvent>
 #include <QSignalBlocker>
 #include <QTabBar>
-
-#include <cstring>
 
 CProductPropertySheet::CProductPropertySheet(CommandTarget& target, QWidget* parent)
     : CProductPropertySheet(target, DefaultPageFactories(), parent) {}
@@ -18,13 +15,13 @@ CProductPropertySheet::CProductPropertySheet(CommandTarget& target, const PageFa
     : QTabWidget(parent) {
     setObjectName(QStringLiteral("productPages"));
     setAccessibleName(QStringLiteral("Product Pages"));
-    for (const PageClassEntry& entry : PageCreationOrder()) {
-        const PageFactoryList::Factory* factory = factories.Find(entry.className);
+    for (PageKind kind : AllPageKinds()) {
+        const PageFactoryList::Factory* factory = factories.Find(kind);
         if (!factory)
             continue;
         std::unique_ptr<CProductPage> page = (*factory)(target);
-        page->SetCaption(QString::fromLatin1(entry.caption));
-        m_pages.push_back({entry.className, std::move(page)});
+        page->SetCaption(QString::fromLatin1(CaptionOf(kind)));
+        m_pages.push_back({kind, std::move(page)});
     }
     connect(this, &QTabWidget::currentChanged, this, &CProductPropertySheet::OnCurrentChanged);
     tabBar()->installEventFilter(this);
@@ -36,9 +33,9 @@ CProductPropertySheet::~CProductPropertySheet() {
     RemoveAllPages();
 }
 
-CProductPage* CProductPropertySheet::Page(const char* className) const {
+CProductPage* CProductPropertySheet::Page(PageKind kind) const {
     for (const Entry& entry : m_pages)
-        if (std::strcmp(entry.className, className) == 0)
+        if (entry.kind == kind)
             return entry.page.get();
     return nullptr;
 }
@@ -68,8 +65,8 @@ void CProductPropertySheet::SetProduct(ProductInfo* product) {
     RemoveAllPages();
     for (Entry& entry : m_pages)
         entry.page->SetProduct(product);
-    for (const char* className : PagesOfProduct(product->productId))
-        if (CProductPage* page = Page(className))
+    for (PageKind kind : PagesOf(*product))
+        if (CProductPage* page = Page(kind))
             addTab(page, page->Caption());
     m_rebuilding = false;
     if (count() > 0) {

@@ -18,9 +18,9 @@ class SettingsStore;
 class CProductPropertySheet : public QTabWidget {
     Q_OBJECT
 public:
-    /// Creates one object of every page class that exists, in creation order, with its caption.
+    /// Creates one object of every page kind, in creation order, with its caption.
     explicit CProductPropertySheet(CommandTarget& target, QWidget* parent = nullptr);
-    /// The same with a chosen set of page classes (tests, or a build with fewer pages).
+    /// The same with a chosen set of page factories (tests, or a build with fewer pages).
     CProductPropertySheet(CommandTarget& target, const PageFactoryList& factories, QWidget* parent = nullptr);
     ~CProductPropertySheet() override;
 
@@ -34,8 +34,8 @@ public:
     void LoadSettings(const SettingsStore& store);
     void SaveSettings(SettingsStore& store);
 
-    /// The page object of a class, or null when that class does not exist (yet).
-    CProductPage* Page(const char* className) const;
+    /// The page object of a kind, or null when the sheet has no factory for it.
+    CProductPage* Page(PageKind kind) const;
     CProductPage* CurrentPage() const;
 
 protected:
@@ -46,7 +46,7 @@ private:
     void RemoveAllPages();
 
     struct Entry {
-        const char* className;
+        PageKind kind;
         std::unique_ptr<CProductPage> page;
     };
     std::vector<Entry> m_pages;
