@@ -491,18 +491,10 @@ void CVeskTermDlg::OpenConnectionDialog() {
         RefreshConnection();
         return;
     }
-    const TerminalSettings chosen = dialog.Result();
+    const ConnectionSettings chosen = dialog.Result().Connection();
     TerminalSettings& settings = m_session.Settings();
     const bool kindChanged = chosen.connection != settings.connection;
-    settings.connection = chosen.connection;
-    settings.protocol = chosen.protocol;
-    settings.comPort = chosen.comPort;
-    settings.baudRate = chosen.baudRate;
-    settings.productIpAddress = chosen.productIpAddress;
-    settings.localUdpPort = chosen.localUdpPort;
-    settings.productUdpPort = chosen.productUdpPort;
-    settings.unitAddress = chosen.unitAddress;
-    settings.sendUnitAddress = chosen.sendUnitAddress;
+    settings.Connection() = chosen;
     // A kind picked in the dialog is the user's choice; an untouched one reopens what was chosen
     // before (which a start-up fallback may have replaced for now) and keeps a command-line switch.
     if (kindChanged)
@@ -516,14 +508,7 @@ void CVeskTermDlg::OpenLogDialog() {
     CLogConfigDlg dialog(m_session.Settings(), this);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    const TerminalSettings chosen = dialog.Result();
-    TerminalSettings& settings = m_session.Settings();
-    settings.logMode = chosen.logMode;
-    settings.showDetails = chosen.showDetails;
-    settings.showTimeStamp = chosen.showTimeStamp;
-    settings.logLimitMiB = chosen.logLimitMiB;
-    settings.autoLog = chosen.autoLog;
-    settings.autoLogFile = chosen.autoLogFile;
+    m_session.Settings().Log() = dialog.Result().Log();
     ApplyLogSettings();
     RefreshControls();
 }
@@ -532,9 +517,7 @@ void CVeskTermDlg::OpenAdvancedDialog() {
     CAdvConfigDlg dialog(m_session.Settings(), GetPrompter(), this);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    const TerminalSettings chosen = dialog.Result();
-    m_session.Settings().repeatEnabled = chosen.repeatEnabled;
-    m_session.Settings().repeatPeriodMs = chosen.repeatPeriodMs;
+    m_session.Settings().Repeat() = dialog.Result().Repeat();
     m_session.ApplyRepeat();
     RefreshControls();
 }
@@ -548,7 +531,7 @@ void CVeskTermDlg::OpenUpdateDialog() {
     UpdateDlg dialog(m_session.Settings(), *m_updateCheck, this);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    m_session.Settings().checkUpdateOnLaunch = dialog.Result().checkUpdateOnLaunch;
+    m_session.Settings().Update() = dialog.Result().Update();
 }
 
 void CVeskTermDlg::SendCommand(const QByteArray& message, bool appendCr, SecretRange secret) {
