@@ -4,6 +4,7 @@
 #include "channels/SerialChannel.h"
 #include "channels/VeskSocket.h"
 #include "channels/VeskUSB.h"
+#include "session/Startup.h"
 #include "session/TerminalSession.h"
 #include "settings/SettingsStore.h"
 #include "support/ScriptedPrompter.h"
@@ -96,7 +97,7 @@ protected:
         channels.usb = MakeSystemUsbChannel(*store);
         session = std::make_unique<TerminalSession>(prompter, std::move(channels));
         window = std::make_unique<CVeskTermDlg>(*session, *store);
-        window->Initialise({"-Product", product});
+        Startup(*session, *store, window->Updates()).Run({"-Product", product}, *window);
         window->show();
         ASSERT_EQ(session->SelectedProduct()->displayName, product);
     }

@@ -4,6 +4,7 @@
 #include "channels/VeskSocket.h"
 #include "channels/VeskUSB.h"
 #include "session/CommandLine.h"
+#include "session/Startup.h"
 #include "session/TerminalSession.h"
 #include "session/UnattendedPrompter.h"
 #include "settings/SettingsRecovery.h"
@@ -199,7 +200,8 @@ int CVeskTermApp::Run(const QStringList& commandLine) {
             endFromOutside();
     });
 
-    bool exitRequested = window.Initialise(commandLine);
+    Startup startup(session, store, window.Updates());
+    bool exitRequested = startup.Run(commandLine, window);
     if (!exitRequested && m_unattended) {
         // Nobody can use a window that cannot be shown, and a forgotten -Exit must not leave a
         // process holding the ports.

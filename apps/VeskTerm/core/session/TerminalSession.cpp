@@ -35,6 +35,8 @@ TerminalSession::TerminalSession(Prompter& prompter, Channels channels, std::uni
     connect(m_channels.serial.get(), &Channel::SendFailed, this, &TerminalSession::OnSerialSendFailed);
     connect(m_channels.udp.get(), &CVeskSocket::DatagramReceived, this, &TerminalSession::OnDatagram);
     connect(&m_repeatTimer, &QTimer::timeout, this, &TerminalSession::OnRepeatTick);
+    connect(&m_autoLog, &AutoLog::Failed, this,
+            [this](const QByteArray& line) { ReportFailure(Failure::LogFile, line); });
 }
 
 TerminalSession::~TerminalSession() {
@@ -471,6 +473,6 @@ void TerminalSession::ClearLog() {
 void TerminalSession::SetLogPane(LogPane* pane) {
     if (pane)
         pane->AppendText(m_logPane->Text());
-    m_logPane = pane ? pane : &m_ownLog;
+    m_autoLog.SetShown(pane ? *pane : m_ownLog);
     m_ownLog.Clear();
 }

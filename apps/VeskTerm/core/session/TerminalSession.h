@@ -3,6 +3,7 @@
 #include "catalogue/ProductInfo.h"
 #include "channels/Channel.h"
 #include "channels/PcClockInfo.h"
+#include "session/AutoLog.h"
 #include "session/LogPane.h"
 #include "session/LogSink.h"
 #include "settings/TerminalSettings.h"
@@ -110,6 +111,8 @@ public:
     QString LogText() const { return m_logPane->Text(); }
     /// Where rendered text goes; the session keeps a string pane until the window gives its own.
     void SetLogPane(LogPane* pane);
+    /// Automatic logging to a file: every piece the log gets also goes there while it runs.
+    AutoLog& AutoLogFile() { return m_autoLog; }
 
     // --- parts ----------------------------------------------------------------------------------
     TerminalSettings& Settings() { return m_settings; }
@@ -173,5 +176,6 @@ private:
     SecretRange m_lastSecret;
     QTimer m_repeatTimer;
     StringLogPane m_ownLog;
-    LogPane* m_logPane = &m_ownLog;
+    AutoLog m_autoLog{m_ownLog};
+    LogPane* m_logPane = &m_autoLog; ///< always the auto-log, which shows the text in its pane
 };

@@ -10,44 +10,67 @@
 
 class SettingsStore;
 
-/// The main window's settings: ten are kept between runs, the others start every run at their
-/// defaults. Dialogs work on copies and hand them back on OK.
-struct TerminalSettings {
-    // Kept between runs, with the values a missing key gives.
-    int product = 0; ///< position in the sorted product list
-    int checkUpdateOnLaunch = 1;
-    int connection = 0; ///< 0 serial, 1 Ethernet, 2 USB
-    QString protocol;
-    QString customString;
-    QString comPort; ///< found by the start-up probe when the key is missing
-    QString baudRate;
+/// The values the connection dialog edits ("Connection" on the main window).
+struct ConnectionSettings {
+    int connection = 0; ///< 0 serial, 1 Ethernet, 2 USB (kept)
+    QString protocol;   ///< kept
+    QString comPort;    ///< kept; found by the start-up probe when the key is missing
+    QString baudRate;   ///< kept
     /// The rate a stored key without a usable "BaudRate" gives: every product's preselected rate, and
     /// the rate the line uses for any text it does not know.
     static constexpr const char* kDefaultBaudRate = "9600";
-    QString productIpAddress = QStringLiteral("192.168.0.254");
-    int localUdpPort = 2639;
-    int productUdpPort = 2639;
+    QString productIpAddress = QStringLiteral("192.168.0.254"); ///< kept
+    int localUdpPort = 2639;                                    ///< kept
+    int productUdpPort = 2639;                                  ///< kept
+    bool sendUnitAddress = false;                               ///< not kept
+    int unitAddress = 1;                                        ///< not kept
+};
 
-    // Kept between runs as well, after the ten (read by Load, written by Save): the log's memory bound
-    // and automatic logging to a file, from the log dialog.
+/// The values the log dialog edits: the log's form, its memory bound and automatic logging to a file.
+struct LogSettings {
+    // Kept between runs, after the ten (read by Load, written by Save).
     static constexpr int kDefaultLogLimitMiB = 64;
     static constexpr int kMinLogLimitMiB = 1;
     static constexpr int kMaxLogLimitMiB = 16384;
     int logLimitMiB = kDefaultLogLimitMiB; ///< "LogLimitMiB"
     bool autoLog = false;                  ///< "AutoLog": append the log to autoLogFile
     QString autoLogFile;                   ///< "AutoLogFile"
-
     // Not kept.
     int logMode = LogMixed;
     bool showTimeStamp = false;
     bool showDetails = true;
+};
+
+/// The values the advanced dialog edits (not kept).
+struct RepeatSettings {
     bool repeatEnabled = false;
     int repeatPeriodMs = 1000;
-    bool sendUnitAddress = false;
-    int unitAddress = 1;
+};
+
+/// The value the update dialog edits (kept).
+struct UpdateSettings {
+    int checkUpdateOnLaunch = 1;
+};
+
+/// The main window's settings: ten are kept between runs, the others start every run at their
+/// defaults. Grouped by the dialog that edits them: a dialog works on a copy of the whole, and on OK
+/// its group is taken back in one assignment (settings.Connection() = dialog.Result().Connection()).
+struct TerminalSettings : ConnectionSettings, LogSettings, RepeatSettings, UpdateSettings {
+    // Kept between runs, with the values a missing key gives.
+    int product = 0; ///< position in the sorted product list
+    QString customString;
     /// Size in bytes of a stored "CustomString" too long to load (0 when none). That value is kept in
     /// the file until the box holds text of its own, so it is never lost unseen.
     int unloadedCustomStringBytes = 0;
+
+    ConnectionSettings& Connection() { return *this; }
+    const ConnectionSettings& Connection() const { return *this; }
+    LogSettings& Log() { return *this; }
+    const LogSettings& Log() const { return *this; }
+    RepeatSettings& Repeat() { return *this; }
+    const RepeatSettings& Repeat() const { return *this; }
+    UpdateSettings& Update() { return *this; }
+    const UpdateSettings& Update() const { return *this; }
 
     /// Reads the ten kept values. Returns false, changing nothing, when the key does not exist.
     /// productCount bounds the "Product" position.

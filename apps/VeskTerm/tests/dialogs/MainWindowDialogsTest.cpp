@@ -8,6 +8,7 @@
 #include "dialogs/ConnectionConfig.h"
 #include "dialogs/LogConfigDlg.h"
 #include "dialogs/UpdateDlg.h"
+#include "session/Startup.h"
 #include "session/TerminalSession.h"
 #include "session/UpdateCheck.h"
 #include "settings/SettingsStore.h"
@@ -82,7 +83,7 @@ protected:
         session = std::make_unique<TerminalSession>(prompter, std::move(channels));
         session->Settings().localUdpPort = 0; // never bind the product's default port in tests
         window = std::make_unique<CVeskTermDlg>(*session, *store, nullptr, programFolder);
-        exitRequested = window->Initialise(commandLine);
+        exitRequested = Startup(*session, *store, window->Updates()).Run(commandLine, *window);
         session->SelectProductByName(QStringLiteral("Sonnet"));
         window->show();
     }

@@ -2,6 +2,7 @@
 #include "channels/VeskSocket.h"
 #include "channels/VeskUSB.h"
 #include "dialogs/ErrorMsgsDlg.h"
+#include "session/Startup.h"
 #include "session/TerminalSession.h"
 #include "session/UnattendedPrompter.h"
 #include "settings/SettingsStore.h"
@@ -69,7 +70,7 @@ protected:
         session = std::make_unique<TerminalSession>(prompter, std::move(channels));
         store->WriteDword("LocalUDPPort", 0); // any free port, never the product's
         window = std::make_unique<CVeskTermDlg>(*session, *store);
-        window->Initialise(commandLine);
+        Startup(*session, *store, window->Updates()).Run(commandLine, *window);
         window->show();
     }
     /// Closes the window as the user would and starts a new one on the same settings file: a second
@@ -509,7 +510,8 @@ TEST(UnattendedWindow, UpdateQuestionAndUdpFailureBecomeLogLinesAndTheWindowClos
     CVeskTermDlg window(session, store, nullptr, program.path());
     // The stored port is the held one: the switch to Ethernet cannot open it.
     store.WriteDword("LocalUDPPort", holder.localPort());
-    const bool exits = window.Initialise({"-Product", "Sonnet", "-Ethernet", "127.0.0.1", "-Exit"});
+    const bool exits = Startup(session, store, window.Updates())
+                           .Run({"-Product", "Sonnet", "-Ethernet", "127.0.0.1", "-Exit"}, window);
     EXPECT_TRUE(exits);
     const QString log = session.LogText();
     EXPECT_TRUE(log.contains("Failed to open UDP Port\r\n")) << log.toStdString();

@@ -2,6 +2,7 @@
 #include "channels/VeskSocket.h"
 #include "channels/VeskUSB.h"
 #include "pages/audio/CantataTabDlg.h"
+#include "session/Startup.h"
 #include "session/TerminalSession.h"
 #include "settings/SettingsStore.h"
 #include "support/PtyPair.h"
@@ -40,7 +41,7 @@ TEST(PinInTheLog, CantataPinGoesOutWholeAndIsLoggedMasked) {
     ScriptedPrompter prompter;
     TerminalSession session(prompter, std::move(channels));
     CVeskTermDlg window(session, store);
-    window.Initialise({"-Product", "Cantata"});
+    Startup(session, store, window.Updates()).Run({"-Product", "Cantata"}, window);
     window.show();
 
     auto* page = window.findChild<CCantataTabDlg*>();

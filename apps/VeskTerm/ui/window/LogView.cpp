@@ -1,9 +1,10 @@
 #include "window/LogView.h"
 
+#include "session/LogCursor.h"
 #include "session/LogSearch.h"
+#include "window/LogViewAccessible.h"
 
 #include <QAccessible>
-#include <QAccessibleWidget>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -16,8 +17,6 @@
 #include <algorithm>
 
 namespace {
-
-constexpr int kLeftMargin = 3;
 
 /// Control characters (ASCII mode shows received bytes as they are) are painted as blanks so the
 /// columns stay aligned; the text itself keeps them.
@@ -32,111 +31,8 @@ QString Printable(QString shown) {
 
 } // namespace
 
-/// Exposes the log to screen readers and automation tools as a read-only, multi-line text.
-class CLogViewAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
-public:
-    explicit CLogViewAccessible(CLogView* view) : QAccessibleWidget(view, QAccessible::EditableText) {}
-
-    CLogView* View() const { return static_cast<CLogView*>(widget()); }
-    static int Clamped(qsizetype offset) { return int(std::min<qsizetype>(offset, INT_MAX)); }
-
-    void* interface_cast(QAccessible::InterfaceType type) override {
-        if (type == QAccessible::TextInterface)
-            return static_cast<QAccessibleTextInterface*>(this);
-        return QAccessibleWidget::interface_cast(type);
-    }
-
-    QAccessible::State state() const override {
-        QAccessible::State s = QAccessibleWidget::state();
-        s.readOnly = true;
-        s.multiLine = true;
-        s.selectableText = true;
-        return s;
-    }
-
-    QString text(QAccessible::Text t) const override {
-        if (t == QAccessible::Value)
-            return View()->Text();
-        return QAccessibleWidget::text(t);
-    }
-
-    // QAccessibleTextInterface
-    void selection(int selectionIndex, int* startOffset, int* endOffset) const override {
-        *startOffset = *endOffset = 0;
-        if (selectionIndex == 0 && View()->HasSelection()) {
-            *startOffset = Clamped(View()->SelectionStart());
-            *endOffset = Clamped(View()->SelectionEnd());
-        }
-    }
-    int selectionCount() const override { return View()->HasSelection() ? 1 : 0; }
-    void addSelection(int startOffset, int endOffset) override { View()->Select(startOffset, endOffset); }
-    void removeSelection(int) override { View()->Select(View()->CaretPosition(), View()->CaretPosition()); }
-    void setSelection(int, int startOffset, int endOffset) override {
-        View()->Select(startOffset, endOffset);
-    }
-    int cursorPosition() const override { return Clamped(View()->CaretPosition()); }
-    void setCursorPosition(int position) override { View()->Select(position, position); }
-    QString text(int startOffset, int endOffset) const override {
-        startOffset = std::clamp(startOffset, 0, characterCount());
-        endOffset = std::clamp(endOffset, startOffset, characterCount());
-        return View()->m_text.Mid(startOffset, endOffset - startOffset);
-    }
-    int characterCount() const override { return int(std::min<qsizetype>(View()->TextLength(), INT_MAX)); }
-    QRect characterRect(int offset) const override {
-        const CLogView* v = View();
-        if (offset < 0 || offset > characterCount())
-            return {};
-        const qsizetype line = v->m_text.LineOfOffset(offset);
-        const qsizetype column = offset - v->m_text.LineStart(line);
-        const int x = kLeftMargin + int(column - v->horizontalScrollBar()->value()) * v->m_charWidth;
-        const int y = int(line - v->FirstVisibleLine()) * v->m_lineHeight;
-        const QRect local(x, y, v->m_charWidth, v->m_lineHeight);
-        if (!v->viewport()->rect().intersects(local))
-            return {};
-        return QRect(v->viewport()->mapToGlobal(local.topLeft()), local.size());
-    }
-    int offsetAtPoint(const QPoint& point) const override {
-        const CLogView* v = View();
-        const QPoint local = v->viewport()->mapFromGlobal(point);
-        if (!v->viewport()->rect().contains(local))
-            return -1;
-        const qsizetype line = v->FirstVisibleLine() + local.y() / v->m_lineHeight;
-        if (line >= v->LineCount())
-            return -1;
-        const qsizetype column =
-            v->horizontalScrollBar()->value() + std::max(0, local.x() - kLeftMargin) / v->m_charWidth;
-        return int(v->m_text.LineStart(line) + std::min(column, v->m_text.LineLength(line)));
-    }
-    void scrollToSubstring(int startIndex, int) override {
-        CLogView* v = View();
-        if (startIndex < 0 || startIndex > characterCount())
-            return;
-        const qsizetype line = v->m_text.LineOfOffset(startIndex);
-        v->verticalScrollBar()->setValue(int(line));
-        v->horizontalScrollBar()->setValue(int(startIndex - v->m_text.LineStart(line)));
-    }
-    QString attributes(int offset, int* startOffset, int* endOffset) const override {
-        *startOffset = *endOffset = offset;
-        return {};
-    }
-};
-
-namespace {
-
-QAccessibleInterface* LogViewAccessibleFactory(const QString& className, QObject* object) {
-    if (className == QLatin1String("CLogView") && object && object->isWidgetType())
-        return new CLogViewAccessible(static_cast<CLogView*>(object));
-    return nullptr;
-}
-
-} // namespace
-
 CLogView::CLogView(QWidget* parent) : QAbstractScrollArea(parent) {
-    static const bool factoryInstalled = [] {
-        QAccessible::installFactory(LogViewAccessibleFactory);
-        return true;
-    }();
-    Q_UNUSED(factoryInstalled);
+    InstallLogViewAccessibility();
     m_flushTimer.setSingleShot(true);
     connect(&m_flushTimer, &QTimer::timeout, this, &CLogView::Flush);
     m_dragScrollTimer.setInterval(50);
@@ -342,55 +238,21 @@ void CLogView::MoveCaret(qsizetype to, bool extend) {
     SelectionChanged();
 }
 
-void CLogView::WordAt(qsizetype offset, qsizetype& start, qsizetype& end) const {
-    const qsizetype line = m_text.LineOfOffset(offset);
-    const qsizetype lineStart = m_text.LineStart(line);
-    const qsizetype lineEnd = lineStart + m_text.LineLength(line);
-    start = end = offset;
-    if (lineStart == lineEnd)
-        return;
-    if (offset >= lineEnd)
-        offset = lineEnd - 1;
-    // Letters and digits make words (a hex byte "0D" inside "<0D>" is one); blanks group with
-    // blanks; any other character stands alone.
-    const auto kind = [](char16_t c) {
-        const QChar ch(c);
-        if (ch.isLetterOrNumber() || c == u'_')
-            return 1;
-        return ch.isSpace() ? 2 : 3;
-    };
-    const int k = kind(m_text.At(offset));
-    start = offset;
-    end = offset + 1;
-    if (k == 3)
-        return;
-    while (start > lineStart && kind(m_text.At(start - 1)) == k)
-        --start;
-    while (end < lineEnd && kind(m_text.At(end)) == k)
-        ++end;
-}
-
 void CLogView::DragTo(const QPoint& point) {
     m_lastDragPoint = point;
     const qsizetype offset = OffsetAt(point);
     if (m_dragUnit == Unit::Char) {
         m_caret = offset;
     } else {
-        qsizetype start = offset;
-        qsizetype end = offset;
-        if (m_dragUnit == Unit::Word) {
-            WordAt(CharOffsetAt(point), start, end);
-        } else {
-            const qsizetype line = m_text.LineOfOffset(offset);
-            start = m_text.LineStart(line);
-            end = start + m_text.LineLength(line);
-        }
+        const LogCursor cursor(m_text);
+        const TextSpan span =
+            m_dragUnit == Unit::Word ? cursor.WordAt(CharOffsetAt(point)) : cursor.LineAt(offset);
         if (offset < m_dragOriginStart) {
             m_anchor = m_dragOriginEnd;
-            m_caret = start;
+            m_caret = span.start;
         } else {
             m_anchor = m_dragOriginStart;
-            m_caret = std::max(end, m_dragOriginEnd);
+            m_caret = std::max(span.end, m_dragOriginEnd);
         }
     }
     EnsureVisible(m_caret);
@@ -552,85 +414,45 @@ void CLogView::resizeEvent(QResizeEvent* event) {
 }
 
 void CLogView::keyPressEvent(QKeyEvent* event) {
-    const qsizetype line = m_text.LineOfOffset(m_caret);
-    const qsizetype lineStart = m_text.LineStart(line);
-    const qsizetype column = m_preferredColumn >= 0 ? m_preferredColumn : m_caret - lineStart;
-    const auto toLine = [&](qsizetype target) {
-        target = std::clamp<qsizetype>(target, 0, LineCount() - 1);
-        return m_text.LineStart(target) + std::min(column, m_text.LineLength(target));
-    };
-    struct Move {
+    struct Key {
         QKeySequence::StandardKey move;
         QKeySequence::StandardKey select;
+        CaretMove caretMove;
     };
-    const auto is = [event](const Move& m, bool& extend) {
-        if (event->matches(m.move)) {
-            extend = false;
-            return true;
-        }
-        if (event->matches(m.select)) {
-            extend = true;
-            return true;
-        }
-        return false;
+    static constexpr Key kKeys[] = {
+        {QKeySequence::MoveToNextChar, QKeySequence::SelectNextChar, CaretMove::NextChar},
+        {QKeySequence::MoveToPreviousChar, QKeySequence::SelectPreviousChar, CaretMove::PreviousChar},
+        {QKeySequence::MoveToNextWord, QKeySequence::SelectNextWord, CaretMove::NextWord},
+        {QKeySequence::MoveToPreviousWord, QKeySequence::SelectPreviousWord, CaretMove::PreviousWord},
+        {QKeySequence::MoveToNextLine, QKeySequence::SelectNextLine, CaretMove::NextLine},
+        {QKeySequence::MoveToPreviousLine, QKeySequence::SelectPreviousLine, CaretMove::PreviousLine},
+        {QKeySequence::MoveToNextPage, QKeySequence::SelectNextPage, CaretMove::NextPage},
+        {QKeySequence::MoveToPreviousPage, QKeySequence::SelectPreviousPage, CaretMove::PreviousPage},
+        {QKeySequence::MoveToStartOfLine, QKeySequence::SelectStartOfLine, CaretMove::StartOfLine},
+        {QKeySequence::MoveToEndOfLine, QKeySequence::SelectEndOfLine, CaretMove::EndOfLine},
+        {QKeySequence::MoveToStartOfDocument, QKeySequence::SelectStartOfDocument,
+         CaretMove::StartOfDocument},
+        {QKeySequence::MoveToEndOfDocument, QKeySequence::SelectEndOfDocument, CaretMove::EndOfDocument},
     };
-    bool extend = false;
-    bool vertical = false;
-    qsizetype to = -1;
-    const qsizetype rows = VisibleLineCount();
-    // A "\r\n" is one step: the caret never stops between its two characters.
-    const auto insideCrLf = [this](qsizetype at) {
-        return at > 0 && at < m_text.Size() && m_text.At(at - 1) == u'\r' && m_text.At(at) == u'\n';
-    };
-    if (is({QKeySequence::MoveToNextChar, QKeySequence::SelectNextChar}, extend)) {
-        to = m_caret + 1;
-        if (insideCrLf(to))
-            ++to;
-    } else if (is({QKeySequence::MoveToPreviousChar, QKeySequence::SelectPreviousChar}, extend)) {
-        to = m_caret - 1;
-        if (insideCrLf(to))
-            --to;
-    } else if (is({QKeySequence::MoveToNextWord, QKeySequence::SelectNextWord}, extend)) {
-        qsizetype start = 0;
-        qsizetype end = 0;
-        WordAt(m_caret, start, end);
-        to = end > m_caret ? end : m_caret + 1;
-    } else if (is({QKeySequence::MoveToPreviousWord, QKeySequence::SelectPreviousWord}, extend)) {
-        qsizetype start = 0;
-        qsizetype end = 0;
-        WordAt(std::max<qsizetype>(0, m_caret - 1), start, end);
-        to = start < m_caret ? start : m_caret - 1;
-    } else if (is({QKeySequence::MoveToNextLine, QKeySequence::SelectNextLine}, extend)) {
-        to = toLine(line + 1);
-        vertical = true;
-    } else if (is({QKeySequence::MoveToPreviousLine, QKeySequence::SelectPreviousLine}, extend)) {
-        to = toLine(line - 1);
-        vertical = true;
-    } else if (is({QKeySequence::MoveToNextPage, QKeySequence::SelectNextPage}, extend)) {
-        to = toLine(line + rows);
-        vertical = true;
-    } else if (is({QKeySequence::MoveToPreviousPage, QKeySequence::SelectPreviousPage}, extend)) {
-        to = toLine(line - rows);
-        vertical = true;
-    } else if (is({QKeySequence::MoveToStartOfLine, QKeySequence::SelectStartOfLine}, extend)) {
-        to = lineStart;
-    } else if (is({QKeySequence::MoveToEndOfLine, QKeySequence::SelectEndOfLine}, extend)) {
-        to = lineStart + m_text.LineLength(line);
-    } else if (is({QKeySequence::MoveToStartOfDocument, QKeySequence::SelectStartOfDocument}, extend)) {
-        to = 0;
-    } else if (is({QKeySequence::MoveToEndOfDocument, QKeySequence::SelectEndOfDocument}, extend)) {
-        m_preferredColumn = -1;
-        MoveCaret(m_text.Size(), extend);
-        ScrollToEnd();
-        event->accept();
-        return;
-    } else {
+    const auto key = std::find_if(std::begin(kKeys), std::end(kKeys), [event](const Key& k) {
+        return event->matches(k.move) || event->matches(k.select);
+    });
+    if (key == std::end(kKeys)) {
         QAbstractScrollArea::keyPressEvent(event);
         return;
     }
-    const qsizetype keep = vertical ? column : -1;
-    MoveCaret(to, extend);
-    m_preferredColumn = keep;
+    const bool extend = !event->matches(key->move);
+    const LogCursor::Step step =
+        LogCursor(m_text).Move(m_caret, key->caretMove, m_preferredColumn, VisibleLineCount());
+    if (key->caretMove == CaretMove::EndOfDocument) {
+        m_preferredColumn = -1;
+        MoveCaret(step.caret, extend);
+        ScrollToEnd();
+        event->accept();
+        return;
+    }
+    MoveCaret(step.caret, extend);
+    m_preferredColumn = step.preferredColumn;
     event->accept();
 }
 
@@ -649,10 +471,10 @@ void CLogView::mousePressEvent(QMouseEvent* event) {
         (point - m_doubleClickPoint).manhattanLength() < QApplication::startDragDistance();
     if (tripleClick) {
         m_sinceDoubleClick.invalidate();
-        const qsizetype line = m_text.LineOfOffset(offset);
+        const TextSpan line = LogCursor(m_text).LineAt(offset);
         m_dragUnit = Unit::Line;
-        m_dragOriginStart = m_text.LineStart(line);
-        m_dragOriginEnd = m_dragOriginStart + m_text.LineLength(line);
+        m_dragOriginStart = line.start;
+        m_dragOriginEnd = line.end;
         m_anchor = m_dragOriginStart;
         m_caret = m_dragOriginEnd;
     } else if (event->modifiers() & Qt::ShiftModifier) {
@@ -672,15 +494,13 @@ void CLogView::mouseDoubleClickEvent(QMouseEvent* event) {
         return;
     }
     const QPoint point = event->position().toPoint();
-    qsizetype start = 0;
-    qsizetype end = 0;
-    WordAt(CharOffsetAt(point), start, end);
+    const TextSpan word = LogCursor(m_text).WordAt(CharOffsetAt(point));
     m_dragging = true;
     m_dragUnit = Unit::Word;
-    m_dragOriginStart = start;
-    m_dragOriginEnd = end;
-    m_anchor = start;
-    m_caret = end;
+    m_dragOriginStart = word.start;
+    m_dragOriginEnd = word.end;
+    m_anchor = word.start;
+    m_caret = word.end;
     m_sinceDoubleClick.start();
     m_doubleClickPoint = point;
     SelectionChanged();

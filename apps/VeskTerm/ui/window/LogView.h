@@ -26,6 +26,8 @@ class CLogView : public QAbstractScrollArea {
 
 public:
     static constexpr int kMinRefreshMs = 25;
+    /// Blank pixels left of the text.
+    static constexpr int kLeftMargin = 3;
 
     explicit CLogView(QWidget* parent = nullptr);
     ~CLogView() override;
@@ -119,7 +121,6 @@ private:
     void OnDragScroll();
     /// The offset of the character under a point (OffsetAt gives the nearest gap between two).
     qsizetype CharOffsetAt(const QPoint& viewportPoint) const;
-    void WordAt(qsizetype offset, qsizetype& start, qsizetype& end) const;
     void SelectionChanged();
 
     CLogText m_text;

@@ -7,7 +7,7 @@
 #include "dialogs/ErrorMsgsDlg.h"
 #include "dialogs/LogConfigDlg.h"
 #include "dialogs/UpdateDlg.h"
-#include "session/CommandLine.h"
+#include "session/AutoLog.h"
 #include "session/CustomString.h"
 #include "session/CustomStringHistory.h"
 #include "session/LogFile.h"
@@ -24,7 +24,6 @@
 #include <QComboBox>
 #include <QDateTime>
 #include <QDir>
-#include <QEventLoop>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -68,21 +67,16 @@ QString CustomStringTooLongText(int bytes) {
 
 } // namespace
 
-/// Puts the session's log text into the log pane, and into the log file when one is kept.
+/// Puts the session's log text into the log view.
 class CVeskTermDlg::LogViewPane : public LogPane {
 public:
-    LogViewPane(CLogView& view, LogFileWriter& file) : m_view(view), m_file(file) {}
-    void AppendText(const QString& piece) override {
-        m_view.AppendText(piece);
-        m_file.Append(piece);
-    }
-    // The file keeps everything: clearing the pane is for the eyes only.
+    explicit LogViewPane(CLogView& view) : m_view(view) {}
+    void AppendText(const QString& piece) override { m_view.AppendText(piece); }
     void Clear() override { m_view.Clear(); }
     QString Text() const override { return m_view.Text(); }
 
 private:
     CLogView& m_view;
-    LogFileWriter& m_file;
 };
 
 CVeskTermDlg::CVeskTermDlg(TerminalSession& session, SettingsStore& store, QWidget* parent,
@@ -93,19 +87,13 @@ CVeskTermDlg::CVeskTermDlg(TerminalSession& session, SettingsStore& store, QWidg
     setWindowTitle(QStringLiteral("Vesk Terminal"));
     setWindowIcon(QIcon(QStringLiteral(":/icons/veskterm.svg")));
     setWindowFlags(windowFlags() | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint);
-    m_logFile = new LogFileWriter(this);
     BuildControls();
     BuildLogActions();
     resize(kStartSize);
-    m_logPane = std::make_unique<LogViewPane>(*m_log, *m_logFile);
+    m_logPane = std::make_unique<LogViewPane>(*m_log);
     m_session.SetLogPane(m_logPane.get());
     connect(&m_session, &TerminalSession::ConnectionChanged, this, &CVeskTermDlg::RefreshConnection);
     connect(&m_session, &TerminalSession::ProductChanged, this, &CVeskTermDlg::OnProductChanged);
-    connect(m_logFile, &LogFileWriter::Failed, this, [this](const QString& path, const QString& reason) {
-        m_session.ReportFailure(
-            TerminalSession::Failure::LogFile,
-            QStringLiteral("Logging to file %1 stopped: %2\r\n").arg(path, reason).toUtf8());
-    });
 }
 
 CVeskTermDlg::~CVeskTermDlg() {
@@ -322,63 +310,31 @@ bool CVeskTermDlg::SaveLogTo(const QString& path) {
 void CVeskTermDlg::ApplyLogSettings() {
     const TerminalSettings& settings = m_session.Settings();
     m_log->SetLimitBytes(qsizetype(settings.logLimitMiB) * CLogText::kMiB);
-    const QString path = settings.autoLog ? settings.autoLogFile.trimmed() : QString();
-    if (path.isEmpty()) {
-        m_logFile->Stop();
-        return;
-    }
-    if (m_logFile->IsActive() && m_logFile->Path() == path)
-        return;
-    m_autoLogError.clear();
-    if (const std::optional<QString> error = m_logFile->Start(path)) {
-        m_autoLogError = QStringLiteral("Unable to log to file %1: %2").arg(path, *error);
-        m_session.ReportFailure(TerminalSession::Failure::LogFile,
-                                (m_autoLogError + QStringLiteral("\r\n")).toUtf8());
-    }
+    m_session.AutoLogFile().Apply(settings.Log());
 }
 
 QString CVeskTermDlg::AutoLogPath() const {
-    return m_logFile->IsActive() ? m_logFile->Path() : QString();
+    return m_session.AutoLogFile().Path();
+}
+
+const QString& CVeskTermDlg::AutoLogError() const {
+    return m_session.AutoLogFile().Error();
 }
 
 void CVeskTermDlg::FlushAutoLog() {
-    m_logFile->Flush();
+    m_session.AutoLogFile().Flush();
 }
 
-bool CVeskTermDlg::Initialise(const QStringList& commandLine) {
-    // A launcher may say first what the terminal is talking to (the demo run names its simulator).
-    if (const QString note = qEnvironmentVariable("VESKTERM_FIRST_LOG_LINE"); !note.isEmpty())
-        m_session.AppendLog(note.toLatin1() + "\r\n", false);
-    // Said once: the copy stays, and the next save writes good settings over the damaged file.
-    if (const QString notice = m_store.DamageNotice(); !notice.isEmpty())
-        m_session.AppendLog(notice.toUtf8() + "\r\n", false);
-    // The probe checks the local UDP port that will be used: the stored one, so that another program
-    // holding the usual 2639 does not count against an Ethernet set up on another port.
-    if (m_store.KeyExists()) {
-        TerminalSettings stored;
-        stored.Load(m_store, int(m_session.Products().size()));
-        m_session.Settings().localUdpPort = stored.localUdpPort;
-    }
-    m_session.Probe(m_store.ReadString(QStringLiteral("ComPort")).value_or(QString()));
-    m_productList->addItems(m_session.SortedProductNames());
+void CVeskTermDlg::ShowProducts(const QStringList& names) {
+    m_productList->addItems(names);
     m_productList->setCurrentIndex(0);
-    m_session.LoadSettings(m_store);
-    ApplyLogSettings();
-    m_sheet->LoadSettings(m_store);
-    m_history->Load(m_store);
-    RestoreLayout();
-    m_session.ChooseStartupProduct();
-    m_session.OpenStoredConnection();
-    const bool exitRequested = ProcessCommandLine(commandLine, m_session);
-    RefreshControls();
-    if (m_session.Settings().checkUpdateOnLaunch == 1 &&
-        m_updateCheck->Start(UpdateCheck::Variant::StartUp) && exitRequested && m_updateCheck->IsRunning()) {
-        // -Exit closes the window at once: let the check end first, as it would without the switch.
-        QEventLoop wait;
-        connect(m_updateCheck.get(), &UpdateCheck::Finished, &wait, &QEventLoop::quit);
-        wait.exec();
-    }
-    return exitRequested;
+}
+
+void CVeskTermDlg::SettingsLoaded(const SettingsStore& store) {
+    m_log->SetLimitBytes(qsizetype(m_session.Settings().logLimitMiB) * CLogText::kMiB);
+    m_sheet->LoadSettings(store);
+    m_history->Load(store);
+    RestoreLayout(store);
 }
 
 void CVeskTermDlg::RefreshControls() {
@@ -422,8 +378,8 @@ void CVeskTermDlg::SendCustomStringFromBox() {
     m_session.SendCustomString();
 }
 
-void CVeskTermDlg::RestoreLayout() {
-    m_layout.Load(m_store);
+void CVeskTermDlg::RestoreLayout(const SettingsStore& store) {
+    m_layout.Load(store);
     if (m_layout.geometry) {
         // A stored size from another screen (or a damaged file) must not make a window larger than
         // the screen: that costs gigabytes and seconds. The fitted frame is also what gets saved.
@@ -491,18 +447,10 @@ void CVeskTermDlg::OpenConnectionDialog() {
         RefreshConnection();
         return;
     }
-    const TerminalSettings chosen = dialog.Result();
+    const ConnectionSettings chosen = dialog.Result().Connection();
     TerminalSettings& settings = m_session.Settings();
     const bool kindChanged = chosen.connection != settings.connection;
-    settings.connection = chosen.connection;
-    settings.protocol = chosen.protocol;
-    settings.comPort = chosen.comPort;
-    settings.baudRate = chosen.baudRate;
-    settings.productIpAddress = chosen.productIpAddress;
-    settings.localUdpPort = chosen.localUdpPort;
-    settings.productUdpPort = chosen.productUdpPort;
-    settings.unitAddress = chosen.unitAddress;
-    settings.sendUnitAddress = chosen.sendUnitAddress;
+    settings.Connection() = chosen;
     // A kind picked in the dialog is the user's choice; an untouched one reopens what was chosen
     // before (which a start-up fallback may have replaced for now) and keeps a command-line switch.
     if (kindChanged)
@@ -516,14 +464,7 @@ void CVeskTermDlg::OpenLogDialog() {
     CLogConfigDlg dialog(m_session.Settings(), this);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    const TerminalSettings chosen = dialog.Result();
-    TerminalSettings& settings = m_session.Settings();
-    settings.logMode = chosen.logMode;
-    settings.showDetails = chosen.showDetails;
-    settings.showTimeStamp = chosen.showTimeStamp;
-    settings.logLimitMiB = chosen.logLimitMiB;
-    settings.autoLog = chosen.autoLog;
-    settings.autoLogFile = chosen.autoLogFile;
+    m_session.Settings().Log() = dialog.Result().Log();
     ApplyLogSettings();
     RefreshControls();
 }
@@ -532,9 +473,7 @@ void CVeskTermDlg::OpenAdvancedDialog() {
     CAdvConfigDlg dialog(m_session.Settings(), GetPrompter(), this);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    const TerminalSettings chosen = dialog.Result();
-    m_session.Settings().repeatEnabled = chosen.repeatEnabled;
-    m_session.Settings().repeatPeriodMs = chosen.repeatPeriodMs;
+    m_session.Settings().Repeat() = dialog.Result().Repeat();
     m_session.ApplyRepeat();
     RefreshControls();
 }
@@ -548,7 +487,7 @@ void CVeskTermDlg::OpenUpdateDialog() {
     UpdateDlg dialog(m_session.Settings(), *m_updateCheck, this);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    m_session.Settings().checkUpdateOnLaunch = dialog.Result().checkUpdateOnLaunch;
+    m_session.Settings().Update() = dialog.Result().Update();
 }
 
 void CVeskTermDlg::SendCommand(const QByteArray& message, bool appendCr, SecretRange secret) {
@@ -578,7 +517,7 @@ void CVeskTermDlg::SaveBeforeClosing() {
         return;
     m_closed = true;
     SaveSettings();
-    m_logFile->Stop();
+    m_session.AutoLogFile().Stop();
 }
 
 void CVeskTermDlg::SaveSettings() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "session/CommandTarget.h"
+#include "session/Startup.h"
 #include "settings/SettingsRecovery.h"
 #include "settings/TerminalSettings.h"
 
@@ -14,7 +15,6 @@ class CCustomStringEdit;
 class CLogFindBar;
 class CLogView;
 class CustomStringHistory;
-class LogFileWriter;
 class CProductPropertySheet;
 class QComboBox;
 class QLabel;
@@ -30,7 +30,7 @@ class UpdateCheck;
 
 /// The terminal's main window: product choice, connection choice and status, the custom-string
 /// line, the log and the product's page sheet. It only binds controls to the session.
-class CVeskTermDlg : public QDialog, public CommandTarget {
+class CVeskTermDlg : public QDialog, public CommandTarget, public StartupView {
     Q_OBJECT
 public:
     /// programFolder holds the "updater" folder; without one no update check runs.
@@ -38,10 +38,11 @@ public:
                  const QString& programFolder = {});
     ~CVeskTermDlg() override;
 
-    /// The start-up sequence: probe, products, settings, connection, greeting, command line, and the
-    /// update check when it is enabled.
-    /// Returns whether the command line asked the program to exit.
-    bool Initialise(const QStringList& commandLine);
+    // StartupView: the start-up sequence (session/Startup) runs with this window as its view.
+    void ShowProducts(const QStringList& names) override;
+    void SettingsLoaded(const SettingsStore& store) override;
+    /// Puts the session's state into the controls.
+    void RefreshControls() override;
 
     // CommandTarget
     void SendCommand(const QByteArray& message, bool appendCr, SecretRange secret = {}) override;
@@ -51,8 +52,6 @@ public:
 
     TerminalSession& Session() { return m_session; }
     UpdateCheck& Updates() { return *m_updateCheck; }
-    /// Puts the session's state into the controls.
-    void RefreshControls();
     /// Saves the settings and stops the log file, once; closing the window does it too. For an end
     /// that cannot close the window (the display is gone).
     void SaveBeforeClosing();
@@ -68,7 +67,7 @@ public:
     /// The file the log is being appended to, empty when none.
     QString AutoLogPath() const;
     /// Why the log file named in the settings is not written (the log's line), or empty.
-    const QString& AutoLogError() const { return m_autoLogError; }
+    const QString& AutoLogError() const;
     /// Writes what automatic logging still holds to its file now.
     void FlushAutoLog();
 
@@ -83,7 +82,7 @@ private:
     void OnProductChanged(ProductInfo* product);
     void RefreshConnection();
     void SendCustomStringFromBox();
-    void RestoreLayout();
+    void RestoreLayout(const SettingsStore& store);
     void CaptureLayout();
     void ShowCustomStringHelp();
     void ShowErrorMessages();
@@ -99,7 +98,6 @@ private:
     SettingsStore& m_store;
     bool m_closed = false;
     SettingsSaveOutcome m_saveOutcome = SettingsSaveOutcome::Saved;
-    QString m_autoLogError;
     std::unique_ptr<UpdateCheck> m_updateCheck;
     std::unique_ptr<CustomStringHistory> m_history;
     WindowLayout m_layout;
@@ -114,7 +112,6 @@ private:
     QLabel* m_customStringTooLong = nullptr;
     CLogView* m_log = nullptr;
     CLogFindBar* m_findBar = nullptr;
-    LogFileWriter* m_logFile = nullptr;
     class LogViewPane;
     std::unique_ptr<LogViewPane> m_logPane;
 };

@@ -1,0 +1,45 @@
+#include "session/Startup.h"
+
+#include "session/CommandLine.h"
+#include "session/TerminalSession.h"
+#include "session/UpdateCheck.h"
+#include "settings/SettingsStore.h"
+#include "settings/TerminalSettings.h"
+
+#include <QEventLoop>
+
+Startup::Startup(TerminalSession& session, SettingsStore& store, UpdateCheck& updates)
+    : m_session(session), m_store(store), m_updates(updates) {}
+
+bool Startup::Run(const QStringList& commandLine, StartupView& view) {
+    // A launcher may say first what the terminal is talking to (the demo run names its simulator).
+    if (const QString note = qEnvironmentVariable("VESKTERM_FIRST_LOG_LINE"); !note.isEmpty())
+        m_session.AppendLog(note.toLatin1() + "\r\n", false);
+    // Said once: the copy stays, and the next save writes good settings over the damaged file.
+    if (const QString notice = m_store.DamageNotice(); !notice.isEmpty())
+        m_session.AppendLog(notice.toUtf8() + "\r\n", false);
+    // The probe checks the local UDP port that will be used: the stored one, so that another program
+    // holding the usual 2639 does not count against an Ethernet set up on another port.
+    if (m_store.KeyExists()) {
+        TerminalSettings stored;
+        stored.Load(m_store, int(m_session.Products().size()));
+        m_session.Settings().localUdpPort = stored.localUdpPort;
+    }
+    m_session.Probe(m_store.ReadString(QStringLiteral("ComPort")).value_or(QString()));
+    view.ShowProducts(m_session.SortedProductNames());
+    m_session.LoadSettings(m_store);
+    m_session.AutoLogFile().Apply(m_session.Settings().Log());
+    view.SettingsLoaded(m_store);
+    m_session.ChooseStartupProduct();
+    m_session.OpenStoredConnection();
+    const bool exitRequested = ProcessCommandLine(commandLine, m_session);
+    view.RefreshControls();
+    if (m_session.Settings().checkUpdateOnLaunch == 1 && m_updates.Start(UpdateCheck::Variant::StartUp) &&
+        exitRequested && m_updates.IsRunning()) {
+        // -Exit ends the run at once: let the check end first, as it would without the switch.
+        QEventLoop wait;
+        QObject::connect(&m_updates, &UpdateCheck::Finished, &wait, &QEventLoop::quit);
+        wait.exec();
+    }
+    return exitRequested;
+}
