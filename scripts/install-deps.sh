@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config ccache
   qt6-base-dev qt6-serialport-dev qt6-qpa-plugins qt6-svg-dev qt6-image-formats-plugins libqt6svg6 libgl-dev
-  libusb-1.0-0-dev umockdev libumockdev-dev
+  libusb-1.0-0-dev libudev-dev umockdev libumockdev-dev
   libgtest-dev libgmock-dev libbenchmark-dev tzdata
   xvfb xauth dbus-x11 at-spi2-core
   dpkg-dev file fakeroot desktop-file-utils appstream man-db python3

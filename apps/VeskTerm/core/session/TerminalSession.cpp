@@ -1,6 +1,9 @@
 #include "session/TerminalSession.h"
 
 #include "channels/SerialChannel.h"
+#include "channels/SerialPortDiagnosis.h"
+#include "channels/SerialPortList.h"
+#include "channels/SerialPortWatch.h"
 #include "channels/VeskSocket.h"
 #include "channels/VeskUSB.h"
 #include "session/CustomString.h"
@@ -35,6 +38,8 @@ TerminalSession::TerminalSession(Prompter& prompter, Channels channels, std::uni
     connect(m_channels.serial.get(), &Channel::SendFailed, this, &TerminalSession::OnSerialSendFailed);
     connect(m_channels.udp.get(), &CVeskSocket::DatagramReceived, this, &TerminalSession::OnDatagram);
     connect(&m_repeatTimer, &QTimer::timeout, this, &TerminalSession::OnRepeatTick);
+    m_reconnectTimer.setInterval(SerialPortWatch::kPollIntervalMs);
+    connect(&m_reconnectTimer, &QTimer::timeout, this, &TerminalSession::OnReconnectTick);
     connect(&m_autoLog, &AutoLog::Failed, this,
             [this](const QByteArray& line) { ReportFailure(Failure::LogFile, line); });
 }
@@ -172,6 +177,8 @@ int TerminalSession::ChooseKind(int requested) const {
 }
 
 void TerminalSession::SwitchConnection(int requestedKind) {
+    // Any deliberate open (a send, a new choice) ends the wait for a lost port.
+    m_reconnectTimer.stop();
     const int kind = ChooseKind(requestedKind);
     m_settings.connection = kind;
     if (kind == requestedKind)
@@ -241,7 +248,7 @@ QStringList TerminalSession::StatusLines() const {
         QStringLiteral("Protocol:\t %1").arg(current ? current->DisplayName() : QStringLiteral("None"));
     switch (m_settings.connection) {
     case Serial:
-        return {protocol, QStringLiteral("Port:\t\t %1").arg(m_settings.comPort),
+        return {protocol, QStringLiteral("Port:\t\t %1").arg(SerialPortList::ShownName(m_settings.comPort)),
                 QStringLiteral("Settings:\t %1-8-N-1").arg(m_settings.baudRate), QString()};
     case Ethernet:
         return {protocol, QStringLiteral("Product IP:\t %1").arg(m_settings.productIpAddress),
@@ -327,6 +334,9 @@ void TerminalSession::LogSend(int kind, const SendResult& result, const QByteArr
     const SendTexts texts = TextsFor(kind);
     if (result.status == SendStatus::NotOpen) {
         ReportFailure(Failure::NotSent, texts.notOpen);
+        if (kind == Serial)
+            if (const QByteArray reason = SerialOpenFailureReason(); !reason.isEmpty())
+                ReportFailure(Failure::NotSent, reason);
         return;
     }
     // A serial entry never starts inside a received line.
@@ -432,6 +442,40 @@ void TerminalSession::OnSerialLost(const QString& reason) {
                   QStringLiteral("Serial port %1 lost (%2); it will be reopened at the next send.\r\n")
                       .arg(m_settings.comPort, reason)
                       .toUtf8());
+    // Only a stable name is sure to be the same adapter when it returns; a kernel name may by then
+    // belong to another one.
+    if (m_settings.serialReconnect && SerialPortList::IsStableName(m_settings.comPort))
+        m_reconnectTimer.start();
+    emit ConnectionChanged();
+}
+
+void TerminalSession::OnReconnectTick() {
+    if (m_settings.connection != Serial || m_channels.serial->IsOpen()) {
+        m_reconnectTimer.stop();
+        return;
+    }
+    // The link comes back when udev has seen the same adapter again; until it leads to a device there
+    // is nothing to open. A device that is there but does not open yet (its rights are still being
+    // set) is tried again at the next tick.
+    if (SerialPortList::CurrentKernelName(m_settings.comPort).isEmpty())
+        return;
+    OpenSerial();
+    if (!m_channels.serial->IsOpen())
+        return;
+    m_reconnectTimer.stop();
+    if (!m_newEntryPending)
+        AppendLog(kLineEnd, false);
+    m_newEntryPending = true;
+    AppendLog(QStringLiteral("Serial port %1 is back (%2); reopened.\r\n")
+                  .arg(m_settings.comPort, SerialPortList::CurrentKernelName(m_settings.comPort))
+                  .toUtf8(),
+              false);
+    emit ConnectionChanged();
+}
+
+QByteArray TerminalSession::SerialOpenFailureReason() const {
+    const QString line = SerialPortDiagnosis::ReasonLine(SerialPortDiagnosis::Diagnose(m_settings.comPort));
+    return line.isEmpty() ? QByteArray() : (line + QStringLiteral("\r\n")).toUtf8();
 }
 
 void TerminalSession::OnDatagram(const UdpReceiveRecord& record) {

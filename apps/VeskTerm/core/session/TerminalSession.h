@@ -102,6 +102,8 @@ public:
     /// Starts or stops the repeat timer from the settings.
     void ApplyRepeat();
     bool RepeatActive() const { return m_repeatTimer.isActive(); }
+    /// Whether a lost serial port is being watched for its return.
+    bool AwaitingSerialReturn() const { return m_reconnectTimer.isActive(); }
 
     // --- log -----------------------------------------------------------------------------------
     void AppendLog(const QByteArray& text, bool isData) override;
@@ -155,6 +157,10 @@ private:
     void AppendReceived(const QByteArray& bytes);
     void OnSerialData(const QByteArray& burst);
     void OnSerialLost(const QString& reason);
+    /// While a lost port with a stable name is watched: reopens it once its link leads to a device.
+    void OnReconnectTick();
+    /// The second line of a serial open failure: why, and what fixes it; empty when not known.
+    QByteArray SerialOpenFailureReason() const;
     void OnDatagram(const UdpReceiveRecord& record);
     void OnRepeatTick();
     int ChooseKind(int requested) const;
@@ -175,6 +181,7 @@ private:
     QByteArray m_lastMessage;
     SecretRange m_lastSecret;
     QTimer m_repeatTimer;
+    QTimer m_reconnectTimer; ///< runs while a lost port with a stable name is awaited
     StringLogPane m_ownLog;
     AutoLog m_autoLog{m_ownLog};
     LogPane* m_logPane = &m_autoLog; ///< always the auto-log, which shows the text in its pane

@@ -81,6 +81,9 @@ bool TerminalSettings::Load(const SettingsStore& store, int productCount) {
     LoadString(store, "ProductIPAddress", productIpAddress, QStringLiteral("192.168.0.254"));
     LoadDword(store, "LocalUDPPort", localUdpPort, 10000);
     LoadDword(store, "ProductUDPPort", productUdpPort, 2638);
+    int reconnect = 1;
+    LoadDword(store, "SerialReconnect", reconnect, 1);
+    serialReconnect = reconnect != 0;
     LoadLogValues(store);
     return true;
 }
@@ -106,6 +109,9 @@ bool TerminalSettings::Save(SettingsStore& store) const {
     store.WriteDword(QStringLiteral("LogLimitMiB"), quint32(logLimitMiB));
     store.WriteDword(QStringLiteral("AutoLog"), autoLog ? 1 : 0);
     store.WriteString(QStringLiteral("AutoLogFile"), autoLogFile);
+    // Written only once it matters, so a file that never turned it off keeps its usual values.
+    if (!serialReconnect || store.HasValue(QStringLiteral("SerialReconnect")))
+        store.WriteDword(QStringLiteral("SerialReconnect"), serialReconnect ? 1 : 0);
     return store.EndBatch().ok;
 }
 

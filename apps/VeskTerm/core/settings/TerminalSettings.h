@@ -24,6 +24,9 @@ struct ConnectionSettings {
     int productUdpPort = 2639;                                  ///< kept
     bool sendUnitAddress = false;                               ///< not kept
     int unitAddress = 1;                                        ///< not kept
+    /// Reopen a lost port by itself when the same adapter (its stable name) returns. Kept as
+    /// "SerialReconnect", written once it was turned off.
+    bool serialReconnect = true;
 };
 
 /// The values the log dialog edits: the log's form, its memory bound and automatic logging to a file.
