@@ -1,7 +1,8 @@
 #include "channels/SerialChannel.h"
 
+#include "channels/SerialPortList.h"
+
 #include <QRegularExpression>
-#include <QSerialPortInfo>
 
 #include <poll.h>
 
@@ -44,9 +45,10 @@ QStringList SerialChannel::SystemPortNames() {
         const QString list = qEnvironmentVariable("VESKTERM_SERIAL_PORTS");
         return list.split(QRegularExpression(QStringLiteral("[:,]")), Qt::SkipEmptyParts);
     }
+    // Legacy slots without hardware are left out: probing them finds nothing and crowds out adapters.
     QStringList names;
-    for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts())
-        names.append(info.portName());
+    for (const SerialPortList::PortDetails& port : SerialPortList::SystemPorts())
+        names.append(port.kernelName);
     return names;
 }
 

@@ -2,6 +2,7 @@
 
 #include "catalogue/ProductInfo.h"
 #include "channels/SerialPortList.h"
+#include "channels/SerialPortWatch.h"
 #include "dialogs/DialogControls.h"
 #include "dialogs/FieldValidation.h"
 #include "session/Prompter.h"
@@ -44,6 +45,18 @@ QRegularExpressionValidator* DigitsValidator(QObject* parent) {
     return new QRegularExpressionValidator(QRegularExpression(QStringLiteral("^[0-9]*$")), parent);
 }
 
+// A list entry: the port, and what the system says of it where that is known.
+QString EntryText(const QString& name, const SerialPortList::PortDetails* details) {
+    if (!details)
+        return SerialPortList::ShownName(name);
+    SerialPortList::PortDetails shown = *details;
+    // The entry names the port as it is stored; the stable name of a kernel name is stored only on a pick.
+    shown.stableName = SerialPortList::IsStableName(name) ? name : QString();
+    if (shown.stableName.isEmpty() && name != details->kernelName)
+        return shown.Summary().isEmpty() ? name : QStringLiteral("%1 \u2014 %2").arg(name, shown.Summary());
+    return shown.DisplayText();
+}
+
 bool CarriesUnitAddress(const ProductInfo& product) {
     const ProtocolInfo* current = product.CurrentProtocol();
     if (!current || !product.hasDeviceId)
@@ -67,10 +80,12 @@ CConnectionConfig::CConnectionConfig(TerminalSettings settings, ProductInfo& pro
                                      QWidget* parent, ConnectionConfigOptions options)
     : QDialog(parent), m_settings(std::move(settings)), m_product(product), m_prompter(prompter),
       m_serialAvailable(options.serialAvailable), m_ethernetAvailable(options.ethernetAvailable),
-      m_listFreePorts(std::move(options.listFreePorts)), m_originalConnection(product.currentConnection),
-      m_originalProtocols(product.selectedProtocol) {
+      m_listFreePorts(std::move(options.listFreePorts)), m_describePorts(std::move(options.describePorts)),
+      m_originalConnection(product.currentConnection), m_originalProtocols(product.selectedProtocol) {
     if (!m_listFreePorts)
         m_listFreePorts = SerialPortList::FreeSystemPorts;
+    if (!m_describePorts)
+        m_describePorts = SerialPortList::SystemPorts;
     setWindowTitle(kTitle);
     BuildControls();
     ShowValues();
@@ -78,6 +93,11 @@ CConnectionConfig::CConnectionConfig(TerminalSettings settings, ProductInfo& pro
     FillPortList();
     FillRateList();
     UpdateEnabledStates();
+    if (options.watchPorts) {
+        m_portWatch = new SerialPortWatch(this);
+        connect(m_portWatch, &SerialPortWatch::Changed, this, &CConnectionConfig::RefreshPortList);
+        m_portWatch->Start();
+    }
 }
 
 void CConnectionConfig::BuildControls() {
@@ -120,7 +140,19 @@ void CConnectionConfig::BuildControls() {
     m_portList->setInsertPolicy(QComboBox::NoInsert);
     Name(*m_portList, kSerialGroup, QStringLiteral("COM Port"));
     m_portLabel = AddRow(*serialLayout, QStringLiteral("COM Port"), *m_portList);
-    connect(m_portList, &QComboBox::currentTextChanged, this, &CConnectionConfig::OnPortChosen);
+    // Entries show what the system says of each port; the name stored is the entry's data.
+    m_portList->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_portList->setMinimumContentsLength(24);
+    connect(m_portList, &QComboBox::currentIndexChanged, this, &CConnectionConfig::OnPortChosen);
+    connect(m_portList->lineEdit(), &QLineEdit::textEdited, this, &CConnectionConfig::OnPortTyped);
+    m_showAllPortsCheck = new QCheckBox(QStringLiteral("Show all ports"), m_serialGroup);
+    Name(*m_showAllPortsCheck, kSerialGroup, QStringLiteral("Show all ports"));
+    serialLayout->addRow(m_showAllPortsCheck);
+    connect(m_showAllPortsCheck, &QCheckBox::toggled, this, &CConnectionConfig::RefreshPortList);
+    m_reconnectCheck =
+        new QCheckBox(QStringLiteral("Reopen the port when the adapter returns"), m_serialGroup);
+    Name(*m_reconnectCheck, kSerialGroup, QStringLiteral("Reopen the port when the adapter returns"));
+    serialLayout->addRow(m_reconnectCheck);
     m_rateList = new QComboBox(m_serialGroup);
     Name(*m_rateList, kSerialGroup, QStringLiteral("Baud Rate"));
     AddRow(*serialLayout, QStringLiteral("Baud Rate"), *m_rateList);
@@ -166,6 +198,7 @@ void CConnectionConfig::ShowValues() {
     m_localPortEdit->setText(QString::number(m_settings.localUdpPort));
     m_productPortEdit->setText(QString::number(m_settings.productUdpPort));
     m_sendUnitAddressCheck->setChecked(m_settings.sendUnitAddress);
+    m_reconnectCheck->setChecked(m_settings.serialReconnect);
     m_unitAddressEdit->setText(QString::number(m_settings.unitAddress));
 }
 
@@ -186,18 +219,44 @@ void CConnectionConfig::FillProtocolList() {
 void CConnectionConfig::FillPortList() {
     const QSignalBlocker blocker(m_portList);
     m_portList->clear();
-    const QStringList ports = m_listFreePorts(m_settings.comPort);
-    m_portList->addItems(ports);
-    if (ports.isEmpty()) {
+    m_portList->setToolTip(QString());
+    const bool showAll = m_showAllPortsCheck->isChecked();
+    const QList<SerialPortList::PortDetails> known = m_describePorts(showAll);
+    const auto detailsFor = [&known](const QString& kernel) -> const SerialPortList::PortDetails* {
+        for (const SerialPortList::PortDetails& port : known)
+            if (!kernel.isEmpty() && port.kernelName == kernel)
+                return &port;
+        return nullptr;
+    };
+    QStringList listedKernels;
+    const auto add = [&](const QString& name, const SerialPortList::PortDetails* details) {
+        const QString kernel = SerialPortList::CurrentKernelName(name);
+        // A stable name and the kernel name it leads to are one port.
+        if (!kernel.isEmpty() && listedKernels.contains(kernel))
+            return;
+        listedKernels.append(kernel);
+        const QString text = EntryText(name, details);
+        m_portList->addItem(text, name);
+        m_portList->setItemData(m_portList->count() - 1, text, Qt::ToolTipRole);
+    };
+    for (const QString& name : m_listFreePorts(m_settings.comPort))
+        add(name, detailsFor(SerialPortList::CurrentKernelName(name)));
+    // Slots that report no hardware are never opened to check them; they are listed only on request.
+    if (showAll)
+        for (const SerialPortList::PortDetails& port : known)
+            if (!port.backed)
+                add(port.kernelName, &port);
+
+    if (m_portList->count() == 0) {
         // Nothing to choose from: keep the stored name on show so that OK does not lose it.
         m_serialAvailable = false;
         m_portList->setEditText(m_settings.comPort);
         return;
     }
-    const int stored = ports.indexOf(m_settings.comPort);
+    const int stored = m_portList->findData(m_settings.comPort);
     if (stored >= 0 || m_settings.comPort.isEmpty()) {
         m_portList->setCurrentIndex(std::max(stored, 0));
-        m_settings.comPort = m_portList->currentText();
+        m_settings.comPort = m_portList->currentData().toString();
         return;
     }
     // The stored port is missing or busy: it stays shown and kept. Putting the first free port in its
@@ -207,6 +266,22 @@ void CConnectionConfig::FillPortList() {
     m_portList->setEditText(m_settings.comPort);
     m_portList->setToolTip(
         QStringLiteral("%1 is not free now; pick another port to change it.").arg(m_settings.comPort));
+}
+
+void CConnectionConfig::RefreshPortList() {
+    // A name being typed is not replaced by the refresh.
+    const bool typed = m_portList->currentIndex() < 0 ||
+                       m_portList->currentText() != m_portList->itemText(m_portList->currentIndex());
+    const QString typedText = m_portList->currentText();
+    if (typed && !typedText.trimmed().isEmpty())
+        m_settings.comPort = typedText.trimmed();
+    const bool hadPorts = m_portList->count() > 0;
+    FillPortList();
+    if (m_portList->count() > 0 && !hadPorts)
+        m_serialAvailable = true;
+    if (typed && m_portList->findData(m_settings.comPort) < 0)
+        m_portList->setEditText(typedText);
+    UpdateEnabledStates();
 }
 
 void CConnectionConfig::FillRateList() {
@@ -285,7 +360,17 @@ void CConnectionConfig::OnProtocolChosen(int index) {
     UpdateEnabledStates();
 }
 
-void CConnectionConfig::OnPortChosen(const QString& text) {
+void CConnectionConfig::OnPortChosen(int index) {
+    if (index < 0)
+        return;
+    // A port the user picks is stored by its stable name when udev gave it one, so it is found
+    // again whatever kernel name it gets next time.
+    const QString name = m_portList->itemData(index).toString();
+    const QString stable = SerialPortList::StableNameFor(name);
+    m_settings.comPort = stable.isEmpty() ? name : stable;
+}
+
+void CConnectionConfig::OnPortTyped(const QString& text) {
     m_settings.comPort = text.trimmed();
 }
 
@@ -310,9 +395,14 @@ void CConnectionConfig::accept() {
 
     if (m_protocolList->count() > 0)
         m_settings.protocol = m_protocolList->currentText();
+    // An entry's text describes the port; what is stored is the name behind it (set when it was
+    // chosen). Anything else in the field was typed.
+    const int index = m_portList->currentIndex();
+    const bool entryShown = index >= 0 && m_portList->currentText() == m_portList->itemText(index);
     const QString port = m_portList->currentText().trimmed();
-    if (!port.isEmpty())
+    if (!entryShown && !port.isEmpty())
         m_settings.comPort = port;
+    m_settings.serialReconnect = m_reconnectCheck->isChecked();
     if (m_rateList->count() > 0)
         m_settings.baudRate = m_rateList->currentText();
     // The address is taken only when the field was edited (OnAddressEdited): an address shown as it

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "catalogue/ProtocolInfo.h"
+#include "channels/SerialPortList.h"
 #include "settings/TerminalSettings.h"
 
 #include <QDialog>
@@ -18,6 +19,7 @@ class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class SerialPortWatch;
 
 /// What the connection dialog needs to know besides the settings.
 struct ConnectionConfigOptions {
@@ -27,6 +29,11 @@ struct ConnectionConfigOptions {
     bool ethernetAvailable = true;
     /// Lists the free serial ports, given the stored port name; empty means the system's ports.
     std::function<QStringList(const QString& storedName)> listFreePorts;
+    /// What the system says of its ports (descriptions, ids, stable names); empty means
+    /// SerialPortList::SystemPorts. With showAll, legacy slots without hardware are included.
+    std::function<QList<SerialPortList::PortDetails>(bool showAll)> describePorts;
+    /// Refresh the port list while the dialog is open, as adapters come and go.
+    bool watchPorts = true;
 };
 
 /// "Connection Setup": connection kind, the selected product's protocol for it, serial port and
@@ -53,12 +60,15 @@ private:
     void ShowValues();
     void FillProtocolList();
     void FillPortList();
+    /// The list again, as adapters came or went; what the user chose or typed stays.
+    void RefreshPortList();
     void FillRateList();
     void UpdateEnabledStates();
 
     void OnKindClicked(int kind);
     void OnProtocolChosen(int index);
-    void OnPortChosen(const QString& text);
+    void OnPortChosen(int index);
+    void OnPortTyped(const QString& text);
     void OnRateChosen(int index);
     void OnAddressEdited(const QString& text);
 
@@ -68,6 +78,8 @@ private:
     bool m_serialAvailable;
     bool m_ethernetAvailable;
     std::function<QStringList(const QString&)> m_listFreePorts;
+    std::function<QList<SerialPortList::PortDetails>(bool)> m_describePorts;
+    SerialPortWatch* m_portWatch = nullptr;
 
     // The product's state on opening, put back on Cancel.
     int m_originalConnection;
@@ -81,6 +93,8 @@ private:
     QGroupBox* m_serialGroup = nullptr;
     QLabel* m_portLabel = nullptr;
     QComboBox* m_portList = nullptr;
+    QCheckBox* m_showAllPortsCheck = nullptr;
+    QCheckBox* m_reconnectCheck = nullptr;
     QComboBox* m_rateList = nullptr;
     QGroupBox* m_ethernetGroup = nullptr;
     QLineEdit* m_addressEdit = nullptr;
