@@ -115,7 +115,12 @@ TEST_F(SerialSession, PortThatCannotOpenIsReported) {
     session->ChooseStartupProduct();
     session->OpenStoredConnection();
     session->SendCommand("?V", true);
-    EXPECT_TRUE(session->LogText().endsWith("Message not sent! Unable to open selected port!\r\n"));
+    EXPECT_TRUE(
+        session->LogText().endsWith("Message not sent! Unable to open selected port!\r\n"
+                                    "/dev/veskterm-no-such-port is not there: the device is gone "
+                                    "(unplugged or switched off). Plug it in again, or choose another "
+                                    "port.\r\n"))
+        << session->LogText().toStdString();
 }
 
 TEST_F(SerialSession, RateTextMapsToTheLine) {

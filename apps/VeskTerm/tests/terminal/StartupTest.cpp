@@ -120,7 +120,10 @@ TEST_F(Startup, CommandLineByTable) {
         {{"-Serial", "/dev/veskterm-no-such-port", "-SendPCTime"},
          "",
          "-Serial /dev/veskterm-no-such-port: the port could not be opened (No such file or directory); "
-         "nothing is sent through another connection.\r\nMessage not sent! Unable to open selected port!\r\n",
+         "nothing is sent through another connection.\r\nMessage not sent! Unable to open selected port!\r\n"
+         "/dev/veskterm-no-such-port is not there: the device is gone (unplugged or switched off). Plug it "
+         "in "
+         "again, or choose another port.\r\n",
          "Cinder",
          false},
         {{"-Exit", "-Product", "Gigue"}, "", "", "Gigue", true},
