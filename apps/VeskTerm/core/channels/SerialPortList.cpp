@@ -197,15 +197,20 @@ bool IsStableName(const QString& portName) {
 QString StableNameFor(const QString& portName) {
     if (IsStableName(portName))
         return portName;
-    const QString path = portName.startsWith(u'/') ? portName : QStringLiteral("/dev/") + portName;
+    const QString path =
+        QDir::cleanPath(portName.startsWith(u'/') ? portName : QStringLiteral("/dev/") + portName);
     struct stat target {};
-    if (::stat(QFile::encodeName(path).constData(), &target) != 0 || !S_ISCHR(target.st_mode))
-        return {};
+    const bool device = ::stat(QFile::encodeName(path).constData(), &target) == 0 && S_ISCHR(target.st_mode);
     const QDir dir(ByIdDir());
     for (const QFileInfo& entry :
          dir.entryInfoList(QDir::Files | QDir::System | QDir::NoDotAndDotDot, QDir::Name)) {
+        if (!entry.isSymLink())
+            continue;
+        // The link names the device's path, or another path to the same device.
+        if (QDir::cleanPath(entry.symLinkTarget()) == path)
+            return entry.absoluteFilePath();
         struct stat st {};
-        if (entry.isSymLink() && ::stat(QFile::encodeName(entry.absoluteFilePath()).constData(), &st) == 0 &&
+        if (device && ::stat(QFile::encodeName(entry.absoluteFilePath()).constData(), &st) == 0 &&
             S_ISCHR(st.st_mode) && st.st_rdev == target.st_rdev)
             return entry.absoluteFilePath();
     }
