@@ -358,3 +358,23 @@ TEST_F(SerialPortTrouble, AReturningAdapterIsReopenedWhileWatching) {
         EXPECT_EQ(after.Read(3), QByteArray("?V\r"));
     }
 }
+
+// The reopening setting is kept once turned off, and a file that never turned it off keeps its
+// usual values.
+TEST(SerialReconnectSetting, IsKeptOnceTurnedOff) {
+    SettingsStore store(FreshSettingsPath());
+    TerminalSettings settings;
+    ASSERT_TRUE(settings.Save(store));
+    EXPECT_FALSE(store.HasValue("SerialReconnect"));
+    settings.serialReconnect = false;
+    ASSERT_TRUE(settings.Save(store));
+    TerminalSettings loaded;
+    ASSERT_TRUE(loaded.Load(SettingsStore(store.FilePath()), 1));
+    EXPECT_FALSE(loaded.serialReconnect);
+    loaded.serialReconnect = true;
+    ASSERT_TRUE(loaded.Save(store));
+    TerminalSettings again;
+    again.serialReconnect = false;
+    ASSERT_TRUE(again.Load(SettingsStore(store.FilePath()), 1));
+    EXPECT_TRUE(again.serialReconnect) << "turned on again, it is written as on";
+}
