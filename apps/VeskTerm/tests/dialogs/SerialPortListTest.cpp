@@ -11,6 +11,7 @@
 #include "dialogs/ConnectionConfig.h"
 #include "support/PtyPair.h"
 #include "support/ScriptedPrompter.h"
+#include "window/StatusLineLabel.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -19,7 +20,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
-
 
 namespace {
 
@@ -225,5 +225,38 @@ TEST(SerialPortDetails, PickingStoresTheStableNameAndNothingElseIsRewritten) {
             d.ports->setCurrentIndex(c.pick);
         Click(Child<QPushButton>(*d.dialog, "oK"));
         EXPECT_EQ(d.dialog->Result().comPort, c.result);
+    }
+}
+
+// A long port name in the status panel keeps its start and end on screen, shortened in the middle;
+// the label's text, tooltip and accessible name stay the whole line.
+TEST(SerialPortDetails, StatusLineShortensALongNameInTheMiddle) {
+    struct Case {
+        const char* what;
+        int width;
+        bool shortened;
+    };
+    const QString name =
+        QStringLiteral("/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A10K3XYZ-if00-port0 (ttyUSB1)");
+    const QString line = QStringLiteral("Port:\t\t ") + name;
+    for (const Case& c : {Case{"narrow column", 300, true}, Case{"wide column", 2000, false}}) {
+        SCOPED_TRACE(c.what);
+        StatusLineLabel label;
+        label.resize(c.width, 30);
+        label.SetLine(line);
+        label.show();
+        EXPECT_EQ(label.text(), line);
+        EXPECT_EQ(label.accessibleName().isEmpty() ? label.text() : label.accessibleName(), line);
+        const QString shown = label.ShownValue();
+        if (c.shortened) {
+            EXPECT_TRUE(shown.startsWith(" /dev/")) << shown.toStdString();
+            EXPECT_TRUE(shown.endsWith("USB1)")) << shown.toStdString();
+            EXPECT_TRUE(shown.contains(QChar(0x2026))) << shown.toStdString();
+            EXPECT_LT(shown.size(), name.size() + 1);
+            EXPECT_EQ(label.toolTip(), line);
+        } else {
+            EXPECT_EQ(shown, " " + name);
+            EXPECT_TRUE(label.toolTip().isEmpty());
+        }
     }
 }

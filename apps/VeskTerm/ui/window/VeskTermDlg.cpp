@@ -19,6 +19,7 @@
 #include "window/CustomStringEdit.h"
 #include "window/LogFindBar.h"
 #include "window/LogView.h"
+#include "window/StatusLineLabel.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -161,7 +162,7 @@ void CVeskTermDlg::BuildControls() {
     auto* statusGroup = new QGroupBox(QStringLiteral("Status"), left);
     auto* statusLayout = new QVBoxLayout(statusGroup);
     for (size_t i = 0; i < m_statusLines.size(); ++i) {
-        m_statusLines[i] = new QLabel(statusGroup);
+        m_statusLines[i] = new StatusLineLabel(statusGroup);
         m_statusLines[i]->setObjectName(QStringLiteral("statusLine%1").arg(i + 1));
         statusLayout->addWidget(m_statusLines[i]);
     }
@@ -356,7 +357,7 @@ void CVeskTermDlg::RefreshConnection() {
     }
     const QStringList lines = m_session.StatusLines();
     for (size_t i = 0; i < m_statusLines.size(); ++i)
-        m_statusLines[i]->setText(lines.value(qsizetype(i)));
+        m_statusLines[i]->SetLine(lines.value(qsizetype(i)));
 }
 
 void CVeskTermDlg::OnProductActivated(int index) {

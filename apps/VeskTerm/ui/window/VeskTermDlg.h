@@ -23,6 +23,7 @@ class QMenuBar;
 class QPushButton;
 class QRadioButton;
 class QSplitter;
+class StatusLineLabel;
 class SettingsStore;
 class TerminalSession;
 class ProductInfo;
@@ -104,7 +105,7 @@ private:
 
     QComboBox* m_productList = nullptr;
     std::array<QRadioButton*, 3> m_kindButtons{};
-    std::array<QLabel*, 4> m_statusLines{};
+    std::array<StatusLineLabel*, 4> m_statusLines{}; ///< long values shortened in the middle
     CProductPropertySheet* m_sheet = nullptr;
     CCustomStringEdit* m_customString = nullptr;
     QSplitter* m_pageSplitter = nullptr;
