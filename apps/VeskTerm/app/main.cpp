@@ -46,6 +46,12 @@ int AnswerInformationRequest(InformationRequest request) {
     return std::fflush(stdout) == 0 ? 0 : 1;
 }
 
+// -Quiet: standard error carries the program's errors only, not the toolkit's notes and warnings.
+void DropToolkitChatter(QtMsgType type, const QMessageLogContext&, const QString& message) {
+    if (type == QtCriticalMsg || type == QtFatalMsg)
+        std::fprintf(stderr, "%s\n", qPrintable(message));
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -61,6 +67,8 @@ int main(int argc, char* argv[]) {
         return AnswerInformationRequest(request);
     }
 
+    if (CommandLineRequestsQuiet(tokens))
+        qInstallMessageHandler(DropToolkitChatter);
     const bool headless = ChooseHeadlessPlatformIfNeeded();
     QApplication app(argc, argv);
     const bool windowless = headless || QGuiApplication::platformName() == QLatin1String("offscreen");
