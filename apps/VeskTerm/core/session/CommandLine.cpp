@@ -69,10 +69,10 @@ void UseEthernetAddressSwitch(TerminalSession& session, const QString& address) 
 
 bool CommandLineRequestsExit(const QStringList& tokens) {
     for (qsizetype i = 0; i < tokens.size(); ++i) {
+        if (tokens[i] == "-Exit" || IsScriptSwitch(tokens[i]))
+            return true;
         if (TakesArgument(tokens[i]))
             ++i;
-        else if (tokens[i] == "-Exit" || IsScriptSwitch(tokens[i]))
-            return true;
     }
     return false;
 }
