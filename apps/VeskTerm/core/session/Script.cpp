@@ -6,6 +6,7 @@
 #include "wire/WireText.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QStringDecoder>
 
@@ -182,6 +183,19 @@ ParsedScript Parse(const QByteArray& utf8, const QString& where) {
 }
 
 ParsedScript ReadFile(const QString& path) {
+    // A pipe or device could block the run or never end (/dev/zero): scripts are regular files.
+    constexpr qint64 kMaxScriptBytes = 4 * 1024 * 1024;
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile()) {
+        ParsedScript parsed;
+        parsed.error = ScriptError{path, 0, 0, QStringLiteral("not a regular file; a script must be one")};
+        return parsed;
+    }
+    if (info.size() > kMaxScriptBytes) {
+        ParsedScript parsed;
+        parsed.error = ScriptError{path, 0, 0, QStringLiteral("larger than 4 MiB; not a script")};
+        return parsed;
+    }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         ParsedScript parsed;

@@ -74,7 +74,10 @@ INSTANTIATE_TEST_SUITE_P(
         SwitchError{"EmptyExpect", {"-Expect", "\"\""}, "holds no bytes"},
         SwitchError{"NegativeTimeout", {"-Timeout", "-5"}, "-Timeout -5: not a number"},
         SwitchError{"BadOutput", {"-Send", "\"A\"", "-Output", "binary"}, "-Output binary"},
-        SwitchError{"MissingFile", {"-Script", "/nonexistent/x.vsk"}, "cannot read the script"}),
+        SwitchError{"MissingFile", {"-Script", "/nonexistent/x.vsk"}, "cannot read the script"},
+        // A device or pipe could block the run or never end.
+        SwitchError{"Device", {"-Script", "/dev/zero"}, "/dev/zero: not a regular file"},
+        SwitchError{"Folder", {"-Script", "/tmp"}, "/tmp: not a regular file"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct SecretCase {
