@@ -4,6 +4,8 @@
 #include "channels/VeskSocket.h"
 #include "channels/VeskUSB.h"
 #include "session/CommandLine.h"
+#include "session/LogRenderer.h"
+#include "session/ScriptRunner.h"
 #include "session/Startup.h"
 #include "session/TerminalSession.h"
 #include "session/UnattendedPrompter.h"
@@ -24,6 +26,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -200,15 +203,50 @@ int CVeskTermApp::Run(const QStringList& commandLine) {
             endFromOutside();
     });
 
+    // Scripted steps on the command line: what arrives goes to stdout as it comes, each step gets a
+    // line on stderr, and the run ends when the steps are done.
+    const bool quietRun = CommandLineRequestsQuiet(commandLine);
+    std::optional<OutputMode> output; // set for a scripted run only
+    ScriptRunner runner(session);
+    QObject::connect(&session, &TerminalSession::Received, &runner, [&output](const QByteArray& bytes) {
+        if (!output)
+            return;
+        if (*output == OutputMode::Text)
+            std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
+        else
+            std::fputs(LogRenderer::RenderReceivedData(bytes, *output == OutputMode::Hex ? LogHex : LogMixed)
+                           .toUtf8()
+                           .constData(),
+                       stdout);
+        std::fflush(stdout);
+    });
+    if (!quietRun)
+        QObject::connect(&runner, &ScriptRunner::StepReported, &runner, [](const QString& line) {
+            std::fprintf(stderr, "VeskTerm: %s\n", qPrintable(line));
+            std::fflush(stderr);
+        });
+
     Startup startup(session, store, window.Updates());
     bool exitRequested = startup.Run(commandLine, window);
-    if (!exitRequested && m_unattended) {
+    const CommandLineScript& script = startup.Script();
+    if (script.present)
+        output = script.output;
+    const bool scriptRuns = script.present && !script.error && !script.steps.empty() && !endRequested;
+    if (script.present && !scriptRuns)
+        exitRequested = true;
+    if (scriptRuns) {
+        // The window closes (and the settings are saved) once the last step is done or one failed.
+        QObject::connect(
+            &runner, &ScriptRunner::Finished, &window, [&window] { window.accept(); }, Qt::QueuedConnection);
+        QTimer::singleShot(0, &runner, [&runner, steps = script.steps] { runner.Start(steps); });
+    } else if (!exitRequested && m_unattended) {
         // Nobody can use a window that cannot be shown, and a forgotten -Exit must not leave a
         // process holding the ports.
-        std::fprintf(stderr, "VeskTerm: no display: ending once the switches have run, as with -Exit.\n");
+        if (!quietRun)
+            std::fprintf(stderr, "VeskTerm: no display: ending once the switches have run, as with -Exit.\n");
         exitRequested = true;
     }
-    if (exitRequested || endRequested)
+    if ((exitRequested && !scriptRuns) || endRequested)
         QTimer::singleShot(0, &window, &QDialog::accept);
     // Registered late, so the toolkit's own exit-time clean-up of what the save uses comes after it.
     static const bool exitHookInstalled = std::atexit(OnExitDuringRun) == 0;
@@ -222,6 +260,7 @@ int CVeskTermApp::Run(const QStringList& commandLine) {
     windowRunning = true;
     window.exec();
     windowRunning = false;
+    runner.Stop();
     // Sends only queue on the serial port: what is still queued goes out (or is reported) before the
     // end, so an unattended run's status covers it.
     session.FinishSending();
@@ -235,6 +274,7 @@ int CVeskTermApp::ExitStatusFor(TerminalSession::Failure kind) {
     case TerminalSession::Failure::CommandLine: return kExitCommandLineError;
     case TerminalSession::Failure::NotSent: return kExitNotSent;
     case TerminalSession::Failure::LogFile: return kExitEverythingSent;
+    case TerminalSession::Failure::TimedOut: return kExitExpectTimedOut;
     }
     return kExitEverythingSent;
 }

@@ -14,11 +14,11 @@ public:
     explicit CVeskTermApp(QString programFolder, bool unattended = false);
 
     /// The exit status of an unattended run; when several things failed, the highest number wins.
-    /// 4 is kept for a later "expectation timed out".
     static constexpr int kExitEverythingSent = 0;
     static constexpr int kExitSettingsNotSaved = 1; ///< the settings did not reach their file
     static constexpr int kExitCommandLineError = 2; ///< "Command Line Error"
     static constexpr int kExitNotSent = 3;          ///< a connection could not be used, a message not sent
+    static constexpr int kExitExpectTimedOut = 4;   ///< a scripted expectation did not come in time
 
     /// Runs the terminal with the command-line tokens after the program name; returns the exit
     /// status above. A run with a window (a person watching) reports only the settings: 0, or 1 when

@@ -1,10 +1,14 @@
 #include "app/VeskTermApp.h"
+#include "catalogue/ProductInfo.h"
+#include "channels/SerialPortList.h"
 #include "session/CommandLine.h"
+#include "session/TerminalSession.h"
 
 #include <QApplication>
 #include <QGuiApplication>
 
 #include <cstdio>
+#include <optional>
 
 namespace {
 
@@ -22,12 +26,30 @@ bool ChooseHeadlessPlatformIfNeeded() {
     return true;
 }
 
-// --help and --version need no display and start nothing.
+// --help, --version and the lists need no display, read no settings and start nothing.
 int AnswerInformationRequest(InformationRequest request) {
-    const QString text =
-        request == InformationRequest::Help ? CommandLineHelp() : ProgramVersionText() + '\n';
-    std::fputs(text.toLocal8Bit().constData(), stdout);
+    QString text;
+    switch (request) {
+    case InformationRequest::Help: text = CommandLineHelp(); break;
+    case InformationRequest::Version: text = ProgramVersionText() + '\n'; break;
+    case InformationRequest::ListProducts:
+        text = TerminalSession::SortedProductNames(BuildCatalogue()).join('\n') + '\n';
+        break;
+    case InformationRequest::ListPorts:
+        // What the connection dialog would offer, with no stored port of the user's added.
+        for (const QString& port : SerialPortList::FreeSystemPorts(QString()))
+            text += port + '\n';
+        break;
+    case InformationRequest::None: break;
+    }
+    std::fputs(text.toUtf8().constData(), stdout);
     return std::fflush(stdout) == 0 ? 0 : 1;
+}
+
+// -Quiet: standard error carries the program's errors only, not the toolkit's notes and warnings.
+void DropToolkitChatter(QtMsgType type, const QMessageLogContext&, const QString& message) {
+    if (type == QtCriticalMsg || type == QtFatalMsg)
+        std::fprintf(stderr, "%s\n", qPrintable(message));
 }
 
 } // namespace
@@ -37,13 +59,20 @@ int main(int argc, char* argv[]) {
     for (int i = 1; i < argc; ++i)
         tokens << QString::fromLocal8Bit(argv[i]);
     if (const InformationRequest request = FindInformationRequest(tokens);
-        request != InformationRequest::None)
+        request != InformationRequest::None) {
+        // Opening a port to see that it is free wants the core application object.
+        std::optional<QCoreApplication> core;
+        if (request == InformationRequest::ListPorts)
+            core.emplace(argc, argv);
         return AnswerInformationRequest(request);
+    }
 
+    if (CommandLineRequestsQuiet(tokens))
+        qInstallMessageHandler(DropToolkitChatter);
     const bool headless = ChooseHeadlessPlatformIfNeeded();
     QApplication app(argc, argv);
     const bool windowless = headless || QGuiApplication::platformName() == QLatin1String("offscreen");
-    if (windowless)
+    if (windowless && !CommandLineRequestsQuiet(tokens))
         std::fprintf(stderr, "VeskTerm: no display could be opened; running without a window.\n");
     QApplication::setApplicationName(QStringLiteral("Vesk Terminal"));
     QApplication::setOrganizationName(QStringLiteral("TivaneOsterby"));

@@ -8,13 +8,25 @@
 namespace {
 
 bool TakesArgument(const QString& token) {
-    return token == "-Serial" || token == "-Ethernet" || token == "-Product";
+    static const QStringList withArgument = {"-Serial",  "-Ethernet", "-Product", "-Send",  "-Expect",
+                                             "-Timeout", "-Wait",     "-Script",  "-Output"};
+    return withArgument.contains(token);
+}
+
+bool IsScriptSwitch(const QString& token) {
+    return token == "-Send" || token == "-Expect" || token == "-Wait" || token == "-Script";
+}
+
+bool IsScriptOption(const QString& token) {
+    return IsScriptSwitch(token) || token == "-Timeout" || token == "-Quiet" || token == "-Output";
 }
 
 // The named port is the one used from here on, even when it does not open: a command must never go
 // out through the stored port or another kind instead. Each send then tries the named port again and
 // fails with "Message not sent! ..." while it stays unusable.
-void UseSerialPort(TerminalSession& session, const QString& port) {
+} // namespace
+
+void UseSerialPortSwitch(TerminalSession& session, const QString& port) {
     if (session.SerialAvailable())
         session.SerialPort().Close();
     QString reason;
@@ -33,7 +45,7 @@ void UseSerialPort(TerminalSession& session, const QString& port) {
     session.PinConnection(Serial);
 }
 
-void UseEthernetAddress(TerminalSession& session, const QString& address) {
+void UseEthernetAddressSwitch(TerminalSession& session, const QString& address) {
     session.Settings().productIpAddress = address;
     session.PinConnection(Ethernet);
     // Sends to a host name or a mistyped address fail one by one; say why once, here.
@@ -55,40 +67,150 @@ void UseEthernetAddress(TerminalSession& session, const QString& address) {
                 .toUtf8());
 }
 
-} // namespace
-
 bool CommandLineRequestsExit(const QStringList& tokens) {
+    for (qsizetype i = 0; i < tokens.size(); ++i) {
+        if (tokens[i] == "-Exit" || IsScriptSwitch(tokens[i]))
+            return true;
+        if (TakesArgument(tokens[i]))
+            ++i;
+    }
+    return false;
+}
+
+bool CommandLineRequestsQuiet(const QStringList& tokens) {
     for (qsizetype i = 0; i < tokens.size(); ++i) {
         if (TakesArgument(tokens[i]))
             ++i;
-        else if (tokens[i] == "-Exit")
+        else if (tokens[i] == "-Quiet")
             return true;
     }
     return false;
 }
 
-bool ProcessCommandLine(const QStringList& tokens, TerminalSession& session) {
+CommandLineScript ParseScriptSwitches(const QStringList& tokens) {
+    CommandLineScript script;
+    int timeoutMs = Script::kDefaultTimeoutMs;
+    const auto fail = [&](qsizetype index, const QString& reason) {
+        if (!script.error)
+            script.error = ScriptError{QStringLiteral("command line"), 0, 0,
+                                       QStringLiteral("argument %1: %2").arg(index + 1).arg(reason)};
+    };
+    for (qsizetype i = 0; i < tokens.size() && !script.error; ++i) {
+        const QString& token = tokens[i];
+        if (!IsScriptOption(token)) {
+            if (TakesArgument(token))
+                ++i;
+            continue;
+        }
+        script.present = script.present || IsScriptSwitch(token);
+        if (token == "-Quiet") {
+            script.quiet = true;
+            continue;
+        }
+        if (i + 1 >= tokens.size()) {
+            fail(i, QStringLiteral("%1 needs an argument").arg(token));
+            break;
+        }
+        const QString& argument = tokens[++i];
+        if (token == "-Send" || token == "-Expect") {
+            QString reason;
+            const std::optional<QByteArray> bytes = token == "-Send"
+                                                        ? Script::SentMessage(argument, &reason)
+                                                        : Script::ExpectedBytes(argument, &reason);
+            if (!bytes) {
+                fail(i, QStringLiteral("%1 %2: %3").arg(token, argument, reason));
+                break;
+            }
+            ScriptStep step;
+            step.text = argument;
+            step.message = *bytes;
+            if (token == "-Send") {
+                step.kind = ScriptStep::Kind::Send;
+                step.secret = Script::SecretIn(step.message);
+            } else {
+                step.kind = ScriptStep::Kind::Expect;
+                step.ms = timeoutMs;
+            }
+            script.steps.push_back(std::move(step));
+        } else if (token == "-Timeout" || token == "-Wait") {
+            const std::optional<int> ms = Script::ParseMs(argument);
+            if (!ms) {
+                fail(i, QStringLiteral("%1 %2: not a number of milliseconds (0 to %3)")
+                            .arg(token, argument)
+                            .arg(Script::kMaxMs));
+                break;
+            }
+            if (token == "-Timeout") {
+                timeoutMs = *ms;
+            } else {
+                ScriptStep step;
+                step.kind = ScriptStep::Kind::Wait;
+                step.ms = *ms;
+                step.text = argument;
+                script.steps.push_back(std::move(step));
+            }
+        } else if (token == "-Output") {
+            if (argument == "text")
+                script.output = OutputMode::Text;
+            else if (argument == "hex")
+                script.output = OutputMode::Hex;
+            else if (argument == "mixed")
+                script.output = OutputMode::Mixed;
+            else
+                fail(i, QStringLiteral("-Output %1: use text, hex or mixed").arg(argument));
+        } else if (token == "-Script") {
+            ParsedScript parsed = Script::ReadFile(argument);
+            if (parsed.error) {
+                script.error = parsed.error;
+                break;
+            }
+            for (ScriptStep& step : parsed.steps)
+                script.steps.push_back(std::move(step));
+        }
+    }
+    if (script.error)
+        script.steps.clear();
+    return script;
+}
+
+bool ProcessCommandLine(const QStringList& tokens, TerminalSession& session, CommandLineScript* script) {
+    CommandLineScript scripted = ParseScriptSwitches(tokens);
+    // A mistyped step must not leave half a job done: nothing is sent at all.
+    const bool sendsAllowed = !scripted.error;
+    if (scripted.error)
+        session.ReportFailure(TerminalSession::Failure::CommandLine,
+                              "Command Line Error: " + scripted.error->Text().toUtf8() + "\r\n");
     bool exitRequested = false;
     for (qsizetype i = 0; i < tokens.size(); ++i) {
         const QString& token = tokens[i];
-        if (TakesArgument(token) && i + 1 >= tokens.size())
+        if (TakesArgument(token) && i + 1 >= tokens.size()) {
+            if (IsScriptOption(token))
+                continue; // reported with the scripted switches
             break;
+        }
         if (token == "-Serial") {
-            UseSerialPort(session, tokens[++i]);
+            UseSerialPortSwitch(session, tokens[++i]);
         } else if (token == "-Ethernet") {
-            UseEthernetAddress(session, tokens[++i]);
+            UseEthernetAddressSwitch(session, tokens[++i]);
         } else if (token == "-Product") {
             session.SelectProductByName(tokens[++i]);
         } else if (token == "-SendPCTime") {
-            session.SendCommand(session.Clock().TimeTextForCommand() + "TI", true);
+            if (sendsAllowed)
+                session.SendCommand(session.Clock().TimeTextForCommand() + "TI", true);
         } else if (token == "-SendPCDate") {
-            session.SendCommand(session.Clock().DateTextForCommand() + "DA", true);
+            if (sendsAllowed)
+                session.SendCommand(session.Clock().DateTextForCommand() + "DA", true);
+        } else if (IsScriptOption(token)) {
+            if (TakesArgument(token))
+                ++i;
         } else if (token == "-Exit") {
             exitRequested = true;
         } else {
             session.ReportFailure(TerminalSession::Failure::CommandLine, "Command Line Error\r\n");
         }
     }
+    if (script)
+        *script = std::move(scripted);
     return exitRequested;
 }
 
@@ -98,6 +220,10 @@ InformationRequest FindInformationRequest(const QStringList& tokens) {
             return InformationRequest::Help;
         if (tokens[i] == "--version")
             return InformationRequest::Version;
+        if (tokens[i] == "--list-products")
+            return InformationRequest::ListProducts;
+        if (tokens[i] == "--list-ports")
+            return InformationRequest::ListPorts;
         if (TakesArgument(tokens[i]))
             ++i;
     }
@@ -108,7 +234,9 @@ QString CommandLineHelp() {
     return QStringLiteral(
         "Usage: VeskTerm [-Product NAME] [-Serial PORT] [-Ethernet ADDRESS] [-SendPCTime] [-SendPCDate] "
         "[-Exit]\n"
-        "       VeskTerm --help | --version\n"
+        "                [-Send STRING] [-Timeout MS] [-Expect TEXT] [-Wait MS] [-Script FILE]...\n"
+        "                [-Quiet] [-Output text|hex|mixed]\n"
+        "       VeskTerm --help | --version | --list-products | --list-ports\n"
         "\n"
         "Vesk Terminal, the Product Communication Terminal. The switches run once, left to right, after\n"
         "the last used connection has been opened; each argument is one word (quote a product name\n"
@@ -122,18 +250,35 @@ QString CommandLineHelp() {
         "  -Exit              close the program once the switches have run\n"
         "  --help             print this text and exit\n"
         "  --version          print the version and exit\n"
+        "  --list-products    print the product names, one a line, and exit\n"
+        "  --list-ports       print the serial ports the terminal would offer, and exit\n"
+        "\n"
+        "Scripted steps run in order after the switches above, and the program then ends (as with -Exit):\n"
+        "  -Send STRING       send STRING, a custom string (\"?V\" h0D), without an added carriage return\n"
+        "  -Expect TEXT       wait until the bytes received since the last send hold TEXT (custom string)\n"
+        "  -Timeout MS        time limit of the -Expect switches after it (default 2000)\n"
+        "  -Wait MS           pause\n"
+        "  -Script FILE       run the steps of a script file, one a line:\n"
+        "                       send STRING | expect TEXT [timeout MS] | wait MS | product NAME |\n"
+        "                       serial PORT [RATE] | ethernet ADDRESS | # comment\n"
+        "  -Quiet             write nothing to standard error but errors\n"
+        "  -Output MODE       how received bytes go to standard output: text (unchanged, the default),\n"
+        "                     hex (<0D>) or mixed (printable bytes as they are, others as <0D>)\n"
+        "Received bytes go to standard output as they arrive; a line on standard error marks each step.\n"
+        "A syntax error names the file, line and column, and then nothing is sent.\n"
         "\n"
         "Anything else is logged as \"Command Line Error\" and the rest still runs. A connection named\n"
         "with -Serial or -Ethernet that cannot be used is reported, and nothing is sent anywhere else.\n"
         "Without a display the program runs without a window. Settings: $VESKTERM_SETTINGS, else\n"
         "~/.config/TivaneOsterby/VeskTerm.conf.\n"
         "\n"
-        "With -Exit, or without a display, every failure the log shows is also written to standard\n"
-        "error, and the exit status says what failed (when several did, the highest number):\n"
-        "  0  everything was sent\n"
+        "With -Exit, scripted steps, or without a display, every failure the log shows is also written\n"
+        "to standard error, and the exit status says what failed (when several did, the highest number):\n"
+        "  0  everything was sent (and every expected reply came)\n"
         "  1  the settings could not be saved to their file\n"
-        "  2  command-line error (\"Command Line Error\")\n"
+        "  2  command-line error (\"Command Line Error\"), a script's syntax error included\n"
         "  3  a connection could not be used or a message was not sent (\"Message not sent! ...\")\n"
+        "  4  an expected reply did not come in time (\"timed out waiting for ...\")\n"
         "A failure of automatic logging to a file is written to standard error but does not change the\n"
         "status: what was sent was sent.\n");
 }

@@ -1,21 +1,50 @@
 #pragma once
 
+#include "session/Script.h"
+
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+#include <vector>
+
 class TerminalSession;
+
+/// What -Output asks of received bytes on stdout (values of LogMode).
+enum class OutputMode { Text, Hex, Mixed };
+
+/// The scripted part of a command line: -Send, -Expect, -Timeout, -Wait and -Script in order, with
+/// -Quiet and -Output. The steps run after the other switches, and the program ends when they are done.
+struct CommandLineScript {
+    std::vector<ScriptStep> steps;
+    bool present = false; ///< any of -Send, -Expect, -Wait or -Script was given
+    bool quiet = false;
+    OutputMode output = OutputMode::Text;
+    std::optional<ScriptError> error; ///< the first error; then nothing is sent
+};
+
+/// Reads the scripted switches (and the script files they name). Other switches are skipped.
+CommandLineScript ParseScriptSwitches(const QStringList& tokens);
+
+/// -Serial PORT: the named port is the one used from here on, even when it does not open.
+void UseSerialPortSwitch(TerminalSession& session, const QString& port);
+/// -Ethernet ADDRESS: Ethernet to that address is the one connection used from here on.
+void UseEthernetAddressSwitch(TerminalSession& session, const QString& address);
 
 /// Runs the start-up switches against the session: -Serial port, -Ethernet address, -SendPCTime,
 /// -SendPCDate, -Exit, -Product name. Anything else logs "Command Line Error". Returns whether -Exit
 /// was given. Each argument is one token, so a quoted product name with spaces works too.
-bool ProcessCommandLine(const QStringList& tokens, TerminalSession& session);
+/// The scripted switches are left for the caller (script, when given, receives them); an error in
+/// them is reported as a command-line failure and then nothing is sent, -SendPCTime included.
+bool ProcessCommandLine(const QStringList& tokens, TerminalSession& session,
+                        CommandLineScript* script = nullptr);
 
 /// What "--help" and "--version" ask for: they are answered before anything starts, on standard
 /// output, and the program ends.
-enum class InformationRequest { None, Help, Version };
+enum class InformationRequest { None, Help, Version, ListProducts, ListPorts };
 
-/// The first "--help" or "--version" standing where a switch may stand (not as the argument of
-/// -Serial, -Ethernet or -Product).
+/// The first "--help", "--version", "--list-products" or "--list-ports" standing where a switch may stand
+/// (not as the argument of -Serial, -Ethernet or -Product).
 InformationRequest FindInformationRequest(const QStringList& tokens);
 
 /// The command line as "--help" prints it.
@@ -25,5 +54,9 @@ QString CommandLineHelp();
 QString ProgramVersionText();
 
 /// Whether the tokens hold the -Exit switch (as a switch, not as the argument of another one), so a
-/// run can know before start-up that nobody will be there to answer.
+/// run can know before start-up that nobody will be there to answer. The scripted switches imply
+/// -Exit: the program ends once they have run.
 bool CommandLineRequestsExit(const QStringList& tokens);
+
+/// Whether -Quiet is given: nothing but errors goes to stderr.
+bool CommandLineRequestsQuiet(const QStringList& tokens);

@@ -32,7 +32,7 @@ bool Startup::Run(const QStringList& commandLine, StartupView& view) {
     view.SettingsLoaded(m_store);
     m_session.ChooseStartupProduct();
     m_session.OpenStoredConnection();
-    const bool exitRequested = ProcessCommandLine(commandLine, m_session);
+    const bool exitRequested = ProcessCommandLine(commandLine, m_session, &m_script);
     view.RefreshControls();
     if (m_session.Settings().checkUpdateOnLaunch == 1 && m_updates.Start(UpdateCheck::Variant::StartUp) &&
         exitRequested && m_updates.IsRunning()) {

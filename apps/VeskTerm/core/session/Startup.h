@@ -1,5 +1,7 @@
 #pragma once
 
+#include "session/CommandLine.h"
+
 #include <QStringList>
 
 class SettingsStore;
@@ -30,8 +32,12 @@ public:
     /// update check started here has ended before it returns.
     bool Run(const QStringList& commandLine, StartupView& view);
 
+    /// The command line's scripted steps, read by Run; the caller runs them (they wait for replies).
+    const CommandLineScript& Script() const { return m_script; }
+
 private:
     TerminalSession& m_session;
     SettingsStore& m_store;
     UpdateCheck& m_updates;
+    CommandLineScript m_script;
 };

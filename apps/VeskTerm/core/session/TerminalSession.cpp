@@ -132,8 +132,12 @@ void TerminalSession::OpenStoredConnection() {
 // Products and connections
 
 QStringList TerminalSession::SortedProductNames() const {
+    return SortedProductNames(m_products);
+}
+
+QStringList TerminalSession::SortedProductNames(const std::vector<std::unique_ptr<ProductInfo>>& products) {
     QStringList names;
-    for (const auto& product : m_products)
+    for (const auto& product : products)
         names.append(product->displayName);
     std::sort(names.begin(), names.end(),
               [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
@@ -360,6 +364,12 @@ void TerminalSession::LogSend(int kind, const SendResult& result, const QByteArr
 }
 
 void TerminalSession::LogReceived(int kind, const QByteArray& bytes, const QByteArray& from, bool vesknet) {
+    LogReceivedEntry(kind, bytes, from, vesknet);
+    emit Received(bytes);
+}
+
+void TerminalSession::LogReceivedEntry(int kind, const QByteArray& bytes, const QByteArray& from,
+                                       bool vesknet) {
     switch (kind) {
     case Usb:
         // A reply read within the send: an entry of its own, headed whatever the details setting says.

@@ -36,6 +36,7 @@ public:
         CommandLine, ///< a token the command line does not know
         NotSent,     ///< a connection could not be used or a message was not sent
         LogFile,     ///< automatic logging to a file stopped
+        TimedOut,    ///< a script's expected reply did not come in time
     };
     Q_ENUM(Failure)
 
@@ -66,6 +67,8 @@ public:
     // --- products and connections -----------------------------------------------------------
     /// Display names in the product list's order (sorted by name).
     QStringList SortedProductNames() const;
+    /// The same order for any catalogue, for a listing without a session.
+    static QStringList SortedProductNames(const std::vector<std::unique_ptr<ProductInfo>>& products);
     const std::vector<std::unique_ptr<ProductInfo>>& Products() const { return m_products; }
     ProductInfo* SelectedProduct() const { return m_selected; }
     /// Selects the product of that exact name; an unknown name changes nothing.
@@ -133,6 +136,8 @@ signals:
     /// A failure was shown: line is its text without the line end. told: the prompter has already
     /// shown it to the person (or, unattended, written it to stderr).
     void Failed(TerminalSession::Failure kind, const QString& line, bool told);
+    /// Bytes received on any connection, as they arrived, after the log has shown them.
+    void Received(const QByteArray& bytes);
 
 private:
     /// How the log tells one kind's sends: where, which entries get what, the failure lines.
@@ -152,6 +157,7 @@ private:
     /// The one place that writes received bytes: from names the sender in the header (the port, the
     /// sender's address); vesknet marks a datagram that came in a VeskNet frame.
     void LogReceived(int kind, const QByteArray& bytes, const QByteArray& from, bool vesknet = false);
+    void LogReceivedEntry(int kind, const QByteArray& bytes, const QByteArray& from, bool vesknet);
     void OnSerialSendFailed();
     void AppendTimeStamp();
     void AppendReceived(const QByteArray& bytes);

@@ -92,7 +92,9 @@ TEST(InformationSwitches, HelpPrintsTheCommandLineAndStartsNothing) {
                                    "[-SendPCTime] [-SendPCDate] [-Exit]\n"))
         << run.out.toStdString();
     for (const char* option : {"-Product NAME", "-Serial PORT", "-Ethernet ADDRESS", "-SendPCTime",
-                               "-SendPCDate", "-Exit", "--help", "--version"})
+                               "-SendPCDate", "-Exit", "--help", "--version", "--list-products",
+                               "--list-ports", "-Send STRING", "-Expect TEXT", "-Timeout MS", "-Wait MS",
+                               "-Script FILE", "-Quiet", "-Output MODE"})
         EXPECT_TRUE(run.out.contains(QByteArray("\n  ") + option)) << option;
     // The exit status table says what the program returns.
     const std::pair<int, const char*> statuses[] = {
@@ -100,6 +102,7 @@ TEST(InformationSwitches, HelpPrintsTheCommandLineAndStartsNothing) {
         {CVeskTermApp::kExitSettingsNotSaved, "the settings could not be saved to their file"},
         {CVeskTermApp::kExitCommandLineError, "command-line error (\"Command Line Error\")"},
         {CVeskTermApp::kExitNotSent, "a connection could not be used or a message was not sent"},
+        {CVeskTermApp::kExitExpectTimedOut, "an expected reply did not come in time"},
     };
     for (const auto& [status, meaning] : statuses)
         EXPECT_TRUE(run.out.contains(QStringLiteral("\n  %1  %2").arg(status).arg(meaning).toUtf8()))

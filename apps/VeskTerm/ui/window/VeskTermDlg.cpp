@@ -12,6 +12,8 @@
 #include "session/CustomStringHistory.h"
 #include "session/LogFile.h"
 #include "session/Prompter.h"
+#include "session/Script.h"
+#include "session/ScriptRunner.h"
 #include "session/TerminalSession.h"
 #include "session/UpdateCheck.h"
 #include "settings/SettingsStore.h"
@@ -95,6 +97,23 @@ CVeskTermDlg::CVeskTermDlg(TerminalSession& session, SettingsStore& store, QWidg
     m_session.SetLogPane(m_logPane.get());
     connect(&m_session, &TerminalSession::ConnectionChanged, this, &CVeskTermDlg::RefreshConnection);
     connect(&m_session, &TerminalSession::ProductChanged, this, &CVeskTermDlg::OnProductChanged);
+
+    m_script = std::make_unique<ScriptRunner>(m_session);
+    connect(m_script.get(), &ScriptRunner::StepReported, this,
+            [this](const QString& line) { m_session.AppendLog("Script: " + line.toUtf8() + "\r\n", false); });
+    connect(m_script.get(), &ScriptRunner::Finished, this, [this](ScriptRunner::Outcome outcome) {
+        m_stopScript->setEnabled(false);
+        switch (outcome) {
+        case ScriptRunner::Outcome::Done: m_session.AppendLog("Script: done\r\n", false); break;
+        case ScriptRunner::Outcome::Stopped: m_session.AppendLog("Script: stopped\r\n", false); break;
+        case ScriptRunner::Outcome::NotSent:
+            m_session.AppendLog("Script: ended, a message was not sent\r\n", false);
+            break;
+        case ScriptRunner::Outcome::TimedOut: break; // the failure line says it
+        }
+        // The product or connection may have changed under the controls.
+        RefreshControls();
+    });
 }
 
 CVeskTermDlg::~CVeskTermDlg() {
@@ -191,9 +210,16 @@ void CVeskTermDlg::BuildControls() {
     auto* help = MakeButton(QStringLiteral("Help"), QStringLiteral("Custom String"), QStringLiteral("help"),
                             customGroup);
     connect(help, &QPushButton::clicked, this, &CVeskTermDlg::ShowCustomStringHelp);
+    // Ends a script started from File › Run Script…; usable only while one runs.
+    m_stopScript = MakeButton(QStringLiteral("Stop"), QStringLiteral("Script"), QStringLiteral("stopScript"),
+                              customGroup);
+    m_stopScript->setEnabled(false);
+    m_stopScript->setToolTip(QStringLiteral("Stop the running script"));
+    connect(m_stopScript, &QPushButton::clicked, this, &CVeskTermDlg::StopScript);
     customLayout->addWidget(m_customString, 1);
     customLayout->addWidget(send);
     customLayout->addWidget(help);
+    customLayout->addWidget(m_stopScript);
     lower->addWidget(customGroup);
     // The settings keep strings shorter than 160 bytes: say so while there is time to shorten it.
     m_customStringTooLong = new QLabel(this);
@@ -233,11 +259,43 @@ void CVeskTermDlg::BuildControls() {
     lower->addLayout(bottom, 1);
 }
 
+void CVeskTermDlg::RunScript() {
+    const QString path =
+        m_chooseScript ? m_chooseScript()
+                       : QFileDialog::getOpenFileName(this, QStringLiteral("Run Script"), QString(),
+                                                      QStringLiteral("Scripts (*.txt *.vsk);;All files (*)"));
+    if (!path.isEmpty())
+        RunScriptFile(path);
+}
+
+void CVeskTermDlg::RunScriptFile(const QString& path) {
+    ParsedScript parsed = Script::ReadFile(path);
+    if (parsed.error) {
+        const QString text = QStringLiteral("Script not run: %1").arg(parsed.error->Text());
+        m_session.AppendLog(text.toUtf8() + "\r\n", false);
+        m_session.GetPrompter().Inform(text, QStringLiteral("Run Script"), Prompter::Icon::Error);
+        return;
+    }
+    m_session.AppendLog("Script: " + path.toUtf8() + "\r\n", false);
+    m_stopScript->setEnabled(true);
+    m_script->Start(std::move(parsed.steps));
+}
+
+void CVeskTermDlg::StopScript() {
+    m_script->Stop();
+}
+
+bool CVeskTermDlg::ScriptRunning() const {
+    return m_script->IsRunning();
+}
+
 void CVeskTermDlg::BuildMenu(QMenuBar* menuBar) {
     QMenu* file = menuBar->addMenu(QStringLiteral("&File"));
     QAction* saveAs = file->addAction(QStringLiteral("Save Log As…"), this, &CVeskTermDlg::SaveLogAs);
     saveAs->setObjectName(QStringLiteral("actionSaveLogAs"));
     saveAs->setShortcut(QKeySequence::Save);
+    file->addAction(QStringLiteral("Run Script…"), this, &CVeskTermDlg::RunScript)
+        ->setObjectName(QStringLiteral("actionRunScript"));
     file->addSeparator();
     file->addAction(QStringLiteral("E&xit"), this, &QDialog::accept)
         ->setObjectName(QStringLiteral("actionExit"));
@@ -508,7 +566,9 @@ LogSink& CVeskTermDlg::Log() {
 }
 
 void CVeskTermDlg::done(int result) {
-    // Every way out (Exit, Escape, the close box, -Exit, a signal) saves the settings once.
+    // Every way out (Exit, Escape, the close box, -Exit, a signal) saves the settings once; a script
+    // started from the menu sends nothing more.
+    m_script->Stop();
     SaveBeforeClosing();
     QDialog::done(result);
 }

@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <array>
+#include <functional>
 #include <memory>
 
 class CCustomStringEdit;
@@ -24,6 +25,7 @@ class QPushButton;
 class QRadioButton;
 class QSplitter;
 class StatusLineLabel;
+class ScriptRunner;
 class SettingsStore;
 class TerminalSession;
 class ProductInfo;
@@ -72,6 +74,17 @@ public:
     /// Writes what automatic logging still holds to its file now.
     void FlushAutoLog();
 
+    /// File › "Run Script…": asks for a script file and runs it.
+    void RunScript();
+    /// Runs the script file: every step shows in the log, the Stop button ends it. A syntax error is
+    /// shown with its line and column, and nothing is sent.
+    void RunScriptFile(const QString& path);
+    /// Ends the running script at once.
+    void StopScript();
+    bool ScriptRunning() const;
+    /// Replaces the file dialog of "Run Script…" (tests choose the file themselves).
+    void SetScriptChooser(std::function<QString()> choose) { m_chooseScript = std::move(choose); }
+
 public slots:
     void done(int result) override;
 
@@ -115,4 +128,7 @@ private:
     CLogFindBar* m_findBar = nullptr;
     class LogViewPane;
     std::unique_ptr<LogViewPane> m_logPane;
+    std::unique_ptr<ScriptRunner> m_script;
+    QPushButton* m_stopScript = nullptr;
+    std::function<QString()> m_chooseScript;
 };
