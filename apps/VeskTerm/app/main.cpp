@@ -37,8 +37,8 @@ int AnswerInformationRequest(InformationRequest request) {
         break;
     case InformationRequest::ListPorts:
         // What the connection dialog would offer, with no stored port of the user's added.
-        for (const QString& port : SerialPortList::FreeSystemPorts(QString()))
-            text += port + '\n';
+        for (const QString& line : SerialPortList::ListingLines(SerialPortList::FreeSystemPorts(QString())))
+            text += line + '\n';
         break;
     case InformationRequest::None: break;
     }

@@ -235,4 +235,21 @@ QString ShownName(const QString& portName) {
                                          kernel.isEmpty() ? QStringLiteral("not connected") : kernel);
 }
 
+QStringList ListingLines(const QStringList& ports) {
+    const QList<PortDetails> known = SystemPorts(true);
+    QStringList lines;
+    for (const QString& port : ports) {
+        const QString kernel = CurrentKernelName(port);
+        const auto details = std::find_if(known.begin(), known.end(),
+                                          [&](const PortDetails& each) { return each.kernelName == kernel; });
+        if (details == known.end()) {
+            lines << port;
+            continue;
+        }
+        const QString summary = details->Summary();
+        lines << (summary.isEmpty() ? details->StoredName() : details->StoredName() + '\t' + summary);
+    }
+    return lines;
+}
+
 } // namespace SerialPortList

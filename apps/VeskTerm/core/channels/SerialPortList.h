@@ -65,4 +65,8 @@ QString CurrentKernelName(const QString& portName);
 /// now ("/dev/serial/by-id/usb-FTDI_…-if00-port0 (ttyUSB1)", or "(not connected)"); others as they are.
 QString ShownName(const QString& portName);
 
+/// One line per port for a command-line listing: the name to give -Serial (the stable name when
+/// there is one), then a tab and what the system says of it where known.
+QStringList ListingLines(const QStringList& ports);
+
 } // namespace SerialPortList
