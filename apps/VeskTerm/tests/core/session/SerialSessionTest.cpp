@@ -54,7 +54,7 @@ TEST_F(SerialSession, EmptyMessageDoesNothing) {
     session->SendCommand("", true);
     EXPECT_EQ(session->LogText(), before);
     EXPECT_EQ(session->LastMessage(), "X");
-    EXPECT_TRUE(pty.Drain(50).isEmpty());
+    EXPECT_EQ(pty.Silence(), QByteArray());
 }
 
 TEST_F(SerialSession, ReplyInTwoEventsIsOneEntry) {
@@ -186,8 +186,9 @@ TEST_F(SerialSession, TypedTextInTheBoxGoesOutOneBytePerCharacter) {
         session->Settings().logMode = c.mode;
         session->Settings().customString = c.box;
         session->SendCustomString();
-        EXPECT_EQ(pty.Read(int(c.wire.size()), c.wire.isEmpty() ? 50 : 2000), c.wire);
+        EXPECT_EQ(c.wire.isEmpty() ? pty.Silence() : pty.Read(int(c.wire.size())), c.wire);
         EXPECT_EQ(session->LogText(), c.wire.isEmpty() ? c.logged : c.logged.arg(Port(pty)));
         EXPECT_EQ(session->Settings().customString, c.box) << "the box keeps its text";
     }
+    EXPECT_EQ(pty.Silence(), QByteArray()) << "a stray byte after the last row";
 }

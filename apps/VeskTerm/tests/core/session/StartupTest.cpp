@@ -1,6 +1,6 @@
 #include "session/CommandLine.h"
-#include "support/TestEnvironment.h"
 #include "support/SessionFixture.h"
+#include "support/TestEnvironment.h"
 
 #include <QFile>
 #include <QSerialPort>
@@ -129,10 +129,11 @@ TEST_F(Startup, CommandLineByTable) {
         SCOPED_TRACE(c.tokens.join(' ').toStdString());
         session->ClearLog();
         EXPECT_EQ(ProcessCommandLine(c.tokens, *session), c.exits);
-        EXPECT_EQ(pty.Read(int(c.wire.size()), c.wire.isEmpty() ? 50 : 2000), c.wire);
+        EXPECT_EQ(c.wire.isEmpty() ? pty.Silence() : pty.Read(int(c.wire.size())), c.wire);
         EXPECT_EQ(session->LogText(), c.logTail.arg(pty.SlavePath()));
         EXPECT_EQ(session->SelectedProduct()->displayName, c.product);
     }
+    EXPECT_EQ(pty.Silence(), QByteArray()) << "a stray byte after the last row";
 }
 
 TEST_F(Startup, SerialSwitchAdoptsANamedPortEvenWithoutProbe) {
