@@ -402,9 +402,13 @@ TEST_P(ProtocolGate, GatedButtonsSendNothingAndAskNothingWithAnotherProtocol) {
         const bool reproducer = QByteArray(caption) == "Reproducer";
         if (reproducer)
             Type(&p, kFile, "");
-        for (const QString& button : Buttons(&p)) {
+        // Counted, so that a page with its buttons disabled cannot pass by pressing none.
+        int pressed = 0;
+        const QStringList buttons = Buttons(&p);
+        for (const QString& button : buttons) {
             if (!Described<QPushButton>(&p, button)->isEnabled())
                 continue;
+            ++pressed;
             target.Clear();
             Click(&p, button);
             const bool sends = c.speaks || kUngated.contains(button);
@@ -412,6 +416,7 @@ TEST_P(ProtocolGate, GatedButtonsSendNothingAndAskNothingWithAnotherProtocol) {
             EXPECT_EQ(target.sent.size(), sends && !asksForAFile ? 1 : 0) << button.toStdString();
             EXPECT_EQ(target.prompter.Texts().size(), asksForAFile ? 1 : 0) << button.toStdString();
         }
+        EXPECT_EQ(pressed, buttons.size()) << caption << ": the HD model enables every button";
     }
 }
 
