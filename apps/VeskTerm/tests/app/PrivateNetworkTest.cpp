@@ -3,6 +3,7 @@
 // the machine's network or any other program.
 #include "catalogue/ProductInfo.h"
 #include "settings/SettingsStore.h"
+#include "support/ProgramRun.h"
 #include "support/TestEnvironment.h"
 
 #include <QFile>
@@ -61,12 +62,12 @@ class PrivateNetwork : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!QFileInfo::exists("/usr/bin/python3"))
-            GTEST_SKIP() << "needs /usr/bin/python3 for the UDP helper";
+            SKIP_OR_FAIL_ON_CI("needs /usr/bin/python3 for the UDP helper");
         QProcess probe;
         probe.start("unshare", {"-n", "true"});
         if (!probe.waitForFinished(10000) || probe.exitStatus() != QProcess::NormalExit ||
             probe.exitCode() != 0)
-            GTEST_SKIP() << "no private network namespace here (unshare -n needs root)";
+            SKIP_OR_FAIL_ON_CI("no private network namespace here (unshare -n needs root)");
     }
 
     /// Runs the program `runs` times inside one private network, with the helper bound to host:ports.
@@ -112,7 +113,7 @@ protected:
         SettingsStore store(settings);
         store.BeginBatch();
         store.WriteDword("CheckUpdateOnLaunch", 0);
-        store.WriteDword("Product", quint32(ListPosition("Sonnet")));
+        store.WriteDword("Product", quint32(ProductPosition("Sonnet")));
         store.WriteDword("Connection", 1);
         store.WriteString("Protocol", protocol);
         store.WriteString("BaudRate", "9600");
@@ -120,15 +121,6 @@ protected:
         store.WriteDword("ProductUDPPort", quint32(productPort));
         store.WriteDword("LocalUDPPort", quint32(localPort));
         ASSERT_TRUE(store.EndBatch());
-    }
-
-    static int ListPosition(const QString& name) {
-        QStringList names;
-        for (const auto& product : BuildCatalogue())
-            names.append(product->displayName);
-        std::sort(names.begin(), names.end(),
-                  [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
-        return int(names.indexOf(name));
     }
 
     QTemporaryDir m_home;
@@ -198,7 +190,7 @@ TEST_F(PrivateNetwork, StoredLocalPortDecidesEthernetAndAFallbackIsNotSaved) {
         SettingsStore saved(settings);
         EXPECT_EQ(saved.ReadDword("Connection").value, 1u);
         EXPECT_EQ(saved.ReadString("Protocol"), QStringLiteral("Pioneer(VeskNet)"));
-        EXPECT_EQ(saved.ReadDword("Product").value, quint32(ListPosition("Sonnet")));
+        EXPECT_EQ(saved.ReadDword("Product").value, quint32(ProductPosition("Sonnet")));
         EXPECT_EQ(saved.ReadDword("LocalUDPPort").value, 2640u);
     }
 }

@@ -3,6 +3,7 @@
 #include "catalogue/ProductInfo.h"
 #include "session/CustomString.h"
 #include "settings/SettingsStore.h"
+#include "support/ProgramRun.h"
 #include "support/RecordingLog.h"
 #include "support/TestEnvironment.h"
 
@@ -79,16 +80,6 @@ TEST_F(Restart, SavedStringsWithAccentsSurviveAndSendTheirByte) {
     EXPECT_EQ(EncodeCustomString(*saved.ReadString("CustomString"), log), QByteArray("\xE9"));
 }
 
-// The product list's position of a product: the list is sorted by name.
-int ListPosition(const QString& name) {
-    QStringList names;
-    for (const auto& product : BuildCatalogue())
-        names.append(product->displayName);
-    std::sort(names.begin(), names.end(),
-              [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
-    return int(names.indexOf(name));
-}
-
 // A product whose Ethernet protocol is not its serial one, chosen over Ethernet, is still the product
 // (and Ethernet still the connection) at the next start: with no serial port found and with -Ethernet.
 TEST_F(Restart, ProductAndConnectionKindSurviveOverEthernet) {
@@ -110,7 +101,7 @@ TEST_F(Restart, ProductAndConnectionKindSurviveOverEthernet) {
         Run({"-Exit"});
 
         SettingsStore saved(settings);
-        EXPECT_EQ(saved.ReadDword("Product").value, quint32(ListPosition(c.product)));
+        EXPECT_EQ(saved.ReadDword("Product").value, quint32(ProductPosition(c.product)));
         EXPECT_EQ(saved.ReadDword("Connection").value, quint32(1));
         EXPECT_EQ(saved.ReadString("Protocol"), c.protocol);
         EXPECT_EQ(saved.ReadDword("ProductUDPPort").value, quint32(c.productPort));

@@ -2,6 +2,7 @@
 // power cut damaged.
 #include "settings/SettingsStore.h"
 #include "settings/TerminalSettings.h"
+#include "support/ProgramRun.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>
@@ -16,18 +17,6 @@
 namespace {
 
 constexpr int kProductCount = 35;
-
-/// A scheduled job's environment: no display, the given settings file, no serial probe.
-QProcessEnvironment JobEnvironment(const QString& home, const QString& settings) {
-    QProcessEnvironment env;
-    env.insert("PATH", qEnvironmentVariable("PATH"));
-    env.insert("HOME", home);
-    env.insert("XDG_RUNTIME_DIR", qEnvironmentVariable("XDG_RUNTIME_DIR"));
-    env.insert("VESKTERM_SETTINGS", settings);
-    env.insert("VESKTERM_SERIAL_PORTS", "");
-    env.insert("TMPDIR", home);
-    return env;
-}
 
 struct ProgramRun {
     int exitCode = -1;
@@ -47,12 +36,6 @@ ProgramRun RunProgram(const QProcessEnvironment& env, const QStringList& argumen
     }
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
     return {process.exitCode(), QString::fromUtf8(process.readAllStandardError())};
-}
-
-quint16 FreeUdpPort() {
-    QUdpSocket probe;
-    probe.bind(QHostAddress::LocalHost, 0);
-    return probe.localPort();
 }
 
 void WriteBytes(const QString& path, const QByteArray& bytes) {

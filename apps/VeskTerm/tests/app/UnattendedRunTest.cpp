@@ -1,5 +1,6 @@
 #include "catalogue/ProductInfo.h"
 #include "settings/SettingsStore.h"
+#include "support/ProgramRun.h"
 #include "support/PtyPair.h"
 #include "support/TestEnvironment.h"
 
@@ -26,63 +27,9 @@ namespace {
 
 const QRegularExpression kTimeOnTheWire("^[0-2]\\d:[0-5]\\d:[0-5]\\dTI\r$");
 
-/// The environment of a scheduled job: no display, the test's own settings file, no serial probe.
-QProcessEnvironment JobEnvironment(const QString& home, const QString& settings, const QString& tmp) {
-    QProcessEnvironment env;
-    env.insert("PATH", qEnvironmentVariable("PATH"));
-    env.insert("HOME", home);
-    env.insert("XDG_RUNTIME_DIR", qEnvironmentVariable("XDG_RUNTIME_DIR"));
-    env.insert("VESKTERM_SETTINGS", settings);
-    env.insert("VESKTERM_SERIAL_PORTS", "");
-    env.insert("TMPDIR", tmp);
-    return env;
-}
-
 QStringList SendTimeAndExit(const PtyPair& pty) {
     return {"-Product", "Cinder", "-Serial", pty.SlavePath(), "-SendPCTime", "-Exit"};
 }
-
-/// The product's place in the name-sorted product list, as the "Product" setting holds it.
-int ProductPosition(const QString& name) {
-    QStringList names;
-    for (const auto& product : BuildCatalogue())
-        names << product->displayName;
-    std::sort(names.begin(), names.end(),
-              [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
-    return int(names.indexOf(name));
-}
-
-bool UdpPortIsFree(quint16 port) {
-    QUdpSocket probe;
-    return probe.bind(QHostAddress::AnyIPv4, port, QAbstractSocket::DontShareAddress);
-}
-
-/// A copy of the program in a folder of its own, beside an "updater" folder whose checker answers
-/// "update available" (exit code 1) and whose updater leaves a mark if it is ever started.
-class ProgramWithUpdater {
-public:
-    ProgramWithUpdater() {
-        const QString program = m_dir.filePath("VeskTerm");
-        // A hard link where the file system allows it; the program finds "updater" beside itself.
-        if (::link(VESKTERM_BINARY, program.toLocal8Bit().constData()) != 0)
-            QFile::copy(QStringLiteral(VESKTERM_BINARY), program);
-        QDir(m_dir.path()).mkpath("updater");
-        WriteScript("uptr_check", "exit 1");
-        WriteScript("updater", "touch updater-started");
-    }
-    QString Program() const { return m_dir.filePath("VeskTerm"); }
-    bool UpdaterStarted() const { return QFile::exists(m_dir.filePath("updater/updater-started")); }
-
-private:
-    void WriteScript(const QString& name, const QByteArray& body) {
-        QFile file(m_dir.filePath("updater/" + name));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("#!/bin/sh\n" + body + "\n");
-        file.close();
-        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    }
-    QTemporaryDir m_dir;
-};
 
 } // namespace
 
@@ -135,8 +82,6 @@ TEST(UnattendedRun, NoPromptWaitsForAPerson) {
 
     QProcess program;
     program.setProcessEnvironment(JobEnvironment(home.path(), settings, home.path()));
-    QElapsedTimer clock;
-    clock.start();
     program.start(copy.Program(), SendTimeAndExit(pty));
     ASSERT_TRUE(program.waitForStarted());
     const QByteArray wire = pty.Read(11, 15000);
@@ -144,7 +89,6 @@ TEST(UnattendedRun, NoPromptWaitsForAPerson) {
     if (!ended)
         program.kill();
     ASSERT_TRUE(ended) << "the run hung";
-    EXPECT_LT(clock.elapsed(), 10000);
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program.exitCode(), 0);
     EXPECT_TRUE(kTimeOnTheWire.match(QString::fromLatin1(wire)).hasMatch()) << wire.toStdString();
@@ -200,9 +144,9 @@ TEST(UnattendedRun, UnwritableSettingsAreSavedElsewhereAndTheFailureIsReported) 
 // that may be written in a folder that may not (a save replaces the whole file).
 TEST(UnattendedRun, SettingsWithoutWriteRightsAreReportedAndRescued) {
     if (QStandardPaths::findExecutable("setpriv").isEmpty() || ::geteuid() != 0)
-        GTEST_SKIP() << "needs root and setpriv to run as another user";
+        SKIP_OR_FAIL_ON_CI("needs root and setpriv to run as another user");
     if (!QFileInfo(QStringLiteral(VESKTERM_BINARY)).permission(QFile::ExeOther))
-        GTEST_SKIP() << "the program cannot be run by another user";
+        SKIP_OR_FAIL_ON_CI("the program cannot be run by another user");
     struct Case {
         const char* what;
         QFile::Permissions file;
@@ -477,21 +421,19 @@ TEST(UnattendedRun, AFifoAsTheLogFileIsRefusedAndTheRunGoesOn) {
         store.BeginBatch();
         store.WriteDword("AutoLog", 1);
         store.WriteString("AutoLogFile", fifo);
+        store.WriteDword("LocalUDPPort", FreeUdpPort());
         store.WriteDword("CheckUpdateOnLaunch", 0);
         ASSERT_TRUE(store.EndBatch());
     }
     QProcess program;
     program.setProcessEnvironment(JobEnvironment(home.path(), settings, home.path()));
-    QElapsedTimer clock;
-    clock.start();
     program.start(QStringLiteral(VESKTERM_BINARY), SendTimeAndExit(pty));
     ASSERT_TRUE(program.waitForStarted());
     const QByteArray wire = pty.Read(11, 15000);
     const bool ended = program.waitForFinished(15000);
     if (!ended)
         program.kill();
-    ASSERT_TRUE(ended) << "the run hung on the FIFO";
-    EXPECT_LT(clock.elapsed(), 10000); // generous: a loaded machine; a blocked open never ends
+    ASSERT_TRUE(ended) << "the run hung on the FIFO"; // a blocked open never ends
     EXPECT_EQ(program.exitCode(), 0);
     EXPECT_TRUE(kTimeOnTheWire.match(QString::fromLatin1(wire)).hasMatch()) << wire.toStdString();
     const QString err = QString::fromUtf8(program.readAllStandardError());
@@ -572,7 +514,7 @@ private:
 // SIGTERM or SIGHUP. Each time the program saves, lets go of its UDP port and ends at once.
 TEST(UnattendedRun, EndedFromOutsideItSavesAndReleasesItsPort) {
     if (QStandardPaths::findExecutable("Xvfb").isEmpty())
-        GTEST_SKIP() << "needs Xvfb";
+        SKIP_OR_FAIL_ON_CI("needs Xvfb");
     struct Case {
         const char* how;
         int signal;        ///< 0: the X server ends

@@ -1,4 +1,5 @@
 #include "channels/VeskSocket.h"
+#include "support/ProgramRun.h"
 #include "support/SessionFixture.h"
 #include "wire/VeskNetFrame.h"
 
@@ -10,13 +11,6 @@ namespace {
 
 QByteArray Hex(const char* hex) {
     return QByteArray::fromHex(hex);
-}
-
-quint16 FreeUdpPort() {
-    QUdpSocket probe;
-    if (!probe.bind(QHostAddress::AnyIPv4, 0, QAbstractSocket::DontShareAddress))
-        return 0;
-    return probe.localPort();
 }
 
 /// The session on Ethernet, talking to a peer socket on 127.0.0.1 that plays the product.

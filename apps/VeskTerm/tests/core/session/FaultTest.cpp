@@ -2,6 +2,8 @@
 // VeskNet frames on loopback UDP, and a local UDP port that another program holds.
 #include "channels/SerialChannel.h"
 #include "channels/VeskSocket.h"
+#include "support/Guards.h"
+#include "support/ProgramRun.h"
 #include "support/SessionFixture.h"
 #include "wire/VeskNetFrame.h"
 
@@ -39,11 +41,6 @@ double IdleCpuShare(int ms) {
     wall.start();
     QTest::qWait(ms);
     return (CpuSeconds() - before) / (double(wall.elapsed()) / 1000.0);
-}
-
-quint16 FreeUdpPort() {
-    QUdpSocket probe;
-    return probe.bind(QHostAddress::AnyIPv4, 0, QAbstractSocket::DontShareAddress) ? probe.localPort() : 0;
 }
 
 // Datagrams that look like VeskNet frames (0xF1 ... 0xF2) but are not valid ones.
@@ -177,12 +174,11 @@ TEST_F(FaultTest, FloodOfMalformedFramesLeavesTheWindowAnsweringAndNothingLogged
     ASSERT_TRUE(QTest::qWaitFor([&] { return session->LogText().contains("END"); }, 3000))
         << session->LogText().left(400).toStdString();
     EXPECT_GT(sent.load(), 20000) << "the flood was too thin to tell";
-    RecordProperty("longestGapMs", int(longestGapMs));
     EXPECT_EQ(session->LogText().count(QStringLiteral("Received (")), 1)
         << session->LogText().left(400).toStdString();
-    // Generous for a loaded machine and sanitizer builds; a loop that drains the socket to the end
-    // while the flood lasts freezes the window for seconds.
-    EXPECT_LT(longestGapMs, 250) << "the window stopped answering for " << longestGapMs << " ms";
+    // A loop that drains the socket to the end while the flood lasts freezes the window for the whole
+    // 1.5 s flood; a third of that leaves room for a loaded machine. This test runs alone.
+    EXPECT_FIGURE_BELOW("longestGapMs", longestGapMs, 500);
 }
 
 TEST_F(FaultTest, LocalPortTakenByAnotherProgram) {

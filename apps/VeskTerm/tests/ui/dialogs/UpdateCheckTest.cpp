@@ -244,11 +244,10 @@ TEST(UpdateCheck, StartReturnsAtOnceAndAllowsOneCheckAtATime) {
     ScriptedPrompter prompter;
     UpdateCheck check(folder.programFolder(), prompter);
     QSignalSpy finished(&check, &UpdateCheck::Finished);
-    QElapsedTimer clock;
-    clock.start();
     ASSERT_TRUE(check.Start(Variant::Dialog));
-    EXPECT_LT(clock.elapsed(), 900) << "the window would freeze";
-    EXPECT_TRUE(check.IsRunning());
+    // The checker takes a second: a Start that waited for it would return with the check over.
+    EXPECT_TRUE(check.IsRunning()) << "the window would freeze";
+    EXPECT_EQ(finished.count(), 0);
     EXPECT_FALSE(check.Start(Variant::Dialog));
     ASSERT_TRUE(finished.wait(10000));
     EXPECT_EQ(prompter.Texts(), QStringList{kUpToDate});

@@ -6,6 +6,7 @@
 #include "pages/config/SchedTabDlg.h"
 #include "settings/SettingsStore.h"
 #include "support/FixedClock.h"
+#include "support/Guards.h"
 #include "support/TestEnvironment.h"
 
 #include <QCheckBox>
@@ -453,7 +454,8 @@ TEST_F(SchedPage, PorticoSendsTheValueHalfASecondAfterItsKeywordWithoutBlocking)
         QElapsedTimer elapsed;
         elapsed.start();
         EXPECT_EQ(ClickAndTake(button), QList<Sent>({{keyword, true, {}}}));
-        EXPECT_LT(elapsed.elapsed(), 400) << "the click returns before the pause is over";
+        // The bound is the pause itself: a click that waited it out would take all of it.
+        EXPECT_LT(elapsed.elapsed(), 490) << "the click returns before the pause is over";
         QTRY_COMPARE_WITH_TIMEOUT(target.sent.size(), 2, 3000);
         EXPECT_GE(elapsed.elapsed(), 490);
         EXPECT_EQ(target.sent.at(1), (Sent{value, true, {}}));
@@ -461,8 +463,7 @@ TEST_F(SchedPage, PorticoSendsTheValueHalfASecondAfterItsKeywordWithoutBlocking)
 }
 
 TEST_F(SchedPage, PickerTextIsSentInTwentyFourHourForm) {
-    const QLocale saved;
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    const DefaultLocaleGuard usLocale(QLocale(QLocale::English, QLocale::UnitedStates));
     {
         CSchedTabDlg usPage(target);
         ProductInfo gigue(33), portico(12);
@@ -485,7 +486,6 @@ TEST_F(SchedPage, PickerTextIsSentInTwentyFourHourForm) {
         EXPECT_EQ(target.sent.at(1).message, date->text().toLatin1() + "DA");
         EXPECT_TRUE(date->text().endsWith("2025")) << "the picker shows the full year";
     }
-    QLocale::setDefault(saved);
 }
 
 TEST_F(SchedPage, EnabledStatesFollowModePcBoxAndFlags) {
