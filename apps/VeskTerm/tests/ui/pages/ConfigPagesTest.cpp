@@ -47,14 +47,17 @@ public:
     }
     void Click(const QString& description) { ClickControl(&P(), description); }
     void Type(const QString& description, const QString& text) { ::Type(&P(), description, text); }
+    /// Selects the entry; a list that takes typed text gets it typed, any other list must hold it.
     void Choose(const QString& description, const QString& text) {
-        if (auto* list = Described<QComboBox>(&P(), description)) {
-            const int index = list->findText(text);
-            if (index >= 0)
-                list->setCurrentIndex(index);
-            else
-                list->setEditText(text);
-        }
+        auto* list = Described<QComboBox>(&P(), description);
+        ASSERT_NE(list, nullptr) << description.toStdString();
+        const int index = list->findText(text);
+        if (index >= 0)
+            list->setCurrentIndex(index);
+        else if (list->isEditable())
+            list->setEditText(text);
+        else
+            ADD_FAILURE() << description.toStdString() << " has no entry " << text.toStdString();
     }
     bool Enabled(const QString& description) {
         auto* widget = Described<QWidget>(&P(), description);
