@@ -7,7 +7,7 @@
 #     comes from a package that it depends on, so a fresh Debian 12 gets them all.
 #  3. The installed program answers --help and --version, runs unattended with -Exit against a
 #     pseudo-terminal with its own settings file, and the installed DriverLaunch finds its rule
-#     (where no pkexec or sudo would really install it).
+#     (with pkexec and sudo hidden from it in a private mount namespace, so nothing is installed).
 # The package is removed again unless it was installed before. Installing needs root (or sudo
 # without a password); VESKTERM_SKIP_PACKAGE_INSTALL=1 stops after step 1 and the package build.
 set -euo pipefail
@@ -130,23 +130,42 @@ print(f"package check: the installed VeskTerm sent {wire!r} to {port} and exited
 EOF
 
 # DriverLaunch, started through its link, finds the rule in its Drivers folder and accepts it. It
-# elevates only with the system's own pkexec or sudo, which would really install the rule, so this
-# runs where neither is present: it then says which tool it lacks and names its rule for the manual
-# steps.
-elevation=""
-for folder in /usr/bin /bin /usr/sbin /sbin; do
+# elevates only with the system's own pkexec or sudo, which would really install the rule, so it runs
+# in a private mount namespace where an unreadable, unexecutable file is bound over each of them: it
+# then says which tool it lacks and names its rule for the manual steps. The system is not changed.
+hidden="$work/hidden-tool"
+: >"$hidden"
+chmod 000 "$hidden"
+hide=""
+for folder in /usr/bin /bin /usr/sbin /sbin /usr/local/bin /usr/local/sbin; do
     for tool in pkexec sudo; do
-        [ -x "$folder/$tool" ] && elevation="$folder/$tool"
+        # A folder that is a link to another (/bin -> usr/bin) names the same file twice; bind it once.
+        [ -x "$folder/$tool" ] && [ ! -L "$folder" ] && hide="$hide $folder/$tool"
     done
 done
-if [ -z "$elevation" ]; then
-    /usr/bin/DriverLaunch </dev/null >"$work/driverlaunch.log" 2>&1 || { cat "$work/driverlaunch.log" >&2; fail "DriverLaunch"; }
+skipped=""
+if ! unshare -m true 2>/dev/null; then
+    skipped="the installed DriverLaunch (no private mount namespace here: unshare -m needs root)"
+else
+    HIDE="$hide" unshare -m sh -c '
+        hidden=$1; shift
+        for tool in $HIDE; do mount --bind "$hidden" "$tool" || exit 90; done
+        for tool in $HIDE; do [ ! -x "$tool" ] || exit 91; done
+        exec /usr/bin/DriverLaunch' sh "$hidden" </dev/null >"$work/driverlaunch.log" 2>&1 &&
+        code=0 || code=$?
+    [ "$code" -ne 90 ] && [ "$code" -ne 91 ] ||
+        fail "pkexec or sudo could not be hidden from the installed DriverLaunch"
+    [ "$code" -eq 0 ] || { cat "$work/driverlaunch.log" >&2; fail "DriverLaunch (exit code $code)"; }
     # It stops at a missing tool (udevadm, pkexec/sudo), after the rule was found and checked.
     ! grep -q -e "is missing" -e "is not the one this program was built with" "$work/driverlaunch.log" &&
         grep -q "/usr/libexec/veskterm/Drivers/70-vesk-usb.rules" "$work/driverlaunch.log" ||
         { cat "$work/driverlaunch.log" >&2; fail "the installed DriverLaunch did not find and accept its rule"; }
     step "the installed DriverLaunch finds and accepts the rule in its Drivers folder"
-else
-    step "the installed DriverLaunch was not run: $elevation would really install its rule"
+fi
+if [ -n "$skipped" ]; then
+    # A step that did not run is never reported as passed; on CI it fails the check.
+    [ "${CI:-}" != true ] || fail "not run: $skipped"
+    step "NOT fully checked; not run: $skipped"
+    exit 0
 fi
 step "passed"

@@ -22,7 +22,10 @@ export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0"
 
 echo "== Tests under AddressSanitizer and UndefinedBehaviorSanitizer"
-(cd "$build_dir" && ctest --output-on-failure -j "$(nproc)")
+# Time figures are recorded here, not judged (the sanitizers slow everything several times): each
+# test's output, with its "[ FIGURE   ]" lines, is kept in sanitize-tests.xml in the build folder.
+(cd "$build_dir" && ctest --output-on-failure -j "$(nproc)" --output-junit sanitize-tests.xml)
+grep -ho '\[ FIGURE   \][^&<]*' "$build_dir/sanitize-tests.xml" || true
 
 echo "== Fuzzers"
 bash scripts/fuzz.sh "$build_dir"

@@ -7,6 +7,7 @@
 #include "session/Startup.h"
 #include "session/TerminalSession.h"
 #include "settings/SettingsStore.h"
+#include "support/ProgramRun.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TestEnvironment.h"
 #include "window/VeskTermDlg.h"
@@ -185,6 +186,8 @@ TEST(VeskTermProgramWithSimulator, UnattendedRunsSendTheClockOverPtyAndUdp) {
     };
     // Choosing the product sets the product's UDP port from the catalogue (2638 for Sonnet's
     // default Ethernet protocol), so the simulator listens there, on loopback only.
+    if (!UdpPortIsFree(2638))
+        SKIP_OR_FAIL_ON_CI("UDP 2638 is held by another program (a running demo?)");
     SimProcess sim("Sonnet", {"--udp-port", "2638"});
     ASSERT_TRUE(sim.IsRunning()) << sim.Output().toStdString();
     const Case cases[] = {

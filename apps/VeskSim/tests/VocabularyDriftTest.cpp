@@ -57,8 +57,11 @@ TEST(VocabularyDrift, EveryPageMessageIsUnderstood) {
             if (kind == PageKind::Custom)
                 continue; // sends whatever the user saved
             const PageFactoryList::Factory* factory = factories.Find(kind);
-            if (!factory)
-                continue; // not written yet
+            if (!factory) {
+                ADD_FAILURE() << product->displayName.toStdString()
+                              << " has a page without a factory: " << CaptionOf(kind);
+                continue;
+            }
             RecordingCommandTarget target;
             std::unique_ptr<CProductPage> page = (*factory)(target);
             const char* className = page->metaObject()->className();

@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
+#include <limits>
+
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -42,6 +44,12 @@ void PtyPair::Write(const QByteArray& bytes) {
 }
 
 QByteArray PtyPair::Read(int expected, int timeoutMs) {
+    if (expected <= 0)
+        return Drain(timeoutMs);
+    return ReadFor(expected, timeoutMs);
+}
+
+QByteArray PtyPair::ReadFor(qsizetype expected, int timeoutMs) {
     QByteArray got;
     QElapsedTimer timer;
     timer.start();
@@ -59,7 +67,13 @@ QByteArray PtyPair::Read(int expected, int timeoutMs) {
 }
 
 QByteArray PtyPair::Drain(int timeoutMs) {
-    return Read(1 << 30, timeoutMs);
+    return ReadFor(std::numeric_limits<qsizetype>::max(), timeoutMs);
+}
+
+termios PtyPair::LineSettings() const {
+    termios t{};
+    tcgetattr(m_master, &t);
+    return t;
 }
 
 int PtyPair::OutputBaud() const {

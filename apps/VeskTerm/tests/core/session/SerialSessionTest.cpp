@@ -1,0 +1,199 @@
+#include "channels/SerialChannel.h"
+#include "support/SessionFixture.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+using SerialSession = SessionFixture;
+
+namespace {
+QString Port(const PtyPair& pty) {
+    return pty.SlavePath();
+}
+} // namespace
+
+TEST_F(SerialSession, SendsPrefixAndCarriageReturnAndLogsByMode) {
+    StartOnPty();
+    session->Settings().sendUnitAddress = true;
+    session->Settings().unitAddress = 5;
+    session->SendCommand("?V", true);
+    EXPECT_EQ(pty.Read(5), QByteArray("5@?V\r"));
+    EXPECT_EQ(LogAfterGreeting(), "Sent (" + Port(pty) + "):  5@?V<0D>\r\n");
+    EXPECT_EQ(session->LastMessage(), "?V");
+}
+
+TEST_F(SerialSession, NulMarkerIsOneZeroByteOnTheWire) {
+    StartOnPty();
+    struct Case {
+        int mode;
+        const char* shown;
+    };
+    for (const Case& c : {Case{LogAscii, "AB"}, Case{LogMixed, "A<00>B"}, Case{LogHex, "<41><00><42>"}}) {
+        session->ClearLog();
+        session->Settings().logMode = c.mode;
+        session->SendCommand("A\\zeroB", false);
+        EXPECT_EQ(pty.Read(3), QByteArray("A\0B", 3));
+        EXPECT_EQ(session->LogText(), "Sent (" + Port(pty) + "):  " + c.shown + "\r\n");
+    }
+}
+
+TEST_F(SerialSession, SecretGoesOutButIsMaskedShiftedByPrefix) {
+    StartOnPty();
+    session->Settings().sendUnitAddress = true;
+    session->Settings().unitAddress = 12;
+    session->SendCommand("adminPWsecretPW", true, SecretRange{7, 6});
+    EXPECT_EQ(pty.Read(19), QByteArray("12@adminPWsecretPW\r"));
+    EXPECT_EQ(LogAfterGreeting(), "Sent (" + Port(pty) + "):  12@adminPW******PW<0D>\r\n");
+}
+
+TEST_F(SerialSession, EmptyMessageDoesNothing) {
+    StartOnPty();
+    session->SendCommand("X", false);
+    pty.Read(1);
+    const QString before = session->LogText();
+    session->SendCommand("", true);
+    EXPECT_EQ(session->LogText(), before);
+    EXPECT_EQ(session->LastMessage(), "X");
+    EXPECT_EQ(pty.Silence(), QByteArray());
+}
+
+TEST_F(SerialSession, ReplyInTwoEventsIsOneEntry) {
+    StartOnPty();
+    session->SendCommand("?V", true);
+    pty.Read(3);
+    pty.Write("AB");
+    QTRY_VERIFY(session->LogText().endsWith("AB"));
+    pty.Write("C\r\n");
+    QTRY_VERIFY(session->LogText().endsWith("\r\n\r\n") || session->LogText().endsWith("<0A>\r\n"));
+    EXPECT_EQ(LogAfterGreeting(),
+              "Sent (" + Port(pty) + "):  ?V<0D>\r\nReceived (" + Port(pty) + "): ABC<0D><0A>\r\n");
+    EXPECT_TRUE(session->NewEntryPending());
+}
+
+TEST_F(SerialSession, AReplySpellingTheNulMarkerIsShownAsText) {
+    StartOnPty();
+    struct Case {
+        int mode;
+        const char* shown;
+    };
+    for (const Case& c : {Case{LogAscii, "OK\\zero\r"}, Case{LogMixed, "OK\\zero<00><0D>"},
+                          Case{LogHex, "<4F><4B><5C><7A><65><72><6F><00><0D>"}}) {
+        session->ClearLog();
+        session->Settings().logMode = c.mode;
+        pty.Write(QByteArray("OK\\zero\0\r", 9));
+        const QString expected = "Received (" + Port(pty) + "): " + c.shown + "\r\n";
+        QTRY_COMPARE(session->LogText(), expected);
+    }
+    // The send path keeps its marker: the same five characters sent are one zero byte.
+    session->Settings().logMode = LogMixed;
+    session->SendCommand("A\\zero", false);
+    EXPECT_EQ(pty.Read(2), QByteArray("A\0", 2));
+}
+
+TEST_F(SerialSession, SendInTheMiddleOfAReplyClosesTheLineFirst) {
+    StartOnPty();
+    session->Settings().showTimeStamp = true;
+    pty.Write("partial");
+    QTRY_VERIFY(session->LogText().endsWith("partial"));
+    session->SendCommand("X", false);
+    EXPECT_EQ(LogAfterGreeting(), "[14:05:09] Received (" + Port(pty) + "): partial\r\n[14:05:09] Sent (" +
+                                      Port(pty) + "):  X\r\n");
+}
+
+TEST_F(SerialSession, LabelsCanBeTurnedOff) {
+    StartOnPty();
+    session->Settings().showDetails = false;
+    session->SendCommand("?V", true);
+    pty.Read(3);
+    pty.Write("R\r");
+    QTRY_VERIFY(session->LogText().endsWith("R<0D>\r\n"));
+    EXPECT_EQ(LogAfterGreeting(), "?V<0D>\r\nR<0D>\r\n");
+}
+
+TEST_F(SerialSession, PortThatCannotOpenIsReported) {
+    session->Settings().comPort = "/dev/veskterm-no-such-port";
+    session->ChooseStartupProduct();
+    session->OpenStoredConnection();
+    session->SendCommand("?V", true);
+    EXPECT_TRUE(
+        session->LogText().endsWith("Message not sent! Unable to open selected port!\r\n"
+                                    "/dev/veskterm-no-such-port is not there: the device is gone "
+                                    "(unplugged or switched off). Plug it in again, or choose another "
+                                    "port.\r\n"))
+        << session->LogText().toStdString();
+}
+
+TEST_F(SerialSession, RateTextMapsToTheLine) {
+    StartOnPty();
+    struct Case {
+        const char* text;
+        int baud;
+    };
+    for (const Case& c : {Case{"115200", 115200}, Case{"14400", 9600}, Case{"", 9600}, Case{"1200", 1200}}) {
+        session->Settings().baudRate = c.text;
+        session->SwitchConnection(Serial);
+        EXPECT_EQ(pty.OutputBaud(), c.baud) << c.text;
+    }
+}
+
+TEST_F(SerialSession, RepeatResendsLastMessageWithCarriageReturn) {
+    StartOnPty();
+    session->SendCommand("?V", false);
+    EXPECT_EQ(pty.Read(2), "?V");
+    session->Settings().repeatEnabled = true;
+    session->Settings().repeatPeriodMs = 20;
+    session->ApplyRepeat();
+    EXPECT_EQ(pty.Read(6), "?V\r?V\r");
+    session->Settings().repeatEnabled = false;
+    session->ApplyRepeat();
+    EXPECT_FALSE(session->RepeatActive());
+    pty.Drain(60);
+    EXPECT_TRUE(pty.Drain(60).isEmpty());
+}
+
+TEST_F(SerialSession, FailedWriteIsReportedAndNextSendReopens) {
+    StartOnPty();
+    auto other = std::make_unique<PtyPair>();
+    session->Settings().comPort = other->SlavePath();
+    session->SwitchConnection(Serial);
+    other.reset(); // the far end goes away
+    session->SendCommand("X", false);
+    EXPECT_EQ(LogAfterGreeting(), "Message not sent! Unable to write to selected port!\r\n");
+    EXPECT_FALSE(session->SerialPort().IsOpen());
+
+    session->Settings().comPort = pty.SlavePath();
+    session->SendCommand("Y", false);
+    EXPECT_EQ(pty.Read(1), "Y");
+    EXPECT_TRUE(session->LogText().endsWith("Sent (" + Port(pty) + "):  Y\r\n"));
+}
+
+// The custom-string box: typed text goes out one byte per character and is logged by mode as any
+// other byte; a character without a byte is an error line and nothing goes out.
+TEST_F(SerialSession, TypedTextInTheBoxGoesOutOneBytePerCharacter) {
+    StartOnPty();
+    struct Case {
+        QString box;
+        int mode;
+        QByteArray wire; ///< empty: nothing sent
+        QString logged;
+    };
+    const QString error =
+        u"ERROR: Character '€' cannot be sent (only 8-bit characters can).  Nothing was sent.\r\n"_qs;
+    const Case cases[] = {
+        {u"\"café\""_qs, LogMixed, "caf\xE9", u"Sent (%1):  caf<E9>\r\n"_qs},
+        {u"\"café\""_qs, LogHex, "caf\xE9", u"Sent (%1):  <63><61><66><E9>\r\n"_qs},
+        {u"\"café\""_qs, LogAscii, "caf\xE9", u"Sent (%1):  café\r\n"_qs},
+        {u"\"5€\" h0D"_qs, LogMixed, "", error},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.box.toStdString());
+        session->ClearLog();
+        session->Settings().logMode = c.mode;
+        session->Settings().customString = c.box;
+        session->SendCustomString();
+        EXPECT_EQ(c.wire.isEmpty() ? pty.Silence() : pty.Read(int(c.wire.size())), c.wire);
+        EXPECT_EQ(session->LogText(), c.wire.isEmpty() ? c.logged : c.logged.arg(Port(pty)));
+        EXPECT_EQ(session->Settings().customString, c.box) << "the box keeps its text";
+    }
+    EXPECT_EQ(pty.Silence(), QByteArray()) << "a stray byte after the last row";
+}

@@ -1,0 +1,231 @@
+#include "session/CommandLine.h"
+#include "support/SessionFixture.h"
+#include "support/TestEnvironment.h"
+
+#include <QFile>
+#include <QSerialPort>
+
+namespace {
+// Writes the file and opens the store afresh, as a new run would.
+void WriteSettings(std::unique_ptr<SettingsStore>& store, const QByteArray& contents) {
+    const QString path = store->FilePath();
+    store.reset();
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(contents);
+    f.close();
+    store = std::make_unique<SettingsStore>(path);
+}
+} // namespace
+
+using Startup = SessionFixture;
+
+TEST_F(Startup, FirstRunTakesDefaults) {
+    EXPECT_FALSE(session->LoadSettings(*store));
+    session->ChooseStartupProduct();
+    const TerminalSettings& s = session->Settings();
+    EXPECT_EQ(session->SelectedProduct()->displayName, "A/V Spindle"); // first in name order
+    EXPECT_EQ(s.product, 0);
+    EXPECT_EQ(s.connection, Serial);
+    EXPECT_EQ(s.productIpAddress, "192.168.0.254");
+    EXPECT_EQ(s.localUdpPort, 0);      // the fixture's; a real first run keeps 2639
+    EXPECT_EQ(s.productUdpPort, 2638); // the product's Ethernet entry
+    EXPECT_EQ(s.baudRate, "9600");
+    EXPECT_EQ(s.protocol, "Pioneer");
+    EXPECT_EQ(s.checkUpdateOnLaunch, 1);
+}
+
+TEST_F(Startup, ConstructionDefaultsAndValueMissingDefaults) {
+    TerminalSettings fresh;
+    EXPECT_EQ(fresh.localUdpPort, 2639);
+    EXPECT_EQ(fresh.productUdpPort, 2639);
+    WriteSettings(store, "[VeskTerm]\nProduct=3\n");
+    TerminalSettings loaded;
+    EXPECT_TRUE(loaded.Load(*store, 35));
+    EXPECT_EQ(loaded.product, 3);
+    EXPECT_EQ(loaded.localUdpPort, 10000);
+    EXPECT_EQ(loaded.productUdpPort, 2638);
+    EXPECT_EQ(loaded.comPort, "COM1");
+    EXPECT_EQ(loaded.productIpAddress, "192.168.0.254");
+    EXPECT_EQ(loaded.checkUpdateOnLaunch, 1);
+}
+
+TEST_F(Startup, OutOfRangeStoredValuesAreIgnored) {
+    WriteSettings(store, "[VeskTerm]\nProduct=35\nConnection=7\nLocalUDPPort=4294967296\n");
+    TerminalSettings loaded;
+    loaded.Load(*store, 35);
+    EXPECT_EQ(loaded.product, 0);
+    EXPECT_EQ(loaded.connection, Serial);
+    EXPECT_EQ(loaded.localUdpPort, 2639); // too wide: the member keeps its value
+}
+
+TEST_F(Startup, StoredProductAndProtocolAreRestored) {
+    // "Sonnet" is 26th in name order; its Ethernet list holds Pioneer(VeskNet).
+    const int sonnet = int(session->SortedProductNames().indexOf("Sonnet"));
+    WriteSettings(store, QStringLiteral("[VeskTerm]\nProduct=%1\nConnection=1\nProtocol=Pioneer(VeskNet)\n"
+                                        "ProductUDPPort=2639\nBaudRate=19200\n")
+                             .arg(sonnet)
+                             .toUtf8());
+    ASSERT_TRUE(session->LoadSettings(*store));
+    session->ChooseStartupProduct();
+    EXPECT_EQ(session->SelectedProduct()->displayName, "Sonnet");
+    EXPECT_EQ(session->Settings().connection, Ethernet);
+    EXPECT_EQ(session->SelectedProduct()->CurrentProtocol()->DisplayName(), "Pioneer(VeskNet)");
+    EXPECT_EQ(session->Settings().baudRate, "19200");
+}
+
+TEST_F(Startup, UnknownStoredProtocolFallsBackToFirstProductOnSerial) {
+    const int sonnet = int(session->SortedProductNames().indexOf("Sonnet"));
+    WriteSettings(
+        store, QStringLiteral("[VeskTerm]\nProduct=%1\nConnection=0\nProtocol=MIDI\n").arg(sonnet).toUtf8());
+    session->LoadSettings(*store);
+    session->ChooseStartupProduct();
+    EXPECT_EQ(session->SelectedProduct()->displayName, "A/V Spindle");
+    EXPECT_EQ(session->Settings().product, 0);
+    EXPECT_EQ(session->Settings().connection, Serial);
+}
+
+TEST_F(Startup, SaveWritesTheTenValues) {
+    session->ChooseStartupProduct();
+    session->Settings().customString = "\"1SE\" h0D";
+    session->SaveSettings(*store);
+    SettingsStore reread(store->FilePath());
+    for (const char* name : {"Product", "CheckUpdateOnLaunch", "Connection", "Protocol", "CustomString",
+                             "ComPort", "BaudRate", "ProductIPAddress", "LocalUDPPort", "ProductUDPPort"})
+        EXPECT_TRUE(reread.HasValue(name)) << name;
+    EXPECT_EQ(reread.ReadString("CustomString"), QString("\"1SE\" h0D"));
+}
+
+TEST_F(Startup, CommandLineByTable) {
+    StartOnPty("Gigue");
+    struct Case {
+        QStringList tokens;
+        QByteArray wire;
+        QString logTail;
+        QString product;
+        bool exits;
+    };
+    const Case cases[] = {
+        {{"-Product"}, "", "", "Gigue", false},
+        {{"-foo", "-SendPCDate"},
+         "07.03.2011DA\r",
+         "Command Line Error\r\nSent (%1):  07.03.2011DA<0D>\r\n",
+         "Gigue",
+         false},
+        {{"-SendPCTime"}, "14:05:09TI\r", "Sent (%1):  14:05:09TI<0D>\r\n", "Gigue", false},
+        {{"-Product", "Cinder", "-Exit"}, "", "", "Cinder", true},
+        {{"-Product", "Nothing"}, "", "", "Cinder", false},
+        // The named port is the only one used: it does not open, so nothing goes out, not even through
+        // the stored port that still works.
+        {{"-Serial", "/dev/veskterm-no-such-port", "-SendPCTime"},
+         "",
+         "-Serial /dev/veskterm-no-such-port: the port could not be opened (No such file or directory); "
+         "nothing is sent through another connection.\r\nMessage not sent! Unable to open selected port!\r\n"
+         "/dev/veskterm-no-such-port is not there: the device is gone (unplugged or switched off). Plug it "
+         "in "
+         "again, or choose another port.\r\n",
+         "Cinder",
+         false},
+        {{"-Exit", "-Product", "Gigue"}, "", "", "Gigue", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tokens.join(' ').toStdString());
+        session->ClearLog();
+        EXPECT_EQ(ProcessCommandLine(c.tokens, *session), c.exits);
+        EXPECT_EQ(c.wire.isEmpty() ? pty.Silence() : pty.Read(int(c.wire.size())), c.wire);
+        EXPECT_EQ(session->LogText(), c.logTail.arg(pty.SlavePath()));
+        EXPECT_EQ(session->SelectedProduct()->displayName, c.product);
+    }
+    EXPECT_EQ(pty.Silence(), QByteArray()) << "a stray byte after the last row";
+}
+
+TEST_F(Startup, SerialSwitchAdoptsANamedPortEvenWithoutProbe) {
+    session->ChooseStartupProduct();
+    session->OpenStoredConnection();
+    EXPECT_FALSE(session->SerialAvailable());
+    ProcessCommandLine({"-Product", "Cinder", "-Serial", pty.SlavePath(), "-SendPCTime"}, *session);
+    EXPECT_EQ(session->Settings().comPort, pty.SlavePath());
+    EXPECT_EQ(session->Settings().connection, Serial);
+    EXPECT_EQ(pty.Read(11), "14:05:09TI\r");
+}
+
+TEST_F(Startup, EthernetSwitchSetsTheAddress) {
+    session->ChooseStartupProduct();
+    ProcessCommandLine({"-Ethernet", "10.0.0.7"}, *session);
+    EXPECT_EQ(session->Settings().productIpAddress, "10.0.0.7");
+}
+
+TEST_F(Startup, ConnectionChoiceFollowsOffersAndAvailability) {
+    struct Case {
+        bool serial;
+        bool ethernet;
+        const char* product;
+        int requested;
+        int chosen;
+    };
+    const Case cases[] = {
+        {true, true, "Glimmer", Ethernet, Serial}, // Ethernet not offered
+        {true, true, "Overseer", Usb, Usb},
+        {false, false, "Overseer", Serial, Usb}, // nothing else usable
+        {false, true, "Overseer", Serial, Ethernet},
+        {true, false, "Sonnet", Ethernet, Serial},
+        {true, true, "Sonnet", Usb, Serial},  // USB not offered: serial before Ethernet
+        {false, true, "Octavo", Usb, Serial}, // nothing usable at all
+        {false, false, "Custom", Ethernet, Usb},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.product << " serial=" << c.serial << " ethernet=" << c.ethernet
+                                          << " requested=" << c.requested);
+        auto s = MakeSession();
+        // Availability is what the probe finds: the pty for serial, a local port that binds for Ethernet.
+        s->Settings().localUdpPort = c.ethernet ? 0 : 70000;
+        s->Probe(c.serial ? pty.SlavePath() : QString());
+        ASSERT_EQ(s->SerialAvailable(), c.serial);
+        ASSERT_EQ(s->EthernetAvailable(), c.ethernet);
+        s->SelectProductByName(c.product);
+        s->SwitchConnection(c.requested);
+        EXPECT_EQ(s->Settings().connection, c.chosen);
+        EXPECT_EQ(s->SelectedProduct()->currentConnection, c.chosen);
+        for (int kind = 0; kind < 3; ++kind)
+            EXPECT_EQ(s->IsKindEnabled(kind), s->SelectedProduct()->Offers(kind) &&
+                                                  (kind == Usb || (kind == Serial ? c.serial : c.ethernet)));
+    }
+}
+
+// The probe makes a port the current name only when it exists and opens: a missing or busy one is
+// never shown or saved as if it could be used.
+TEST_F(Startup, ProbeKeepsOnlyAPortThatOpens) {
+    PtyPair busy;
+    ASSERT_TRUE(busy.IsValid());
+    QSerialPort holder(busy.SlavePath());
+    ASSERT_TRUE(holder.open(QIODevice::ReadWrite)) << "a second open of a pty is refused";
+    const QString missing = QStringLiteral("/dev/veskterm-no-such-port");
+    const QString free = pty.SlavePath();
+    struct Case {
+        const char* name;
+        QString stored;
+        QStringList system;
+        QString current; ///< the port name after the probe
+    };
+    const Case cases[] = {
+        {"first run, nothing opens", {}, {missing, busy.SlavePath()}, {}},
+        {"first run, no ports at all", {}, {}, {}},
+        {"stored port busy, nothing else", busy.SlavePath(), {missing}, {}},
+        {"stored port missing, a free one later", missing, {busy.SlavePath(), missing, free}, free},
+        {"stored port free", free, {busy.SlavePath()}, free},
+    };
+    const QByteArray saved = qgetenv("VESKTERM_SERIAL_PORTS");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        qputenv("VESKTERM_SERIAL_PORTS", c.system.join(':').toLocal8Bit());
+        auto s = MakeSession();
+        s->Probe(c.stored);
+        EXPECT_EQ(s->Settings().comPort, c.current);
+        EXPECT_EQ(s->SerialAvailable(), !c.current.isEmpty());
+        EXPECT_FALSE(s->StatusLines().value(1).contains(busy.SlavePath()));
+        SettingsStore written(FreshSettingsPath());
+        s->SaveSettings(written);
+        EXPECT_EQ(written.ReadString("ComPort"), c.current);
+    }
+    qputenv("VESKTERM_SERIAL_PORTS", saved);
+}

@@ -1,0 +1,78 @@
+#include "support/ProgramRun.h"
+
+#include "channels/SerialChannel.h"
+#include "channels/VeskSocket.h"
+#include "channels/VeskUSB.h"
+#include "session/TerminalSession.h"
+#include "settings/SettingsStore.h"
+#include "support/ScriptedPrompter.h"
+#include "support/TestEnvironment.h"
+
+#include <QDir>
+#include <QFile>
+#include <QUdpSocket>
+
+#include <unistd.h>
+
+quint16 FreeUdpPort() {
+    QUdpSocket probe;
+    return probe.bind(QHostAddress::AnyIPv4, 0, QAbstractSocket::DontShareAddress) ? probe.localPort() : 0;
+}
+
+bool UdpPortIsFree(quint16 port) {
+    QUdpSocket probe;
+    return probe.bind(QHostAddress::AnyIPv4, port, QAbstractSocket::DontShareAddress);
+}
+
+QProcessEnvironment JobEnvironment(const QString& home, const QString& settings, const QString& tmp) {
+    QProcessEnvironment env;
+    env.insert("PATH", qEnvironmentVariable("PATH"));
+    env.insert("HOME", home);
+    env.insert("XDG_RUNTIME_DIR", qEnvironmentVariable("XDG_RUNTIME_DIR"));
+    env.insert("VESKTERM_SETTINGS", settings);
+    env.insert("VESKTERM_SERIAL_PORTS", "");
+    env.insert("TMPDIR", tmp.isEmpty() ? home : tmp);
+    return env;
+}
+
+int ProductPosition(const QString& name) {
+    // The session's own sort, so the test never holds a copy of the rule.
+    SettingsStore store(FreshSettingsPath());
+    ScriptedPrompter prompter;
+    TerminalSession::Channels channels;
+    channels.serial = std::make_unique<SerialChannel>();
+    channels.udp = std::make_unique<CVeskSocket>();
+    channels.usb = MakeSystemUsbChannel(store);
+    const TerminalSession session(prompter, std::move(channels));
+    return int(session.SortedProductNames().indexOf(name));
+}
+
+bool OnCi() {
+    return qEnvironmentVariable("CI") == QLatin1String("true");
+}
+
+ProgramWithUpdater::ProgramWithUpdater() {
+    const QString program = m_dir.filePath("VeskTerm");
+    // A hard link where the file system allows it; the program finds "updater" beside itself.
+    if (::link(VESKTERM_BINARY, program.toLocal8Bit().constData()) != 0)
+        QFile::copy(QStringLiteral(VESKTERM_BINARY), program);
+    QDir(m_dir.path()).mkpath("updater");
+    WriteScript("uptr_check", "exit 1");
+    WriteScript("updater", "touch updater-started");
+}
+
+QString ProgramWithUpdater::Program() const {
+    return m_dir.filePath("VeskTerm");
+}
+
+bool ProgramWithUpdater::UpdaterStarted() const {
+    return QFile::exists(m_dir.filePath("updater/updater-started"));
+}
+
+void ProgramWithUpdater::WriteScript(const QString& name, const QByteArray& body) {
+    QFile file(m_dir.filePath("updater/" + name));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("#!/bin/sh\n" + body + "\n");
+    file.close();
+    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}

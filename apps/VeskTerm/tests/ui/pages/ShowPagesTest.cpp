@@ -1,0 +1,594 @@
+#include "support/PageTestSupport.h"
+
+#include "sheet/ProductPropertySheet.h"
+
+#include "pages/lighting/GlimmerTabDlg.h"
+#include "pages/show/PorticoTabDlg.h"
+#include "pages/show/ShowTabDlg.h"
+#include "wire/lighting/GlimmerCommands.h"
+#include "wire/show/ShowCommands.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+
+#include <functional>
+#include <ostream>
+
+namespace {
+
+const Page kShow = Make<CShowTabDlg>();
+const Page kPortico = Make<CPorticoTabDlg>();
+const Page kGlimmer = Make<CGlimmerTabDlg>();
+
+class ShowPageTest : public ShownPageTest {
+protected:
+    QComboBox* List(const char* description) { return Described<QComboBox>(page.get(), description); }
+};
+
+QByteArray Hex(const char* hex) {
+    return QByteArray::fromHex(hex);
+}
+
+// Show controller page --------------------------------------------------------------------------
+
+constexpr char kOutput[] = "Outputs/Turn Output";
+constexpr char kFlag[] = "Flags/Turn Flag";
+constexpr char kSequence[] = "Sequences/Sequence";
+constexpr char kVariable[] = "Variables/Variable";
+constexpr char kValue[] = "Variables/to";
+constexpr char kFormat[] = "Format of Responses/Format of Responses";
+
+/// Picks an entry of a fixed list as a user would: opening it and choosing the item by keyboard.
+void Choose(QComboBox* list, const QString& text) {
+    ASSERT_NE(list, nullptr);
+    const int index = list->findText(text, Qt::MatchExactly);
+    ASSERT_GE(index, 0) << text.toStdString();
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Home);
+    for (int i = 0; i < index; ++i)
+        QTest::keyClick(list, Qt::Key_Down);
+    ASSERT_EQ(list->currentIndex(), index);
+}
+
+/// Types into an editable list, replacing what it shows.
+void TypeInto(QComboBox* list, const QString& text) {
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(list->isEditable());
+    list->lineEdit()->selectAll();
+    QTest::keyClick(list->lineEdit(), Qt::Key_Delete);
+    TypeKeys(list->lineEdit(), text);
+}
+
+constexpr char kEuro[] = "A\u20ac";
+const QStringList kEuroRefused = {QStringLiteral(
+    "The character '\u20ac' cannot be sent to the product. Please use only 8-bit characters (letters, digits "
+    "and the accented letters of Western European languages).")};
+
+struct PacketCase {
+    const char* name;
+    const char* product;
+    std::vector<std::pair<const char*, const char*>> chosen; ///< fixed lists: description, entry
+    std::vector<std::pair<const char*, const char*>> typed;  ///< editable lists: description, text
+    const char* button;
+    const char* packet; ///< hex; empty: nothing sent
+    QStringList prompts = {};
+};
+
+void PrintTo(const PacketCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ShowPackets : public ShowPageTest, public ::testing::WithParamInterface<PacketCase> {};
+
+TEST_P(ShowPackets, EachButtonSendsOneFramedPacketWithoutCr) {
+    const PacketCase& c = GetParam();
+    CProductPage& p = Show(kShow, c.product);
+    for (const auto& [list, entry] : c.chosen)
+        Choose(List(list), entry);
+    for (const auto& [list, text] : c.typed)
+        TypeInto(List(list), text);
+    Click(&p, c.button);
+    const QByteArray packet = Hex(c.packet);
+    EXPECT_EQ(target.sent, packet.isEmpty() ? QList<Sent>() : QList<Sent>({{packet, false, {}}}));
+    EXPECT_EQ(target.prompter.Texts(), c.prompts);
+}
+
+constexpr char kNoResponse[] = "No Reponse";
+constexpr char kFullMessage[] = "Return Full Message Then Ack/Nack";
+
+INSTANTIATE_TEST_SUITE_P(
+    ShowPage, ShowPackets,
+    ::testing::Values(
+        // The lists as the page opens: entry 1 everywhere, value 0, Ack/Nack.
+        PacketCase{"OutputOneOnAtOpen", "Marshal", {}, {}, "Outputs/On", "f5000102020005"},
+        PacketCase{"OutputThreeOn", "Marshal", {{kOutput, "3"}}, {}, "Outputs/On", "f5000102020207"},
+        PacketCase{"OutputSixteenOffFullMessage",
+                   "Bailiff",
+                   {{kOutput, "16"}, {kFormat, kFullMessage}},
+                   {},
+                   "Outputs/Off",
+                   "f5000202030f16"},
+        PacketCase{
+            "OutputThirtyTwoOnJunction", "Junction", {{kOutput, "32"}}, {}, "Outputs/On", "f5000102021f24"},
+        PacketCase{"OutputEightOffUsher",
+                   "Usher",
+                   {{kOutput, "8"}, {kFormat, kNoResponse}},
+                   {},
+                   "Outputs/Off",
+                   "f500000203070c"},
+        PacketCase{"FlagOneOn", "Tappet", {}, {}, "Flags/On", "f5000102024045"},
+        PacketCase{"FlagThirtyTwoOffNoResponse",
+                   "Marshal",
+                   {{kFlag, "32"}, {kFormat, kNoResponse}},
+                   {},
+                   "Flags/Off",
+                   "f5000002035f64"},
+        PacketCase{"SequenceOneStart", "Usher", {}, {}, "Sequences/Start", "f500010218001b"},
+        PacketCase{
+            "SequenceTypedLast", "Usher", {}, {{kSequence, "256"}}, "Sequences/Start", "f500010218ff1a"},
+        PacketCase{"SequenceTypedOutOfList", "Usher", {}, {{kSequence, "257"}}, "Sequences/Start", ""},
+        PacketCase{"SequenceTypedZero", "Usher", {}, {{kSequence, "0"}}, "Sequences/Start", ""},
+        PacketCase{"SequenceTypedText", "Usher", {}, {{kSequence, "abc"}}, "Sequences/Start", ""},
+        PacketCase{"SequenceTypedEmpty", "Usher", {}, {{kSequence, ""}}, "Sequences/Start", ""},
+        PacketCase{"SetVarOneTo255FullMessage",
+                   "Junction",
+                   {{kFormat, kFullMessage}},
+                   {{kVariable, "1"}, {kValue, "255"}},
+                   "Variables/Set Var",
+                   "f50002032800ff2c"},
+        PacketCase{"SetVarAtOpen", "Junction", {}, {}, "Variables/Set Var", "f50001032800002c"},
+        PacketCase{"SetVarLastVariableZero",
+                   "Marshal",
+                   {},
+                   {{kVariable, "32"}, {kValue, "0"}},
+                   "Variables/Set Var",
+                   "f5000103281f004b"},
+        PacketCase{"SetVarValueTooBig", "Marshal", {}, {{kValue, "256"}}, "Variables/Set Var", ""},
+        PacketCase{"SetVarVariableTooBig", "Marshal", {}, {{kVariable, "33"}}, "Variables/Set Var", ""},
+        // Lampwright has no outputs; its other groups work as on the others.
+        PacketCase{"LampwrightOutputOnSendsNothing", "Lampwright", {}, {}, "Outputs/On", ""},
+        PacketCase{"LampwrightOutputOffSendsNothing", "Lampwright", {}, {}, "Outputs/Off", ""},
+        PacketCase{"LampwrightFlagFiveOn", "Lampwright", {{kFlag, "5"}}, {}, "Flags/On", "f5000102024449"},
+        PacketCase{"LampwrightFlagOff", "Lampwright", {}, {}, "Flags/Off", "f5000102034046"},
+        PacketCase{"LampwrightSequenceThree",
+                   "Lampwright",
+                   {},
+                   {{kSequence, "3"}},
+                   "Sequences/Start",
+                   "f500010218021d"},
+        PacketCase{"LampwrightSetVarTwoToSeven",
+                   "Lampwright",
+                   {},
+                   {{kVariable, "2"}, {kValue, "7"}},
+                   "Variables/Set Var",
+                   "f500010328010734"},
+        // A refused character stops the buttons that read its list, and no other.
+        PacketCase{"RefusedSequenceStopsStart",
+                   "Usher",
+                   {},
+                   {{kSequence, kEuro}},
+                   "Sequences/Start",
+                   "",
+                   kEuroRefused},
+        PacketCase{"RefusedSequenceLeavesOutputs",
+                   "Marshal",
+                   {},
+                   {{kSequence, kEuro}},
+                   "Outputs/On",
+                   "f5000102020005"},
+        PacketCase{"RefusedSequenceLeavesSetVar",
+                   "Junction",
+                   {},
+                   {{kSequence, kEuro}},
+                   "Variables/Set Var",
+                   "f50001032800002c"},
+        PacketCase{"RefusedValueStopsSetVar",
+                   "Junction",
+                   {},
+                   {{kValue, kEuro}},
+                   "Variables/Set Var",
+                   "",
+                   kEuroRefused},
+        PacketCase{"RefusedVariableStopsSetVar",
+                   "Junction",
+                   {},
+                   {{kVariable, kEuro}},
+                   "Variables/Set Var",
+                   "",
+                   kEuroRefused},
+        PacketCase{"RefusedValueLeavesStart",
+                   "Junction",
+                   {},
+                   {{kValue, kEuro}},
+                   "Sequences/Start",
+                   "f500010218001b"},
+        PacketCase{
+            "RefusedValueLeavesFlags", "Marshal", {}, {{kValue, kEuro}}, "Flags/Off", "f5000102034046"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct SizeCase {
+    const char* product;
+    int outputs;
+};
+
+void PrintTo(const SizeCase& c, std::ostream* os) {
+    *os << c.product;
+}
+
+class ShowSizes : public ShowPageTest, public ::testing::WithParamInterface<SizeCase> {};
+
+TEST_P(ShowSizes, ListsFollowTheProductsCountsAndOpenOnTheirFirstEntry) {
+    const SizeCase& c = GetParam();
+    CProductPage& p = Show(kShow, c.product);
+    const bool hasOutputs = c.outputs != 0;
+    EXPECT_EQ(List(kOutput)->count(), c.outputs);
+    EXPECT_EQ(List(kOutput)->currentText(), hasOutputs ? "1" : "");
+    EXPECT_EQ(List(kOutput)->isEnabled(), hasOutputs);
+    EXPECT_EQ(Described<QPushButton>(&p, "Outputs/On")->isEnabled(), hasOutputs);
+    EXPECT_EQ(Described<QPushButton>(&p, "Outputs/Off")->isEnabled(), hasOutputs);
+    if (hasOutputs) {
+        EXPECT_EQ(List(kOutput)->itemText(c.outputs - 1), QString::number(c.outputs));
+    }
+
+    struct Expected {
+        const char* list;
+        int count;
+        const char* first;
+        const char* last;
+        bool editable;
+    };
+    for (const Expected& e :
+         {Expected{kFlag, 32, "1", "32", false}, Expected{kSequence, 256, "1", "256", true},
+          Expected{kVariable, 32, "1", "32", true}, Expected{kValue, 256, "0", "255", true}}) {
+        QComboBox* list = List(e.list);
+        EXPECT_EQ(list->count(), e.count) << e.list;
+        EXPECT_EQ(list->itemText(0), e.first) << e.list;
+        EXPECT_EQ(list->itemText(e.count - 1), e.last) << e.list;
+        EXPECT_EQ(list->currentText(), e.first) << e.list;
+        EXPECT_EQ(list->isEditable(), e.editable) << e.list;
+        EXPECT_TRUE(list->isEnabled()) << e.list;
+    }
+    for (const char* button : {"Flags/On", "Flags/Off", "Sequences/Start", "Variables/Set Var"})
+        EXPECT_TRUE(Described<QPushButton>(&p, button)->isEnabled()) << button;
+
+    QComboBox* format = List(kFormat);
+    ASSERT_EQ(format->count(), 3);
+    EXPECT_EQ(format->itemText(0), "No Reponse");
+    EXPECT_EQ(format->itemText(1), "Ack/Nack - 0xAA/0x55");
+    EXPECT_EQ(format->itemText(2), "Return Full Message Then Ack/Nack");
+    EXPECT_EQ(format->currentIndex(), 1);
+    EXPECT_FALSE(format->isEditable());
+    EXPECT_TRUE(target.sent.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(ShowPage, ShowSizes,
+                         ::testing::Values(SizeCase{"Lampwright", 0}, SizeCase{"Marshal", 16},
+                                           SizeCase{"Bailiff", 16}, SizeCase{"Usher", 8},
+                                           SizeCase{"Tappet", 8}, SizeCase{"Junction", 32}),
+                         [](const auto& info) { return std::string(info.param.product); });
+
+TEST_F(ShowPageTest, AProductChangeResizesTheListsAndSelectsTheFirstEntriesAgain) {
+    CProductPage& p = Show(kShow, "Junction");
+    Choose(List(kOutput), "20");
+    Choose(List(kFormat), kNoResponse);
+    p.Removed();
+    p.SetProduct(ProductNamed("Lampwright"));
+    p.Activate();
+    EXPECT_EQ(List(kOutput)->count(), 0);
+    EXPECT_FALSE(List(kOutput)->isEnabled());
+    p.Removed();
+    p.SetProduct(ProductNamed("Usher"));
+    p.Activate();
+    EXPECT_EQ(List(kOutput)->count(), 8);
+    EXPECT_TRUE(List(kOutput)->isEnabled());
+    EXPECT_EQ(List(kFormat)->currentIndex(), 1);
+    Click(&p, "Outputs/Off");
+    EXPECT_EQ(target.sent, QList<Sent>({{Hex("f5000102030006"), false, {}}}));
+}
+
+TEST_F(ShowPageTest, WhatWasChosenAndTypedComesBackAfterAnotherTabWasShown) {
+    CProductPage& p = Show(kShow, "Marshal");
+    Choose(List(kFlag), "7");
+    TypeInto(List(kSequence), "300");
+    ASSERT_TRUE(p.ReadBack());
+    p.Activate();
+    EXPECT_EQ(List(kFlag)->currentText(), "7");
+    EXPECT_EQ(List(kSequence)->currentText(), "300");
+    Click(&p, "Sequences/Start");
+    EXPECT_TRUE(target.sent.isEmpty());
+}
+
+TEST(ShowCommands, PayloadsAndPackets) {
+    using namespace ShowCommands;
+    EXPECT_EQ(OutputOn(1), Hex("0200"));
+    EXPECT_EQ(OutputOff(32), Hex("031f"));
+    EXPECT_EQ(FlagOn(1), Hex("0240"));
+    EXPECT_EQ(FlagOff(32), Hex("035f"));
+    EXPECT_EQ(StartSequence(1), Hex("1800"));
+    EXPECT_EQ(StartSequence(256), Hex("18ff"));
+    EXPECT_EQ(SetVariable(1, 255), Hex("2800ff"));
+    EXPECT_EQ(SetVariable(32, 0), Hex("281f00"));
+    // Every byte is taken modulo 256.
+    EXPECT_EQ(StartSequence(257), Hex("1800"));
+    EXPECT_EQ(SetVariable(1, 256), Hex("280000"));
+    EXPECT_EQ(Packet(OutputOn(3), 1), Hex("f5000102020207"));
+    EXPECT_EQ(Packet(FlagOff(32), 0), Hex("f5000002035f64"));
+    EXPECT_EQ(Packet(SetVariable(1, 255), 2), Hex("f50002032800ff2c"));
+}
+
+TEST(ShowCommands, ListEntries) {
+    using namespace ShowCommands;
+    EXPECT_EQ(NumberedEntries(1, 3), QStringList({"1", "2", "3"}));
+    EXPECT_EQ(NumberedEntries(0, 1), QStringList({"0", "1"}));
+    EXPECT_TRUE(NumberedEntries(1, 0).isEmpty());
+    struct Case {
+        const char* text;
+        int first, last;
+        std::optional<int> number;
+    };
+    for (const Case& c :
+         {Case{"1", 1, 256, 1}, Case{"256", 1, 256, 256}, Case{"0", 0, 255, 0}, Case{"0", 1, 256, {}},
+          Case{"257", 1, 256, {}}, Case{"01", 1, 256, {}}, Case{" 1", 1, 256, {}}, Case{"+1", 1, 256, {}},
+          Case{"", 1, 256, {}}, Case{"x", 1, 256, {}}, Case{"1", 1, 0, {}}})
+        EXPECT_EQ(EntryNumber(c.text, c.first, c.last), c.number)
+            << c.text << " in " << c.first << ".." << c.last;
+}
+
+// Ethernet utility box page ----------------------------------------------------------------------
+
+struct PorticoCase {
+    const char* name;
+    const char* button;
+    QByteArray sent;
+    const char* besides; ///< the text next to the button
+};
+
+void PrintTo(const PorticoCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class PorticoButtons : public ShowPageTest, public ::testing::WithParamInterface<PorticoCase> {};
+
+TEST_P(PorticoButtons, SendTheirWordWithOneCarriageReturn) {
+    const PorticoCase& c = GetParam();
+    CProductPage& p = Show(kPortico, "Portico");
+    Click(&p, c.button);
+    EXPECT_EQ(target.sent, QList<Sent>({{c.sent, true, {}}}));
+    bool found = false;
+    for (QLabel* label : p.findChildren<QLabel*>())
+        found = found || label->text() == QString::fromUtf8(c.besides);
+    EXPECT_TRUE(found) << c.besides;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PorticoPage, PorticoButtons,
+    ::testing::Values(PorticoCase{"Help", "Queries/Help", "HELP", "List Available Commands"},
+                      PorticoCase{"ErrorList", "Queries/Get Error List", "?ERRORS", "(Must be in Hex mode)"},
+                      PorticoCase{"PrintSchedule", "Scheduler/Print Schedule", "PRINTSCHEDULE",
+                                  "NOTE: This is for debug purposes only.\nSome of the information will be "
+                                  "returned in numbers rather than the text you see in your schedule file."}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Single-universe lighting recorder page ---------------------------------------------------------
+
+constexpr char kFile[] = "Play Control/File #";
+constexpr char kCrossfade[] = "Play Control/CrossFade Time";
+constexpr char kSearch[] = "Play Control/Send Search in Addition to 'Loop' and 'Play' commands";
+constexpr char kOffset[] = "SMPTE Offset/Offset";
+
+struct GlimmerCase {
+    const char* name;
+    const char* file;      ///< null: left as it opens
+    const char* crossfade; ///< null: left as it opens
+    bool search;
+    const char* offset; ///< null: left as it opens
+    const char* button;
+    QList<QByteArray> sent;
+    QStringList prompts = {};
+};
+
+void PrintTo(const GlimmerCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class GlimmerButtons : public ShowPageTest, public ::testing::WithParamInterface<GlimmerCase> {};
+
+TEST_P(GlimmerButtons, SendTheirMessagesInOrderWithCr) {
+    const GlimmerCase& c = GetParam();
+    CProductPage& p = Show(kGlimmer, "Glimmer");
+    if (c.file)
+        Type(&p, kFile, c.file);
+    if (c.crossfade)
+        Type(&p, kCrossfade, c.crossfade);
+    if (c.offset)
+        Type(&p, kOffset, c.offset);
+    auto* search = Described<QCheckBox>(&p, kSearch);
+    ASSERT_NE(search, nullptr);
+    if (search->isChecked() != c.search)
+        QTest::mouseClick(search, Qt::LeftButton, {}, QPoint(4, search->height() / 2));
+    ASSERT_EQ(search->isChecked(), c.search);
+    Click(&p, c.button);
+    QList<Sent> expected;
+    for (const QByteArray& message : c.sent)
+        expected.append({message, true, {}});
+    EXPECT_EQ(target.sent, expected);
+    EXPECT_EQ(target.prompter.Texts(), c.prompts);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    GlimmerPage, GlimmerButtons,
+    ::testing::Values(
+        GlimmerCase{"SelectCueAtOpen", nullptr, nullptr, true, nullptr, "Play Control/SelectCue", {"1SE"}},
+        GlimmerCase{
+            "SelectCueName", "Intro A", nullptr, true, nullptr, "Play Control/SelectCue", {"Intro ASE"}},
+        GlimmerCase{"PlaySearchesFirst", "5", nullptr, true, nullptr, "Play Control/Play", {"5SE", "PL"}},
+        GlimmerCase{
+            "PlayWithoutSearch", "5", "00:00:02.50", false, nullptr, "Play Control/Play", {"00000250PL"}},
+        GlimmerCase{"PlayEmptyFile", "", nullptr, true, nullptr, "Play Control/Play", {"SE", "PL"}},
+        GlimmerCase{"PlayCrossfadeTypedZero", nullptr, "0", false, nullptr, "Play Control/Play", {"0PL"}},
+        GlimmerCase{"PlayCrossfadeOtherText", nullptr, "1:2", false, nullptr, "Play Control/Play", {"12PL"}},
+        GlimmerCase{"LoopSearchesFirst",
+                    "12",
+                    "00:00:01.00",
+                    true,
+                    nullptr,
+                    "Play Control/Loop",
+                    {"12SE", "00000100LP"}},
+        GlimmerCase{"LoopWithoutSearch", nullptr, nullptr, false, nullptr, "Play Control/Loop", {"LP"}},
+        GlimmerCase{"PileOn", "7", nullptr, true, nullptr, "Play Control/PileOn", {"7PO"}},
+        GlimmerCase{
+            "PileOnLoop", "Show 2", nullptr, false, nullptr, "Play Control/PileOn+Loop", {"Show 2LO"}},
+        GlimmerCase{"PlayStop", "not read", nullptr, true, nullptr, "Play Control/Stop", {"RJ"}},
+        GlimmerCase{"RecordStop", nullptr, nullptr, true, nullptr, "Record Control/Stop", {"RJ"}},
+        GlimmerCase{"Record", nullptr, nullptr, true, nullptr, "Record Control/Record", {"RR"}},
+        GlimmerCase{"FeedThroughOn", nullptr, nullptr, true, nullptr, "DMX FeedThrough/On", {"1FT"}},
+        GlimmerCase{"FeedThroughOff", nullptr, nullptr, true, nullptr, "DMX FeedThrough/Off", {"0FT"}},
+        GlimmerCase{"ChasePlayAtOpen",
+                    nullptr,
+                    nullptr,
+                    true,
+                    nullptr,
+                    "SMPTE Offset/ChasePlay",
+                    {"0000000000000000CP"}},
+        GlimmerCase{"ChasePlayOffset",
+                    nullptr,
+                    nullptr,
+                    true,
+                    "01:00:00.00",
+                    "SMPTE Offset/ChasePlay",
+                    {"0100000000000000CP"}},
+        GlimmerCase{"ChasePlayBoth",
+                    nullptr,
+                    "00:00:02.50",
+                    true,
+                    "00:10:00.00",
+                    "SMPTE Offset/ChasePlay",
+                    {"0010000000000250CP"}},
+        // A refused character stops the buttons that send its field, and no other: the file goes out
+        // with Play and Loop only when the search is ticked.
+        GlimmerCase{"RefusedFileStopsSelectCue",
+                    "A\u20ac",
+                    nullptr,
+                    true,
+                    nullptr,
+                    "Play Control/SelectCue",
+                    {},
+                    kEuroRefused},
+        GlimmerCase{"RefusedFileStopsPlayWithSearch",
+                    "A\u20ac",
+                    nullptr,
+                    true,
+                    nullptr,
+                    "Play Control/Play",
+                    {},
+                    kEuroRefused},
+        GlimmerCase{"RefusedFileLeavesPlayWithoutSearch",
+                    "A\u20ac",
+                    nullptr,
+                    false,
+                    nullptr,
+                    "Play Control/Play",
+                    {"PL"}},
+        GlimmerCase{"RefusedFileStopsPileOnLoop",
+                    "A\u20ac",
+                    nullptr,
+                    false,
+                    nullptr,
+                    "Play Control/PileOn+Loop",
+                    {},
+                    kEuroRefused},
+        GlimmerCase{"RefusedFileLeavesChasePlay",
+                    "A\u20ac",
+                    nullptr,
+                    true,
+                    nullptr,
+                    "SMPTE Offset/ChasePlay",
+                    {"0000000000000000CP"}},
+        GlimmerCase{"RefusedCrossfadeStopsLoop",
+                    nullptr,
+                    "\u20ac",
+                    false,
+                    nullptr,
+                    "Play Control/Loop",
+                    {},
+                    kEuroRefused},
+        GlimmerCase{"RefusedCrossfadeStopsChasePlay",
+                    nullptr,
+                    "\u20ac",
+                    false,
+                    nullptr,
+                    "SMPTE Offset/ChasePlay",
+                    {},
+                    kEuroRefused},
+        GlimmerCase{
+            "RefusedCrossfadeLeavesPileOn", "7", "\u20ac", false, nullptr, "Play Control/PileOn", {"7PO"}},
+        GlimmerCase{"RefusedOffsetStopsChasePlay",
+                    nullptr,
+                    nullptr,
+                    true,
+                    "\u20ac",
+                    "SMPTE Offset/ChasePlay",
+                    {},
+                    kEuroRefused},
+        GlimmerCase{
+            "RefusedOffsetLeavesPlay", "5", nullptr, true, "\u20ac", "Play Control/Play", {"5SE", "PL"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ShowPageTest, GlimmerOpensWithItsInitialValuesAndKeepsTypedOnesAcrossTabs) {
+    CProductPage& p = Show(kGlimmer, "Glimmer");
+    EXPECT_EQ(Described<QLineEdit>(&p, kFile)->text(), "1");
+    EXPECT_EQ(Described<QLineEdit>(&p, kCrossfade)->text(), "00:00:00.00");
+    EXPECT_EQ(Described<QLineEdit>(&p, kOffset)->text(), "00:00:00.00");
+    EXPECT_TRUE(Described<QCheckBox>(&p, kSearch)->isChecked());
+    // Time fields hold at most eleven characters.
+    Type(&p, kCrossfade, "00:00:00.000");
+    EXPECT_EQ(Described<QLineEdit>(&p, kCrossfade)->text(), "00:00:00.00");
+    Type(&p, kOffset, "01:02:03.04x");
+    EXPECT_EQ(Described<QLineEdit>(&p, kOffset)->text(), "01:02:03.04");
+    Type(&p, kFile, "Finale");
+    ASSERT_TRUE(p.ReadBack());
+    p.Removed();
+    p.Activate();
+    EXPECT_EQ(Described<QLineEdit>(&p, kFile)->text(), "Finale");
+    EXPECT_EQ(Described<QLineEdit>(&p, kOffset)->text(), "01:02:03.04");
+    EXPECT_TRUE(target.sent.isEmpty());
+}
+
+// The sheet finds the three pages under their kinds and shows them as "Control".
+TEST(ShowAndLightingSheet, PlacesEachPageOnItsProducts) {
+    RecordingCommandTarget target;
+    CProductPropertySheet sheet(target);
+    struct Case {
+        const char* product;
+        PageKind page;
+    };
+    for (const Case& c :
+         {Case{"Lampwright", PageKind::ShowControl}, Case{"Junction", PageKind::ShowControl},
+          Case{"Portico", PageKind::PorticoControl}, Case{"Glimmer", PageKind::GlimmerControl}}) {
+        sheet.SetProduct(ProductNamed(c.product));
+        CProductPage* page = sheet.Page(c.page);
+        ASSERT_NE(page, nullptr) << c.product;
+        EXPECT_EQ(page->Caption(), "Control") << c.product;
+        EXPECT_GE(sheet.indexOf(page), 0) << c.product;
+    }
+}
+
+TEST(GlimmerCommands, BuildArgumentThenMnemonic) {
+    using namespace GlimmerCommands;
+    EXPECT_EQ(TimeDigits("01:02:03.04"), "01020304");
+    EXPECT_EQ(TimeDigits("a:b.c d"), "abc d");
+    EXPECT_EQ(TimeDigits(""), "");
+    EXPECT_EQ(FileCommand("", kSelectCue), "SE");
+    EXPECT_EQ(FileCommand("Intro A", kSelectCue), "Intro ASE");
+    EXPECT_EQ(PlayCommands("5", true, "00:00:00.00", kPlay), QList<QByteArray>({"5SE", "PL"}));
+    EXPECT_EQ(PlayCommands("5", false, "00:00:00.00", kLoop), QList<QByteArray>({"LP"}));
+    EXPECT_EQ(PlayCommands("5", false, "00000000", kLoop), QList<QByteArray>({"LP"}));
+    EXPECT_EQ(PlayCommands("5", false, "0:0:0.0", kPlay), QList<QByteArray>({"0000PL"}));
+    EXPECT_EQ(ChasePlayCommand("01:00:00.00", "00:00:00.00"), "0100000000000000CP");
+    EXPECT_EQ(FeedThroughCommand(true), "1FT");
+    EXPECT_EQ(FeedThroughCommand(false), "0FT");
+}
+
+} // namespace
