@@ -6,6 +6,7 @@
 #include "session/CommandTarget.h"
 #include "session/Prompter.h"
 #include "sheet/PageBuilder.h"
+#include "sheet/PageFactories.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -234,4 +235,8 @@ void CSchedTabDlg::ApplyEnabling() {
     m_ntpEnable->setEnabled(e.ntpFields);
     m_ntpServer->setEnabled(e.ntpFields);
     m_jack->setEnabled(e.jackList);
+}
+
+namespace {
+const PageRegistration kRegistered = RegisterPage<CSchedTabDlg>(PageKind::DateTime);
 }
