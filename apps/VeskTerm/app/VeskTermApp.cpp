@@ -200,16 +200,20 @@ int CVeskTermApp::Run(const QStringList& commandLine) {
             endFromOutside();
     });
 
+    // The sequence usually ends before the window runs; a run told to exit whose update check is
+    // still going ends when the check does, the window answering meanwhile.
     Startup startup(session, store, window.Updates());
-    bool exitRequested = startup.Run(commandLine, window);
-    if (!exitRequested && m_unattended) {
-        // Nobody can use a window that cannot be shown, and a forgotten -Exit must not leave a
-        // process holding the ports.
-        std::fprintf(stderr, "VeskTerm: no display: ending once the switches have run, as with -Exit.\n");
-        exitRequested = true;
-    }
-    if (exitRequested || endRequested)
-        QTimer::singleShot(0, &window, &QDialog::accept);
+    QObject::connect(&startup, &Startup::Finished, &window, [&](bool exitRequested) {
+        if (!exitRequested && m_unattended) {
+            // Nobody can use a window that cannot be shown, and a forgotten -Exit must not leave a
+            // process holding the ports.
+            std::fprintf(stderr, "VeskTerm: no display: ending once the switches have run, as with -Exit.\n");
+            exitRequested = true;
+        }
+        if (exitRequested || endRequested)
+            QTimer::singleShot(0, &window, &QDialog::accept);
+    });
+    startup.Start(commandLine, window);
     // Registered late, so the toolkit's own exit-time clean-up of what the save uses comes after it.
     static const bool exitHookInstalled = std::atexit(OnExitDuringRun) == 0;
     if (exitHookInstalled)
