@@ -98,7 +98,9 @@ protected:
         channels.usb = MakeSystemUsbChannel(*store);
         session = std::make_unique<TerminalSession>(prompter, std::move(channels));
         window = std::make_unique<CVeskTermDlg>(*session, *store);
-        Startup(*session, *store, window->Updates()).Run({"-Product", product}, *window);
+        Startup startup(*session, *store, window->Updates());
+        startup.Start({"-Product", product}, *window);
+        ASSERT_TRUE(startup.IsFinished()); // no update check: the sequence ends at once
         window->show();
         ASSERT_EQ(session->SelectedProduct()->displayName, product);
     }

@@ -6,10 +6,10 @@
 #include "session/CommandLine.h"
 #include "session/LogRenderer.h"
 #include "session/ScriptRunner.h"
+#include "session/SettingsRecovery.h"
 #include "session/Startup.h"
 #include "session/TerminalSession.h"
 #include "session/UnattendedPrompter.h"
-#include "settings/SettingsRecovery.h"
 #include "settings/SettingsStore.h"
 #include "window/MessageBoxPrompter.h"
 #include "window/VeskTermDlg.h"
@@ -226,28 +226,33 @@ int CVeskTermApp::Run(const QStringList& commandLine) {
             std::fflush(stderr);
         });
 
+    // The sequence usually ends before the window runs; a run told to exit whose update check is
+    // still going ends when the check does, the window answering meanwhile. Scripted steps start
+    // after it, so they never race the check's log lines.
     Startup startup(session, store, window.Updates());
-    bool exitRequested = startup.Run(commandLine, window);
-    const CommandLineScript& script = startup.Script();
-    if (script.present)
-        output = script.output;
-    const bool scriptRuns = script.present && !script.error && !script.steps.empty() && !endRequested;
-    if (script.present && !scriptRuns)
-        exitRequested = true;
-    if (scriptRuns) {
-        // The window closes (and the settings are saved) once the last step is done or one failed.
-        QObject::connect(
-            &runner, &ScriptRunner::Finished, &window, [&window] { window.accept(); }, Qt::QueuedConnection);
-        QTimer::singleShot(0, &runner, [&runner, steps = script.steps] { runner.Start(steps); });
-    } else if (!exitRequested && m_unattended) {
-        // Nobody can use a window that cannot be shown, and a forgotten -Exit must not leave a
-        // process holding the ports.
-        if (!quietRun)
-            std::fprintf(stderr, "VeskTerm: no display: ending once the switches have run, as with -Exit.\n");
-        exitRequested = true;
-    }
-    if ((exitRequested && !scriptRuns) || endRequested)
-        QTimer::singleShot(0, &window, &QDialog::accept);
+    QObject::connect(&startup, &Startup::Finished, &window, [&](bool exitRequested) {
+        const CommandLineScript& script = startup.Script();
+        if (script.present)
+            output = script.output;
+        const bool scriptRuns = script.present && !script.error && !script.steps.empty() && !endRequested;
+        if (script.present && !scriptRuns)
+            exitRequested = true;
+        if (scriptRuns) {
+            // The window closes (and the settings are saved) once the last step is done or one failed.
+            QObject::connect(
+                &runner, &ScriptRunner::Finished, &window, [&window] { window.accept(); }, Qt::QueuedConnection);
+            QTimer::singleShot(0, &runner, [&runner, steps = script.steps] { runner.Start(steps); });
+        } else if (!exitRequested && m_unattended) {
+            // Nobody can use a window that cannot be shown, and a forgotten -Exit must not leave a
+            // process holding the ports.
+            if (!quietRun)
+                std::fprintf(stderr, "VeskTerm: no display: ending once the switches have run, as with -Exit.\n");
+            exitRequested = true;
+        }
+        if ((exitRequested && !scriptRuns) || endRequested)
+            QTimer::singleShot(0, &window, &QDialog::accept);
+    });
+    startup.Start(commandLine, window);
     // Registered late, so the toolkit's own exit-time clean-up of what the save uses comes after it.
     static const bool exitHookInstalled = std::atexit(OnExitDuringRun) == 0;
     if (exitHookInstalled)

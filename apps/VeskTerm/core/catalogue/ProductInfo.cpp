@@ -56,41 +56,7 @@ constexpr Counts ShowController(int outputs) {
     return Counts{.output = outputs, .flag = 32, .sequence = 256, .variable = 32, .variableMax = 255};
 }
 
-using P = PageKind;
-
-// Each product's pages in tab order: General first, Custom last. The shared pages (Network,
-// Date/Time, SMTP/HTTP, Notes, General, Custom) are one object each, shown by several products.
-constexpr PageKind kQuartetPages[] = {P::General,  P::QuartetControl, P::QuartetBanner, P::QuartetImage,
-                                      P::DateTime, P::Network,        P::Custom};
-constexpr PageKind kPavanePages[] = {P::General, P::PavaneControl, P::Network, P::Custom};
-constexpr PageKind kLanternPages[] = {P::General,       P::LanternVideo, P::LanternAudio,
-                                      P::LanternBanner, P::LanternImage, P::LanternSchedulerBrowser,
-                                      P::DateTime,      P::Network,      P::Custom};
-constexpr PageKind kGalliardPages[] = {P::General, P::GalliardControl, P::Network, P::Custom};
-constexpr PageKind kMp3Pages[] = {P::General, P::Mp3Control, P::DateTime, P::Network, P::Custom};
-constexpr PageKind kOctavoPages[] = {P::General, P::OctavoControl, P::Custom};
-constexpr PageKind kOctavoNetPages[] = {P::General, P::OctavoNetControl, P::DateTime, P::Network, P::Custom};
-constexpr PageKind kCantataPages[] = {P::General, P::CantataControl, P::DateTime, P::Network, P::Custom};
-constexpr PageKind kWayfarerPages[] = {P::General, P::WayfarerControl, P::DateTime, P::Network, P::Custom};
-constexpr PageKind kCarouselPages[] = {P::General, P::CarouselControl, P::DateTime, P::Network, P::Custom};
-constexpr PageKind kSonnetPages[] = {P::General, P::SonnetControl, P::DateTime, P::Network, P::Custom};
-constexpr PageKind kPorticoPages[] = {P::General, P::PorticoControl, P::DateTime, P::Network, P::Custom};
-constexpr PageKind kGlimmerPages[] = {P::General, P::GlimmerControl, P::Custom};
-constexpr PageKind kSpindlePages[] = {
-    P::General, P::Notes, P::SpindleReproducer, P::SpindleController, P::Smpte, P::Network, P::Custom};
-constexpr PageKind kSarabandePages[] = {P::General, P::SarabandeControl, P::DateTime, P::Network, P::Custom};
-constexpr PageKind kBourreePages[] = {P::General, P::BourreeControl, P::DateTime, P::Network, P::Custom};
-constexpr PageKind kOverseerPages[] = {P::General,           P::OverseerControl,    P::OverseerControl2,
-                                       P::OverseerRedundant, P::OverseerNameScript, P::DateTime,
-                                       P::Network,           P::SmtpHttp,           P::Custom};
-constexpr PageKind kShowControllerPages[] = {P::General, P::Notes, P::ShowControl, P::Custom};
-constexpr PageKind kCustomPages[] = {P::General, P::Custom};
-constexpr PageKind kFlarePages[] = {P::General,  P::FlarePlay, P::FlareRecord, P::FlareSet,
-                                    P::DateTime, P::Network,   P::SmtpHttp,    P::Custom};
-constexpr PageKind kCinderPages[] = {P::General,  P::CinderPlay, P::CinderRecord, P::CinderSet,
-                                     P::DateTime, P::Network,    P::SmtpHttp,     P::Custom};
-constexpr PageKind kGiguePages[] = {P::General, P::GigueControl, P::DateTime, P::Network, P::Custom};
-
+using namespace ProductPages;
 using S = SerialList;
 using E = EthernetList;
 using U = UsbList;
@@ -134,6 +100,16 @@ constexpr CatalogueRow kCatalogue[ProductInfo::kProductCount] = {
     /* 34 */ {"Vignette",           kSonnet,                              {},                S::Pioneer9600,  E::PioneerAndVeskNet, U::None,     kGiguePages},
 };
 // clang-format on
+
+// Every page a row shows is a listed kind (one with its caption in PageKind.h).
+constexpr bool RowsShowListedKinds() {
+    for (const CatalogueRow& row : kCatalogue)
+        for (PageKind kind : row.pages)
+            if (!IsListed(kind))
+                return false;
+    return true;
+}
+static_assert(RowsShowListedKinds(), "a catalogue row shows a page kind without a caption");
 
 const QString kRates8 = QStringLiteral("1200,2400,4800,9600,19200,38400,57600,115200");
 const QString kRates6 = QStringLiteral("1200,2400,4800,9600,19200,38400");

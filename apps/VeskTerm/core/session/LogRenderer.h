@@ -1,14 +1,9 @@
 #pragma once
 
+#include "settings/LogMode.h"
+
 #include <QByteArray>
 #include <QString>
-
-/// Log modes: how data bytes are shown.
-enum LogMode : int {
-    LogAscii = 0, ///< bytes as they are, zero bytes left out
-    LogMixed = 1, ///< printable bytes as they are, others as <XX>
-    LogHex = 2,   ///< every byte as <XX>
-};
 
 /// Turns log entries into the text of the log pane. Each call renders only the piece it is
 /// given, so appending costs the size of the append, never the size of the log.

@@ -6,12 +6,24 @@
 #include "settings/SettingsStore.h"
 #include "settings/TerminalSettings.h"
 
-#include <QEventLoop>
+Startup::Startup(TerminalSession& session, SettingsStore& store, UpdateCheck& updates, QObject* parent)
+    : QObject(parent), m_session(session), m_store(store), m_updates(updates) {}
 
-Startup::Startup(TerminalSession& session, SettingsStore& store, UpdateCheck& updates)
-    : m_session(session), m_store(store), m_updates(updates) {}
+void Startup::Start(const QStringList& commandLine, StartupView& view) {
+    if (m_step != Step::NotStarted)
+        return;
+    RunUpToTheUpdateCheck(commandLine, view);
+    if (m_session.Settings().checkUpdateOnLaunch == 1 && m_updates.Start(UpdateCheck::Variant::StartUp) &&
+        m_exitRequested && m_updates.IsRunning()) {
+        // -Exit ends the run: let the check end first, as it would without the switch.
+        m_step = Step::WaitingForUpdateCheck;
+        connect(&m_updates, &UpdateCheck::Finished, this, &Startup::Finish, Qt::SingleShotConnection);
+        return;
+    }
+    Finish();
+}
 
-bool Startup::Run(const QStringList& commandLine, StartupView& view) {
+void Startup::RunUpToTheUpdateCheck(const QStringList& commandLine, StartupView& view) {
     // A launcher may say first what the terminal is talking to (the demo run names its simulator).
     if (const QString note = qEnvironmentVariable("VESKTERM_FIRST_LOG_LINE"); !note.isEmpty())
         m_session.AppendLog(note.toLatin1() + "\r\n", false);
@@ -32,14 +44,11 @@ bool Startup::Run(const QStringList& commandLine, StartupView& view) {
     view.SettingsLoaded(m_store);
     m_session.ChooseStartupProduct();
     m_session.OpenStoredConnection();
-    const bool exitRequested = ProcessCommandLine(commandLine, m_session, &m_script);
+    m_exitRequested = ProcessCommandLine(commandLine, m_session, &m_script);
     view.RefreshControls();
-    if (m_session.Settings().checkUpdateOnLaunch == 1 && m_updates.Start(UpdateCheck::Variant::StartUp) &&
-        exitRequested && m_updates.IsRunning()) {
-        // -Exit ends the run at once: let the check end first, as it would without the switch.
-        QEventLoop wait;
-        QObject::connect(&m_updates, &UpdateCheck::Finished, &wait, &QEventLoop::quit);
-        wait.exec();
-    }
-    return exitRequested;
+}
+
+void Startup::Finish() {
+    m_step = Step::Finished;
+    emit Finished(m_exitRequested);
 }

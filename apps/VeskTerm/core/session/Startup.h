@@ -2,6 +2,7 @@
 
 #include "session/CommandLine.h"
 
+#include <QObject>
 #include <QStringList>
 
 class SettingsStore;
@@ -23,21 +24,40 @@ public:
 };
 
 /// The start-up sequence, without widgets: first log lines, probe, products, settings, automatic
-/// log, product and connection, command line, and the update check when it is enabled.
-class Startup {
+/// log, product and connection, command line, and the update check when it is enabled. Nothing in
+/// it waits: a step that has to wait for something (the update check of a run told to exit) goes on
+/// when that thing signals, and Finished says when the whole sequence has ended.
+class Startup : public QObject {
+    Q_OBJECT
 public:
-    Startup(TerminalSession& session, SettingsStore& store, UpdateCheck& updates);
+    Startup(TerminalSession& session, SettingsStore& store, UpdateCheck& updates, QObject* parent = nullptr);
 
-    /// Runs the sequence once. Returns whether the command line asked the program to exit; then an
-    /// update check started here has ended before it returns.
-    bool Run(const QStringList& commandLine, StartupView& view);
+    /// Starts the sequence (once). The steps up to the update check run before it returns; Finished
+    /// follows at once, or, when the command line asked the program to exit and the update check it
+    /// started is still running, once that check has ended.
+    void Start(const QStringList& commandLine, StartupView& view);
 
-    /// The command line's scripted steps, read by Run; the caller runs them (they wait for replies).
+    bool IsFinished() const { return m_step == Step::Finished; }
+    /// Whether the command line asked the program to exit (known once the command line has run).
+    bool ExitRequested() const { return m_exitRequested; }
+    /// The command line's scripted steps (known once the command line has run); the caller runs
+    /// them, since they wait for replies.
     const CommandLineScript& Script() const { return m_script; }
 
+signals:
+    /// The sequence has ended; exitRequested as ExitRequested().
+    void Finished(bool exitRequested);
+
 private:
+    enum class Step { NotStarted, WaitingForUpdateCheck, Finished };
+
+    void RunUpToTheUpdateCheck(const QStringList& commandLine, StartupView& view);
+    void Finish();
+
     TerminalSession& m_session;
     SettingsStore& m_store;
     UpdateCheck& m_updates;
     CommandLineScript m_script;
+    Step m_step = Step::NotStarted;
+    bool m_exitRequested = false;
 };

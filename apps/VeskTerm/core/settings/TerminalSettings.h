@@ -1,6 +1,6 @@
 #pragma once
 
-#include "session/LogRenderer.h"
+#include "settings/LogMode.h"
 
 #include <QList>
 #include <QRect>

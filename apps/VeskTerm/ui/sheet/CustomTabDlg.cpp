@@ -4,6 +4,7 @@
 #include "session/CustomString.h"
 #include "session/Prompter.h"
 #include "sheet/PageBuilder.h"
+#include "sheet/PageFactories.h"
 
 #include <QHeaderView>
 #include <QTreeWidget>
@@ -112,4 +113,8 @@ void CCustomTabDlg::LoadSettings(const SettingsStore& store) {
 
 void CCustomTabDlg::SaveSettings(SettingsStore& store) {
     m_strings.Save(store);
+}
+
+namespace {
+const PageRegistration kRegistered = RegisterPage<CCustomTabDlg>(PageKind::Custom);
 }

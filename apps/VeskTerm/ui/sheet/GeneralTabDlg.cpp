@@ -4,6 +4,7 @@
 #include "catalogue/ProductInfo.h"
 #include "pagelogic/general/GeneralCommands.h"
 #include "sheet/PageBuilder.h"
+#include "sheet/PageFactories.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -64,4 +65,8 @@ void CGeneralTabDlg::OnInitPage() {
     m_description->setText(description.description);
     m_version->setEnabled(Product() && Product()->canQueryVersion);
     m_reboot->setEnabled(Product() && Product()->canReboot);
+}
+
+namespace {
+const PageRegistration kRegistered = RegisterPage<CGeneralTabDlg>(PageKind::General);
 }

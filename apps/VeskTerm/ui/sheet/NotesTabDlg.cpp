@@ -2,6 +2,7 @@
 
 #include "catalogue/ProductInfo.h"
 #include "sheet/PageBuilder.h"
+#include "sheet/PageFactories.h"
 
 #include <QLabel>
 
@@ -47,4 +48,8 @@ void CNotesTabDlg::OnProductChanged() {
 
 void CNotesTabDlg::OnInitPage() {
     m_text->setText(m_note);
+}
+
+namespace {
+const PageRegistration kRegistered = RegisterPage<CNotesTabDlg>(PageKind::Notes);
 }

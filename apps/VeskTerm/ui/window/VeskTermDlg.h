@@ -1,8 +1,8 @@
 #pragma once
 
 #include "session/CommandTarget.h"
+#include "session/SettingsRecovery.h"
 #include "session/Startup.h"
-#include "settings/SettingsRecovery.h"
 #include "settings/TerminalSettings.h"
 
 #include <QDialog>

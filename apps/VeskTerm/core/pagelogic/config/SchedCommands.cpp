@@ -111,12 +111,12 @@ QString RuleName(const TimeZoneFacts& facts) {
 }
 
 std::vector<PageCommand> Build(Button button, const Fields& fields, const PcFacts& pc,
-                               const ProductInfo& product) {
+                               const ProductFacts& product) {
     if (fields.set && RangeError(button, fields))
         return {};
-    if (product.productId == kPorticoProductId && (button == Button::Time || button == Button::Date))
+    if (product.keywordThenValue && (button == Button::Time || button == Button::Date))
         return PorticoCommand(button, fields, pc);
-    if (UsesRuleCodes(product) && (button == Button::DstEnable || button == Button::DstType))
+    if (product.ruleCodes && (button == Button::DstEnable || button == Button::DstType))
         return RuleCodeCommand(button, fields, pc);
     const QByteArray value = fields.set ? WireText::Bytes(SetValue(button, fields, pc)) : QByteArray();
     return {PageCommand(value + MnemonicOf(button))};
@@ -199,7 +199,18 @@ bool UsesRuleCodes(const ProductInfo& product) {
     return product.productId >= 7 && product.productId <= 10;
 }
 
-Enabled EnabledFor(const ProductInfo& p, bool set, bool usePc) {
+ProductFacts FactsOf(const ProductInfo& product) {
+    ProductFacts facts;
+    facts.keywordThenValue = product.productId == kPorticoProductId;
+    facts.ruleCodes = UsesRuleCodes(product);
+    facts.hasClock = product.hasClock;
+    facts.hasLocation = product.hasLocation;
+    facts.hasNtp = product.hasNtp;
+    facts.hasDualEthernet = product.hasDualEthernet;
+    return facts;
+}
+
+Enabled EnabledFor(const ProductFacts& p, bool set, bool usePc) {
     Enabled e;
     e.clockButtons = p.hasClock;
     e.usePcBox = p.hasClock && set;

@@ -11,9 +11,20 @@ class PcClockInfo;
 class ProductInfo;
 struct TimeZoneFacts;
 
-/// The Date/Time page's commands as plain functions of its field values, the PC's clock and the
-/// product.
+/// The Date/Time page's commands as plain functions of its field values, the PC's clock and what
+/// the product has.
 namespace SchedCommands {
+
+/// What of the product the page's commands and enabling look at.
+struct ProductFacts {
+    bool keywordThenValue = false; ///< the utility box: Set Time/Date is a keyword, a pause, the value
+    bool ruleCodes = false;        ///< daylight saving kept in one rule-code setting
+    bool hasClock = false;
+    bool hasLocation = false;
+    bool hasNtp = false;
+    bool hasDualEthernet = false;
+};
+ProductFacts FactsOf(const ProductInfo& product);
 
 enum class Button {
     Time,
@@ -69,7 +80,7 @@ inline constexpr int kPorticoPauseMs = 500;
 /// The messages of a click, in order; on the utility box a Set "Time" or "Date" gives two, sent
 /// kPorticoPauseMs apart. Nothing for a click that must not send.
 std::vector<PageCommand> Build(Button button, const Fields& fields, const PcFacts& pc,
-                               const ProductInfo& product);
+                               const ProductFacts& product);
 
 /// The message box text for a latitude or longitude out of range in Set mode.
 std::optional<QString> RangeError(Button button, const Fields& fields);
@@ -101,6 +112,6 @@ struct Enabled {
     bool jackButton = false;
     bool jackList = false;
 };
-Enabled EnabledFor(const ProductInfo& product, bool set, bool usePc);
+Enabled EnabledFor(const ProductFacts& product, bool set, bool usePc);
 
 } // namespace SchedCommands

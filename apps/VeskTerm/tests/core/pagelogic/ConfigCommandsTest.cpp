@@ -394,7 +394,9 @@ TEST(SchedCommands, MessagesByProductModeAndButton) {
         SchedCommands::PcFacts pc = UsPc();
         if (c.adjust)
             c.adjust(f, pc);
-        EXPECT_EQ(Messages(SchedCommands::Build(c.button, f, pc, ProductInfo(c.product))), c.expected);
+        EXPECT_EQ(
+            Messages(SchedCommands::Build(c.button, f, pc, SchedCommands::FactsOf(ProductInfo(c.product)))),
+            c.expected);
     }
 }
 
@@ -481,7 +483,11 @@ TEST(SchedCommands, RuleNameFromTheTransitionDates) {
 }
 
 TEST(SchedCommands, EnabledStates) {
-    const ProductInfo gigue(Gigue), overseer(Overseer), portico(Portico), mp3(Mp3);
+    using SchedCommands::FactsOf;
+    const SchedCommands::ProductFacts gigue = FactsOf(ProductInfo(Gigue)),
+                                      overseer = FactsOf(ProductInfo(Overseer)),
+                                      portico = FactsOf(ProductInfo(Portico)),
+                                      mp3 = FactsOf(ProductInfo(Mp3));
     const auto getMode = SchedCommands::EnabledFor(gigue, false, true);
     EXPECT_TRUE(getMode.clockButtons && getMode.locationButtons && getMode.ntpButtons);
     EXPECT_FALSE(getMode.usePcBox || getMode.clockFields || getMode.locationFields || getMode.timeZoneList ||

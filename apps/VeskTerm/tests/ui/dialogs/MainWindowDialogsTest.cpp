@@ -83,7 +83,13 @@ protected:
         session = std::make_unique<TerminalSession>(prompter, std::move(channels));
         session->Settings().localUdpPort = 0; // never bind the product's default port in tests
         window = std::make_unique<CVeskTermDlg>(*session, *store, nullptr, programFolder);
-        exitRequested = Startup(*session, *store, window->Updates()).Run(commandLine, *window);
+        Startup startup(*session, *store, window->Updates());
+        QObject::connect(&startup, &Startup::Finished,
+                         [this] { checkRunningWhenFinished = window->Updates().IsRunning(); });
+        startup.Start(commandLine, *window);
+        // The sequence ends at once, or (-Exit with a check running) when the check has ended.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return startup.IsFinished(); }, 10000));
+        exitRequested = startup.ExitRequested();
         session->SelectProductByName(QStringLiteral("Sonnet"));
         window->show();
     }
@@ -103,6 +109,7 @@ protected:
     int checkOnLaunch = 0;
     QStringList commandLine;
     bool exitRequested = false;
+    bool checkRunningWhenFinished = false;
     QString programFolder;
     std::unique_ptr<SettingsStore> store;
     std::unique_ptr<TerminalSession> session;
@@ -352,7 +359,8 @@ TEST_F(StartUpCheck, ExitSwitchLetsTheCheckEndFirst) {
     commandLine = {QStringLiteral("-Exit")};
     Start(1);
     EXPECT_TRUE(exitRequested);
-    // Answered before start-up returned, so before the window closes.
+    // Answered before start-up finished, so before the window closes.
+    EXPECT_FALSE(checkRunningWhenFinished);
     EXPECT_FALSE(window->Updates().IsRunning());
     EXPECT_EQ(prompter.Texts(), QStringList{"A new update is available! Do you want to update now?"});
 }

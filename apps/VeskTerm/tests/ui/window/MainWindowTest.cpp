@@ -5,6 +5,7 @@
 #include "session/Startup.h"
 #include "session/TerminalSession.h"
 #include "session/UnattendedPrompter.h"
+#include "session/UpdateCheck.h"
 #include "settings/SettingsStore.h"
 #include "settings/TerminalSettings.h"
 #include "support/PtyPair.h"
@@ -70,7 +71,9 @@ protected:
         session = std::make_unique<TerminalSession>(prompter, std::move(channels));
         store->WriteDword("LocalUDPPort", 0); // any free port, never the product's
         window = std::make_unique<CVeskTermDlg>(*session, *store);
-        Startup(*session, *store, window->Updates()).Run(commandLine, *window);
+        Startup startup(*session, *store, window->Updates());
+        startup.Start(commandLine, *window);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return startup.IsFinished(); }, 10000));
         window->show();
     }
     /// Closes the window as the user would and starts a new one on the same settings file: a second
@@ -510,9 +513,19 @@ TEST(UnattendedWindow, UpdateQuestionAndUdpFailureBecomeLogLinesAndTheWindowClos
     CVeskTermDlg window(session, store, nullptr, program.path());
     // The stored port is the held one: the switch to Ethernet cannot open it.
     store.WriteDword("LocalUDPPort", holder.localPort());
-    const bool exits = Startup(session, store, window.Updates())
-                           .Run({"-Product", "Sonnet", "-Ethernet", "127.0.0.1", "-Exit"}, window);
-    EXPECT_TRUE(exits);
+    Startup startup(session, store, window.Updates());
+    QList<bool> finished;
+    bool checkRunningAtTheEnd = true;
+    QObject::connect(&startup, &Startup::Finished, [&](bool exits) {
+        finished.append(exits);
+        checkRunningAtTheEnd = window.Updates().IsRunning();
+    });
+    startup.Start({"-Product", "Sonnet", "-Ethernet", "127.0.0.1", "-Exit"}, window);
+    // The run ends once the update check has: the sequence goes on when the check says so.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !finished.isEmpty(); }, 10000));
+    EXPECT_EQ(finished, QList<bool>{true});
+    EXPECT_FALSE(checkRunningAtTheEnd);
+    EXPECT_TRUE(startup.ExitRequested());
     const QString log = session.LogText();
     EXPECT_TRUE(log.contains("Failed to open UDP Port\r\n")) << log.toStdString();
     EXPECT_TRUE(log.contains("A new update is available! Do you want to update now? (Not asked in an "

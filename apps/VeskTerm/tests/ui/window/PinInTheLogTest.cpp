@@ -41,7 +41,9 @@ TEST(PinInTheLog, CantataPinGoesOutWholeAndIsLoggedMasked) {
     ScriptedPrompter prompter;
     TerminalSession session(prompter, std::move(channels));
     CVeskTermDlg window(session, store);
-    Startup(session, store, window.Updates()).Run({"-Product", "Cantata"}, window);
+    Startup startup(session, store, window.Updates());
+    startup.Start({"-Product", "Cantata"}, window);
+    ASSERT_TRUE(startup.IsFinished());
     window.show();
 
     auto* page = window.findChild<CCantataTabDlg*>();

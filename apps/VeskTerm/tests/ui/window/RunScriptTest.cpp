@@ -35,7 +35,9 @@ protected:
         channels.usb = MakeSystemUsbChannel(*store);
         session = std::make_unique<TerminalSession>(prompter, std::move(channels));
         window = std::make_unique<CVeskTermDlg>(*session, *store);
-        Startup(*session, *store, window->Updates()).Run({}, *window);
+        Startup startup(*session, *store, window->Updates());
+        startup.Start({}, *window);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return startup.IsFinished(); }, 10000));
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
         stop = window->findChild<QPushButton*>("stopScript");

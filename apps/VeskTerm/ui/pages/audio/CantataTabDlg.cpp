@@ -1,6 +1,7 @@
 #include "pages/audio/CantataTabDlg.h"
 
 #include "sheet/PageBuilder.h"
+#include "sheet/PageFactories.h"
 
 using namespace AudioAddressing;
 
@@ -14,4 +15,8 @@ void CCantataTabDlg::Build(CPageBuilder& b) {
     b.Column();
     m_frontPanel.Build(b, CFrontPanel::Locks::ButtonsAndMenu);
     BuildAcknowledgeAndStatus(b);
+}
+
+namespace {
+const PageRegistration kRegistered = RegisterPage<CCantataTabDlg>(PageKind::CantataControl);
 }

@@ -2,6 +2,7 @@
 
 #include "pagelogic/audio/AudioCommands.h"
 #include "sheet/PageBuilder.h"
+#include "sheet/PageFactories.h"
 #include "wire/WireText.h"
 
 #include <QComboBox>
@@ -46,4 +47,8 @@ void CCarouselTabDlg::OnInitPage() {
     m_crossfadeList->clear();
     m_crossfadeList->addItems(AddressList(true));
     m_crossfadeList->setCurrentIndex(0);
+}
+
+namespace {
+const PageRegistration kRegistered = RegisterPage<CCarouselTabDlg>(PageKind::CarouselControl);
 }

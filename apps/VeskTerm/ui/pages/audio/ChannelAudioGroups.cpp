@@ -1,10 +1,8 @@
 #include "pages/audio/ChannelAudioGroups.h"
 
 #include "pagelogic/audio/AudioCommands.h"
-#include "session/ArgumentHelpers.h"
 #include "sheet/PageBuilder.h"
 #include "sheet/ProductPage.h"
-#include "wire/WireText.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -48,17 +46,11 @@ QByteArray CChannelPlayControl::Destination() const {
 }
 
 PageCommand CChannelPlayControl::QuotedFileCommand(const char* mnemonic) {
-    // An empty box plays what the channel holds; a number too long to be a file is asked about and
-    // sends nothing, since the bare command would act on whatever file the channel holds.
-    const QByteArray file = WireText::Bytes(m_fileText);
-    if (file.isEmpty())
-        return Command({}, Destination(), mnemonic);
-    return FileCommand(FormatFileArgument(file, m_page.GetPrompter()), Destination(), mnemonic);
+    return OptionalFileCommand(m_fileText, Destination(), mnemonic, m_page.GetPrompter());
 }
 
 PageCommand CChannelPlayControl::CheckedFileCommand(const char* mnemonic) {
-    return FileCommand(FormatFileArgument(WireText::Bytes(m_fileText), m_page.GetPrompter()), Destination(),
-                       mnemonic);
+    return RequiredFileCommand(m_fileText, Destination(), mnemonic, m_page.GetPrompter());
 }
 
 // Audio Control ----------------------------------------------------------------------------------

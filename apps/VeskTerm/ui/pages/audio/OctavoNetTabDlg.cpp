@@ -1,6 +1,7 @@
 #include "pages/audio/OctavoNetTabDlg.h"
 
 #include "sheet/PageBuilder.h"
+#include "sheet/PageFactories.h"
 
 using namespace AudioAddressing;
 
@@ -15,4 +16,8 @@ void COctavoNetTabDlg::Build(CPageBuilder& b) {
     b.Column();
     m_frontPanel.Build(b, CFrontPanel::Locks::ButtonsAndMenu);
     BuildAcknowledgeAndStatus(b);
+}
+
+namespace {
+const PageRegistration kRegistered = RegisterPage<COctavoNetTabDlg>(PageKind::OctavoNetControl);
 }

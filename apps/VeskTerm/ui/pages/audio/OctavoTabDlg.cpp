@@ -2,6 +2,7 @@
 
 #include "pagelogic/audio/AudioCommands.h"
 #include "sheet/PageBuilder.h"
+#include "sheet/PageFactories.h"
 #include "wire/WireText.h"
 
 #include <QComboBox>
@@ -69,4 +70,8 @@ PageCommand COctavoTabDlg::PlayCommandFor(const char* mnemonic) {
     if (m_appendFile != 0 && !ReadBackOnly({&m_fileNumber}))
         return {};
     return OctavoPlayCommand(m_appendFile != 0, m_fileNumber, Channel(), mnemonic);
+}
+
+namespace {
+const PageRegistration kRegistered = RegisterPage<COctavoTabDlg>(PageKind::OctavoControl);
 }

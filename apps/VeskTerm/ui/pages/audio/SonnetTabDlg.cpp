@@ -3,6 +3,7 @@
 #include "pagelogic/audio/AudioCommands.h"
 #include "session/ArgumentHelpers.h"
 #include "sheet/PageBuilder.h"
+#include "sheet/PageFactories.h"
 #include "wire/WireText.h"
 
 #include <QLabel>
@@ -69,4 +70,8 @@ void CSonnetTabDlg::SendVolume() {
     ReadBack(ReadBackMode::Quiet);
     m_volumeValue->setText(QString::number(m_volume));
     Send(Command(QByteArray::number(m_volume), kAudio));
+}
+
+namespace {
+const PageRegistration kRegistered = RegisterPage<CSonnetTabDlg>(PageKind::SonnetControl);
 }

@@ -1,6 +1,7 @@
 #include "pages/audio/WayfarerTabDlg.h"
 
 #include "sheet/PageBuilder.h"
+#include "sheet/PageFactories.h"
 
 using namespace AudioAddressing;
 
@@ -14,4 +15,8 @@ void CWayfarerTabDlg::Build(CPageBuilder& b) {
     b.Column();
     m_frontPanel.Build(b, CFrontPanel::Locks::MenuOnly);
     BuildAcknowledgeAndStatus(b);
+}
+
+namespace {
+const PageRegistration kRegistered = RegisterPage<CWayfarerTabDlg>(PageKind::WayfarerControl);
 }

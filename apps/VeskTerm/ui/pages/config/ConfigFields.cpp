@@ -13,9 +13,8 @@ namespace ConfigFields {
 
 QLineEdit* Address(CProductPage& page, CPageBuilder& b, const QString& label, quint32& member) {
     auto* edit = new QLineEdit;
-    // Up to four octets of 0..255; the validator refuses anything else as it is typed.
-    static const QRegularExpression dotted(
-        QStringLiteral(R"(^((25[0-5]|2[0-4]\d|1\d\d|\d?\d)?\.){0,3}(25[0-5]|2[0-4]\d|1\d\d|\d?\d)?$)"));
+    // The validator refuses anything but dotted octets as it is typed.
+    static const QRegularExpression dotted(QString::fromLatin1(kDottedPattern));
     edit->setValidator(new QRegularExpressionValidator(dotted, edit));
     b.Place(edit, label);
     quint32* field = &member;
@@ -27,14 +26,6 @@ QLineEdit* Address(CProductPage& page, CPageBuilder& b, const QString& label, qu
                },
                field});
     return edit;
-}
-
-quint32 ParseAddress(const QString& text) {
-    const QStringList octets = text.split(QLatin1Char('.'));
-    quint32 address = 0;
-    for (int i = 0; i < 4; ++i)
-        address = (address << 8) | (i < octets.size() ? (octets.at(i).toUInt() & 0xFF) : 0);
-    return address;
 }
 
 QLineEdit* Text(CProductPage&, CPageBuilder& b, const QString& label, QString& member) {
@@ -53,13 +44,14 @@ QLineEdit* Integer(CProductPage&, CPageBuilder& b, const QString& label, int& me
 }
 
 void ShowText(QComboBox* list, const QString& text) {
-    const int index = list->findText(text, Qt::MatchExactly);
-    if (index >= 0)
-        list->setCurrentIndex(index);
-    else if (list->isEditable())
+    QStringList items;
+    for (int i = 0; i < list->count(); ++i)
+        items << list->itemText(i);
+    const int index = ListIndexFor(items, text);
+    if (index < 0 && list->isEditable())
         list->setEditText(text);
     else
-        list->setCurrentIndex(list->count() > 0 ? 0 : -1);
+        list->setCurrentIndex(index >= 0 ? index : FixedListIndexFor(items, text));
 }
 
 QComboBox* TextList(CProductPage& page, CPageBuilder& b, const QString& label, const QStringList& items,

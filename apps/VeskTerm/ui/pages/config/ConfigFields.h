@@ -1,6 +1,7 @@
 #pragma once
 
 #include "pagelogic/IntegerField.h"
+#include "pagelogic/config/ConfigFields.h"
 
 #include <QString>
 #include <QStringList>
@@ -19,8 +20,6 @@ namespace ConfigFields {
 /// An IPv4 address typed and shown in dotted form. Like an address control, an octet left empty
 /// reads as 0, so the field always holds four octets.
 QLineEdit* Address(CProductPage& page, CPageBuilder& b, const QString& label, quint32& member);
-/// Parses dotted text the way Address reads it.
-quint32 ParseAddress(const QString& text);
 /// A text field.
 QLineEdit* Text(CProductPage& page, CPageBuilder& b, const QString& label, QString& member);
 /// An integer field, refused on read-back like the framework's integer fields.

@@ -4,6 +4,7 @@
 #include "pages/config/ConfigFields.h"
 #include "settings/SettingsStore.h"
 #include "sheet/PageBuilder.h"
+#include "sheet/PageFactories.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -135,4 +136,8 @@ void CNetworkTabDlg::ApplyEnabling() {
         m_buttons[std::size_t(i)]->setEnabled(NetworkCommands::ButtonEnabled(button, *Product(), set));
         m_fieldsOf[std::size_t(i)]->setEnabled(NetworkCommands::FieldEnabled(button, *Product(), set));
     }
+}
+
+namespace {
+const PageRegistration kRegistered = RegisterPage<CNetworkTabDlg>(PageKind::Network);
 }

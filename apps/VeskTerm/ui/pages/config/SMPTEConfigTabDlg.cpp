@@ -3,6 +3,7 @@
 #include "catalogue/ProductInfo.h"
 #include "pages/config/ConfigFields.h"
 #include "sheet/PageBuilder.h"
+#include "sheet/PageFactories.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -60,4 +61,8 @@ void CSMPTEConfigTabDlg::ModeClicked() {
 void CSMPTEConfigTabDlg::ApplyEnabling() {
     for (QWidget* field : m_fieldWidgets)
         field->setEnabled(m_mode == 1);
+}
+
+namespace {
+const PageRegistration kRegistered = RegisterPage<CSMPTEConfigTabDlg>(PageKind::Smpte);
 }

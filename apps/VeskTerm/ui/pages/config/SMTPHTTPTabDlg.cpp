@@ -3,6 +3,7 @@
 #include "catalogue/ProductInfo.h"
 #include "pages/config/ConfigFields.h"
 #include "sheet/PageBuilder.h"
+#include "sheet/PageFactories.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -119,4 +120,8 @@ void CSMTPHTTPTabDlg::ApplyEnabling() {
     m_passwordButton->setEnabled(SmtpHttpCommands::PasswordButtonEnabled(set));
     m_httpJack->setEnabled(SmtpHttpCommands::JackListsEnabled(*Product(), set));
     m_smtpJack->setEnabled(SmtpHttpCommands::JackListsEnabled(*Product(), set));
+}
+
+namespace {
+const PageRegistration kRegistered = RegisterPage<CSMTPHTTPTabDlg>(PageKind::SmtpHttp);
 }

@@ -6,6 +6,7 @@
 #include "session/CommandTarget.h"
 #include "session/Prompter.h"
 #include "sheet/PageBuilder.h"
+#include "sheet/PageFactories.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -180,7 +181,7 @@ void CSchedTabDlg::Clicked(Button button) {
     // Get sends no value, so only Set reads the button's own fields.
     if (!ReadBackOnly({&m_mode, &m_usePc}) ||
         (m_mode == 1 && !ReadBackOnly(ValueFields(m_fields, m_south, m_west, m_usePc != 0,
-                                                  SchedCommands::UsesRuleCodes(*Product()), button))))
+                                                  SchedCommands::FactsOf(*Product()).ruleCodes, button))))
         return;
     m_fields.set = m_mode == 1;
     m_fields.usePc = m_usePc != 0;
@@ -192,8 +193,8 @@ void CSchedTabDlg::Clicked(Button button) {
             return;
         }
     }
-    SendInTurn(
-        SchedCommands::Build(button, m_fields, SchedCommands::PcFacts::From(Target().PcClock()), *Product()));
+    SendInTurn(SchedCommands::Build(button, m_fields, SchedCommands::PcFacts::From(Target().PcClock()),
+                                    SchedCommands::FactsOf(*Product())));
 }
 
 void CSchedTabDlg::SendInTurn(const std::vector<PageCommand>& commands) {
@@ -212,7 +213,8 @@ void CSchedTabDlg::ReadAndApplyEnabling() {
 }
 
 void CSchedTabDlg::ApplyEnabling() {
-    const SchedCommands::Enabled e = SchedCommands::EnabledFor(*Product(), m_mode == 1, m_usePc != 0);
+    const SchedCommands::Enabled e =
+        SchedCommands::EnabledFor(SchedCommands::FactsOf(*Product()), m_mode == 1, m_usePc != 0);
     for (Button button : {Button::Time, Button::Date, Button::DstEnable, Button::DstType})
         m_buttons[std::size_t(button)]->setEnabled(e.clockButtons);
     for (Button button : {Button::Timezone, Button::Latitude, Button::Longitude})
@@ -233,4 +235,8 @@ void CSchedTabDlg::ApplyEnabling() {
     m_ntpEnable->setEnabled(e.ntpFields);
     m_ntpServer->setEnabled(e.ntpFields);
     m_jack->setEnabled(e.jackList);
+}
+
+namespace {
+const PageRegistration kRegistered = RegisterPage<CSchedTabDlg>(PageKind::DateTime);
 }

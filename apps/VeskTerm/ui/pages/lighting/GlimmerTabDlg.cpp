@@ -1,6 +1,7 @@
 #include "pages/lighting/GlimmerTabDlg.h"
 
 #include "sheet/PageBuilder.h"
+#include "sheet/PageFactories.h"
 #include "wire/lighting/GlimmerCommands.h"
 
 #include <QLineEdit>
@@ -53,4 +54,8 @@ void CGlimmerTabDlg::PlayOrLoop(const char* mnemonic) {
         return;
     for (const QByteArray& command : PlayCommands(m_file, m_searchFirst != 0, m_crossfade, mnemonic))
         Send(command);
+}
+
+namespace {
+const PageRegistration kRegistered = RegisterPage<CGlimmerTabDlg>(PageKind::GlimmerControl);
 }

@@ -22,7 +22,7 @@ CRecorderRecordPage::CRecorderRecordPage(CommandTarget& target, UniverseChoice u
 }
 
 void CRecorderRecordPage::Build(CPageBuilder& b) {
-    const bool choice = m_choice == UniverseChoice::Four;
+    const bool choice = UniverseBoxesShown(m_choice);
     for (int i = 0; i < kUniverseCount; ++i) {
         const QString label = QStringLiteral("Record Universe%1 Channels").arg(i + 1);
         b.Row();

@@ -7,7 +7,7 @@
 #include <QLabel>
 
 void CUniverseBoxes::Build(CPageBuilder& b) {
-    const bool shown = m_choice == UniverseChoice::Four;
+    const bool shown = UniverseBoxesShown(m_choice);
     QLabel* label = b.Text(QStringLiteral("Universe"));
     label->setWordWrap(false);
     if (!shown)
@@ -37,13 +37,6 @@ Reads CUniverseBoxes::Fields() const {
 
 RecorderCommands::Universes CUniverseBoxes::Ticked() const {
     return TickedOf(m_ticked);
-}
-
-RecorderCommands::Universes TickedOf(const std::array<int, RecorderCommands::kUniverseCount>& boxes) {
-    RecorderCommands::Universes ticked{};
-    for (int i = 0; i < RecorderCommands::kUniverseCount; ++i)
-        ticked[i] = boxes[i] != 0;
-    return ticked;
 }
 
 QPushButton* SendAllButton(CProductPage& page, CPageBuilder& b, const QString& label,

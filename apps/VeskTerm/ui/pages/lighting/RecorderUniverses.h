@@ -1,7 +1,7 @@
 #pragma once
 
+#include "pagelogic/lighting/RecorderCommands.h"
 #include "sheet/PageBuilder.h"
-#include "wire/lighting/RecorderCommands.h"
 
 #include <QByteArray>
 #include <QList>
@@ -13,11 +13,6 @@
 class CPageBuilder;
 class CProductPage;
 class QPushButton;
-
-/// What sets the two recorders' pages apart. Flare chooses among four universes; Cinder has one,
-/// so its universe boxes exist but stay hidden with universe 1 ticked, and every command it sends
-/// addresses universe 1 (or all universes where the command says so).
-enum class UniverseChoice { Four, FixedFirst };
 
 /// The "Universe" boxes "1".."4" of the Play and Set pages, universe 1 ticked at first. A page keeps
 /// one as a member, so the ticks survive like any other field.
@@ -36,9 +31,6 @@ private:
     UniverseChoice m_choice;
     std::array<int, RecorderCommands::kUniverseCount> m_ticked{1, 0, 0, 0};
 };
-
-/// Check-box members (0 or 1) as the ticked universes.
-RecorderCommands::Universes TickedOf(const std::array<int, RecorderCommands::kUniverseCount>& boxes);
 
 /// A button that reads the page's fields back, then sends every message build returns, in order.
 QPushButton* SendAllButton(CProductPage& page, CPageBuilder& b, const QString& label,

@@ -1,6 +1,7 @@
 #include "pages/show/OverseerTabDlg.h"
 
 #include "sheet/PageBuilder.h"
+#include "sheet/PageFactories.h"
 #include "wire/show/OverseerCommands.h"
 
 using namespace OverseerCommands;
@@ -48,4 +49,8 @@ void COverseerTabDlg::Build(CPageBuilder& b) {
     b.Row();
     b.Button(QStringLiteral("Send"), Reads(m_device, m_message),
              [this] { return MessageOutCommand(m_device, m_message); });
+}
+
+namespace {
+const PageRegistration kRegistered = RegisterPage<COverseerTabDlg>(PageKind::OverseerControl);
 }

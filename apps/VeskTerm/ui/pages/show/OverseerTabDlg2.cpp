@@ -4,6 +4,7 @@
 #include "pages/config/ConfigFields.h"
 #include "session/Prompter.h"
 #include "sheet/PageBuilder.h"
+#include "sheet/PageFactories.h"
 #include "wire/show/OverseerCommands.h"
 
 #include <QComboBox>
@@ -76,4 +77,8 @@ PageCommand COverseerTabDlg2::ExecuteCommand() {
         return {};
     }
     return OverseerCommands::ExecuteCommand(m_device, m_command, m_data);
+}
+
+namespace {
+const PageRegistration kRegistered = RegisterPage<COverseerTabDlg2>(PageKind::OverseerControl2);
 }

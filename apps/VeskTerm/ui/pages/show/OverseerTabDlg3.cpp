@@ -4,6 +4,7 @@
 #include "pagelogic/config/NetworkCommands.h"
 #include "pages/config/ConfigFields.h"
 #include "sheet/PageBuilder.h"
+#include "sheet/PageFactories.h"
 #include "wire/show/OverseerCommands.h"
 
 #include <QComboBox>
@@ -69,4 +70,8 @@ void COverseerTabDlg3::OnInitPage() {
     m_jackList->setEnabled(dual);
     m_jackSet->setEnabled(dual);
     m_jackGet->setEnabled(dual);
+}
+
+namespace {
+const PageRegistration kRegistered = RegisterPage<COverseerTabDlg3>(PageKind::OverseerRedundant);
 }

@@ -2,6 +2,7 @@
 
 #include "pages/config/ConfigFields.h"
 #include "sheet/PageBuilder.h"
+#include "sheet/PageFactories.h"
 #include "wire/show/OverseerCommands.h"
 
 #include <QLineEdit>
@@ -34,4 +35,8 @@ void COverseerTabDlg4::OnInitPage() {
     m_deviceNameEdit->setText(QString::fromLatin1(kDeviceNameAtOpen));
     m_activeScriptEdit->setText(QString::fromLatin1(kActiveScriptAtOpen));
     m_editDate->setText(QString::fromLatin1(kEditDateAtOpen));
+}
+
+namespace {
+const PageRegistration kRegistered = RegisterPage<COverseerTabDlg4>(PageKind::OverseerNameScript);
 }

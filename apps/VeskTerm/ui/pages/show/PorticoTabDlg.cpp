@@ -1,6 +1,7 @@
 #include "pages/show/PorticoTabDlg.h"
 
 #include "sheet/PageBuilder.h"
+#include "sheet/PageFactories.h"
 
 #include <QLabel>
 
@@ -26,4 +27,8 @@ void CPorticoTabDlg::Build(CPageBuilder& b) {
     b.Text(
         QStringLiteral("NOTE: This is for debug purposes only.\nSome of the information will be returned in "
                        "numbers rather than the text you see in your schedule file."));
+}
+
+namespace {
+const PageRegistration kRegistered = RegisterPage<CPorticoTabDlg>(PageKind::PorticoControl);
 }

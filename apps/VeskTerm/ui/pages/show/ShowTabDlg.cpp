@@ -3,6 +3,7 @@
 #include "catalogue/ProductInfo.h"
 #include "pages/config/ConfigFields.h"
 #include "sheet/PageBuilder.h"
+#include "sheet/PageFactories.h"
 #include "wire/show/ShowCommands.h"
 
 #include <QComboBox>
@@ -104,4 +105,8 @@ PageCommand CShowTabDlg::SetVariablePacket() const {
     const std::optional<int> variable = EntryNumber(m_variable.text, m_variable.first, m_variable.last);
     const std::optional<int> value = EntryNumber(m_value.text, m_value.first, m_value.last);
     return variable && value ? Framed(SetVariable(*variable, *value)) : PageCommand();
+}
+
+namespace {
+const PageRegistration kRegistered = RegisterPage<CShowTabDlg>(PageKind::ShowControl);
 }

@@ -1,6 +1,7 @@
 #include "pages/video/BourreeTabDlg.h"
 
 #include "sheet/PageBuilder.h"
+#include "sheet/PageFactories.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -62,4 +63,8 @@ QComboBox* CBourreeTabDlg::PlaceList(CPageBuilder& b, const QString& label) {
     b.Text(label + QLatin1Char(':'))->setBuddy(list);
     b.Place(list, label);
     return list;
+}
+
+namespace {
+const PageRegistration kRegistered = RegisterPage<CBourreeTabDlg>(PageKind::BourreeControl);
 }

@@ -1,9 +1,7 @@
 #include "pages/video/ChannelControls.h"
 
-#include "session/ArgumentHelpers.h"
 #include "sheet/PageBuilder.h"
 #include "sheet/ProductPage.h"
-#include "wire/WireText.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -26,7 +24,7 @@ void OffOn(CPageBuilder& b, const QString& label, const Selector& selector, cons
         b.Text(label);
     for (const bool on : {false, true}) {
         const QString text = on ? QStringLiteral("On") : QStringLiteral("Off");
-        const QByteArray value = (on != reversed) ? "1" : "0";
+        const QByteArray value = ChannelCommand::OffOnValue(on, reversed);
         if (label.isEmpty())
             Button(b, text, selector, value, mnemonic);
         else if (!selector.read)
@@ -45,7 +43,7 @@ void PositionButtons(CPageBuilder& b, std::span<const ChannelCommand::PositionCo
 }
 
 QByteArray FileArgument(CProductPage& page, const QString& text) {
-    return FormatFileArgument(WireText::Bytes(text), page.GetPrompter());
+    return ChannelCommand::FileArgument(text, page.GetPrompter());
 }
 
 void FileSearch(CProductPage& page, CPageBuilder& b, const QString& fieldLabel, QString& text,
@@ -60,7 +58,7 @@ void FileSearch(CProductPage& page, CPageBuilder& b, const QString& fieldLabel, 
     QString* field = &text;
     CProductPage* owner = &page;
     b.Button(buttonLabel, Reads(text).And(selector.fields), [owner, field, selector, mnemonic] {
-        return ChannelCommand::File(FileArgument(*owner, *field), selector.Get(), mnemonic);
+        return ChannelCommand::FileSearch(*field, selector.Get(), mnemonic, owner->GetPrompter());
     });
 }
 

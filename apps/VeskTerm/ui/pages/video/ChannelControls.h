@@ -1,8 +1,8 @@
 #pragma once
 
+#include "pagelogic/video/ChannelCommand.h"
 #include "sheet/PageBuilder.h"
 #include "wire/PageCommand.h"
-#include "wire/video/ChannelCommand.h"
 
 #include <QByteArray>
 #include <QString>
@@ -52,8 +52,7 @@ void OffOn(CPageBuilder& b, const QString& label, const Selector& selector, cons
 void PositionButtons(CPageBuilder& b, std::span<const ChannelCommand::PositionCode> codes,
                      const Selector& selector, const char* mnemonic);
 
-/// The file argument of typed text (FormatFileArgument of its wire bytes): empty, after asking
-/// for a proper one, when the text is empty or too long a number.
+/// The file argument of typed text, asking through the page's prompter (ChannelCommand::FileArgument).
 QByteArray FileArgument(CProductPage& page, const QString& text);
 
 /// A file field and its button: the file argument, the selector and the mnemonic. Nothing is sent

@@ -1,6 +1,7 @@
 #include "pages/video/GalliardTabDlg.h"
 
 #include "sheet/PageBuilder.h"
+#include "sheet/PageFactories.h"
 #include "wire/video/SingleChannelCommand.h"
 
 #include <QComboBox>
@@ -37,4 +38,8 @@ void CGalliardTabDlg::OnInitPage() {
     m_outputFormat->clear();
     m_outputFormat->addItems(GalliardOutputFormats());
     m_outputFormat->setCurrentIndex(0);
+}
+
+namespace {
+const PageRegistration kRegistered = RegisterPage<CGalliardTabDlg>(PageKind::GalliardControl);
 }

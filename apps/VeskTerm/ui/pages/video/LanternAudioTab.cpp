@@ -1,6 +1,7 @@
 #include "pages/video/LanternAudioTab.h"
 
 #include "sheet/PageBuilder.h"
+#include "sheet/PageFactories.h"
 #include "wire/video/ChannelCommand.h"
 
 using namespace ChannelCommand;
@@ -26,4 +27,8 @@ void CLanternAudioTab::Build(CPageBuilder& b) {
     b.Group("Queries");
     Button(b, "Status", kAudioChannel, {}, kStatus);
     Button(b, "File", kAudioChannel, {}, kFileName);
+}
+
+namespace {
+const PageRegistration kRegistered = RegisterPage<CLanternAudioTab>(PageKind::LanternAudio);
 }

@@ -3,6 +3,7 @@
 #include "pages/video/ChannelControls.h"
 #include "session/Prompter.h"
 #include "sheet/PageBuilder.h"
+#include "sheet/PageFactories.h"
 #include "wire/video/ChannelCommand.h"
 
 #include <QComboBox>
@@ -125,4 +126,8 @@ PageCommand CLanternBanTab::ColorCommand() {
         return {};
     }
     return ManualColor(m_red, m_green, m_blue);
+}
+
+namespace {
+const PageRegistration kRegistered = RegisterPage<CLanternBanTab>(PageKind::LanternBanner);
 }

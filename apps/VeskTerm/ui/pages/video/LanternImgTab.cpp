@@ -2,6 +2,7 @@
 
 #include "pages/video/ChannelControls.h"
 #include "sheet/PageBuilder.h"
+#include "sheet/PageFactories.h"
 #include "wire/video/ChannelCommand.h"
 
 using namespace ChannelCommand;
@@ -23,4 +24,8 @@ void CLanternImgTab::Build(CPageBuilder& b) {
 
     b.Group("Queries");
     Button(b, "Current File", kImageChannel, {}, kFileName);
+}
+
+namespace {
+const PageRegistration kRegistered = RegisterPage<CLanternImgTab>(PageKind::LanternImage);
 }

@@ -1,8 +1,8 @@
 #include "pages/video/LanternPlayFile.h"
 
+#include "pagelogic/video/ChannelCommand.h"
 #include "sheet/PageBuilder.h"
 #include "sheet/ProductPage.h"
-#include "wire/video/ChannelCommand.h"
 
 using namespace ChannelCommand;
 using namespace ChannelControls;
@@ -23,10 +23,8 @@ void CLanternPlayFile::BuildAppendBox(CPageBuilder& b) {
 }
 
 PageCommand CLanternPlayFile::PlayCommand(const QByteArray& selector, const char* mnemonic) {
-    // The file box is not looked at while the box is clear.
-    if (!m_append)
-        return Compose({}, selector, mnemonic);
-    if (!m_page.ReadBackOnly({&m_fileText}))
+    // The file box is not looked at (nor read back) while the box is clear.
+    if (m_append && !m_page.ReadBackOnly({&m_fileText}))
         return {};
-    return File(FileArgument(m_page, m_fileText), selector, mnemonic);
+    return PlayWithFile(m_append != 0, m_fileText, selector, mnemonic, m_page.GetPrompter());
 }

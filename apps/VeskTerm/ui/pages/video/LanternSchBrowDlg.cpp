@@ -2,6 +2,7 @@
 
 #include "pages/video/ChannelControls.h"
 #include "sheet/PageBuilder.h"
+#include "sheet/PageFactories.h"
 #include "wire/video/ChannelCommand.h"
 
 using namespace ChannelCommand;
@@ -21,4 +22,8 @@ void CLanternSchBrowDlg::Build(CPageBuilder& b) {
     FileSearch(*this, b, "Filename, # or URL", m_browserFile, "Search", kBrowserChannel, kSearch);
     b.Row();
     Button(b, "Current File?", kBrowserChannel, {}, kFileName);
+}
+
+namespace {
+const PageRegistration kRegistered = RegisterPage<CLanternSchBrowDlg>(PageKind::LanternSchedulerBrowser);
 }

@@ -2,6 +2,7 @@
 
 #include "session/Prompter.h"
 #include "sheet/PageBuilder.h"
+#include "sheet/PageFactories.h"
 #include "wire/video/ChannelCommand.h"
 
 #include <QComboBox>
@@ -56,4 +57,8 @@ void CLanternTabDlg::SetOutput() {
                         {},
                         Prompter::Buttons::OkCancel,
                         Prompter::Icon::Information});
+}
+
+namespace {
+const PageRegistration kRegistered = RegisterPage<CLanternTabDlg>(PageKind::LanternVideo);
 }

@@ -1,6 +1,7 @@
 #include "pages/video/MP3TabDlg.h"
 
 #include "sheet/PageBuilder.h"
+#include "sheet/PageFactories.h"
 #include "wire/video/SingleChannelCommand.h"
 
 #include <QLineEdit>
@@ -30,4 +31,8 @@ void CMP3TabDlg::Build(CPageBuilder& b) {
     b.Group("Audio Control");
     b.Button("Off", SwitchCommand(false, kAudio));
     b.Button("On", SwitchCommand(true, kAudio));
+}
+
+namespace {
+const PageRegistration kRegistered = RegisterPage<CMP3TabDlg>(PageKind::Mp3Control);
 }

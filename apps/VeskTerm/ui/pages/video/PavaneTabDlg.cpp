@@ -1,6 +1,7 @@
 #include "pages/video/PavaneTabDlg.h"
 
 #include "sheet/PageBuilder.h"
+#include "sheet/PageFactories.h"
 #include "wire/video/SingleChannelCommand.h"
 
 #include <QLineEdit>
@@ -34,4 +35,8 @@ void CPavaneTabDlg::Build(CPageBuilder& b) {
     b.LabelledButtons("Audio:", {{"Off", SwitchCommand(false, kAudio)}, {"On", SwitchCommand(true, kAudio)}});
     b.Row();
     b.LabelledButtons("Video:", {{"Off", SwitchCommand(false, kVideo)}, {"On", SwitchCommand(true, kVideo)}});
+}
+
+namespace {
+const PageRegistration kRegistered = RegisterPage<CPavaneTabDlg>(PageKind::PavaneControl);
 }

@@ -1,10 +1,8 @@
 #include "pages/video/PlaybackControl.h"
 
-#include "session/ArgumentHelpers.h"
+#include "pagelogic/video/SingleChannelCommand.h"
 #include "sheet/PageBuilder.h"
 #include "sheet/ProductPage.h"
-#include "wire/WireText.h"
-#include "wire/video/SingleChannelCommand.h"
 
 #include <QLineEdit>
 
@@ -34,5 +32,5 @@ void CPlaybackControl::Build(CPageBuilder& b, const char* listFilesMnemonic) {
 }
 
 PageCommand CPlaybackControl::FileCommandFor(const char* mnemonic) {
-    return FileCommand(FormatFileArgument(WireText::Bytes(m_fileText), m_page.GetPrompter()), mnemonic);
+    return SingleChannel::FileCommandFor(m_fileText, mnemonic, m_page.GetPrompter());
 }

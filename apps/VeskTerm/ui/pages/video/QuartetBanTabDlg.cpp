@@ -1,6 +1,7 @@
 #include "pages/video/QuartetBanTabDlg.h"
 
 #include "sheet/PageBuilder.h"
+#include "sheet/PageFactories.h"
 #include "wire/video/ChannelCommand.h"
 
 #include <QLineEdit>
@@ -48,4 +49,8 @@ void CQuartetBanTabDlg::Build(CPageBuilder& b) {
 
 void CQuartetBanTabDlg::OnInitPage() {
     m_targets.FillGroups(Product());
+}
+
+namespace {
+const PageRegistration kRegistered = RegisterPage<CQuartetBanTabDlg>(PageKind::QuartetBanner);
 }

@@ -1,6 +1,7 @@
 #include "pages/video/QuartetImgTabDlg.h"
 
 #include "sheet/PageBuilder.h"
+#include "sheet/PageFactories.h"
 #include "wire/video/ChannelCommand.h"
 
 using namespace ChannelCommand;
@@ -26,4 +27,8 @@ void CQuartetImgTabDlg::Build(CPageBuilder& b) {
 
 void CQuartetImgTabDlg::OnInitPage() {
     m_targets.FillGroups(Product());
+}
+
+namespace {
+const PageRegistration kRegistered = RegisterPage<CQuartetImgTabDlg>(PageKind::QuartetImage);
 }

@@ -1,6 +1,7 @@
 #include "pages/video/QuartetTabDlg.h"
 
 #include "sheet/PageBuilder.h"
+#include "sheet/PageFactories.h"
 #include "wire/video/ChannelCommand.h"
 
 #include <QComboBox>
@@ -62,4 +63,8 @@ void CQuartetTabDlg::OnInitPage() {
     m_assignList->clear();
     m_assignList->addItems(AssignEntries(ChannelCountOf(Product())));
     m_assignList->setCurrentIndex(0);
+}
+
+namespace {
+const PageRegistration kRegistered = RegisterPage<CQuartetTabDlg>(PageKind::QuartetControl);
 }

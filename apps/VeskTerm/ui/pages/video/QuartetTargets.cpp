@@ -1,9 +1,7 @@
 #include "pages/video/QuartetTargets.h"
 
-#include "catalogue/ProductInfo.h"
 #include "sheet/PageBuilder.h"
 #include "wire/WireText.h"
-#include "wire/video/ChannelCommand.h"
 
 #include <QComboBox>
 
@@ -30,7 +28,7 @@ void CQuartetTargets::ImagesBanners(CPageBuilder& b) {
 
 void CQuartetTargets::FillGroups(const ProductInfo* product) {
     m_groupList->clear();
-    m_groupList->addItems(GroupEntries(ChannelCountOf(product)));
+    m_groupList->addItems(GroupEntriesOf(product));
     m_groupList->setCurrentIndex(0);
 }
 
@@ -42,8 +40,4 @@ ChannelControls::Selector CQuartetTargets::Channel() const {
 ChannelControls::Selector CQuartetTargets::Group() const {
     return ChannelControls::Selector::ReadAtPress(
         [this] { return WireText::Bytes(m_groupList->itemText(m_group)); }, Reads(m_group));
-}
-
-int ChannelCountOf(const ProductInfo* product) {
-    return product ? product->channelCount : 0;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "pagelogic/video/ChannelCommand.h"
 #include "pages/video/ChannelControls.h"
 
 class CPageBuilder;
@@ -31,6 +32,3 @@ private:
     int m_channel = 0;
     int m_group = 0;
 };
-
-/// The channel count of the product a four-channel page was handed (none yet: no groups).
-int ChannelCountOf(const ProductInfo* product);

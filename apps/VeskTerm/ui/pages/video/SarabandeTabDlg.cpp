@@ -1,6 +1,7 @@
 #include "pages/video/SarabandeTabDlg.h"
 
 #include "sheet/PageBuilder.h"
+#include "sheet/PageFactories.h"
 #include "wire/video/SingleChannelCommand.h"
 
 #include <QLabel>
@@ -65,4 +66,8 @@ void CSarabandeTabDlg::SendVolume() {
     ReadBack(ReadBackMode::Quiet);
     m_volumeValue->setText(QString::number(m_volume));
     Send(PercentCommand(m_volume, kAudio));
+}
+
+namespace {
+const PageRegistration kRegistered = RegisterPage<CSarabandeTabDlg>(PageKind::SarabandeControl);
 }

@@ -2,6 +2,7 @@
 
 #include "pages/video/SpindleGate.h"
 #include "sheet/PageBuilder.h"
+#include "sheet/PageFactories.h"
 #include "wire/WireText.h"
 
 #include <QComboBox>
@@ -59,4 +60,8 @@ QComboBox* CSpindleControlTabDlg::PlaceList(CPageBuilder& b, const QString& labe
     text->setBuddy(list);
     b.Place(list, label);
     return list;
+}
+
+namespace {
+const PageRegistration kRegistered = RegisterPage<CSpindleControlTabDlg>(PageKind::SpindleController);
 }

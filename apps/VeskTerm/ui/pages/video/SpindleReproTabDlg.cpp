@@ -4,6 +4,7 @@
 #include "pages/video/SpindleGate.h"
 #include "session/ArgumentHelpers.h"
 #include "sheet/PageBuilder.h"
+#include "sheet/PageFactories.h"
 #include "wire/WireText.h"
 
 #include <QButtonGroup>
@@ -162,4 +163,8 @@ void CSpindleReproTabDlg::ApplyEnabling() {
     const bool outputFormats = Product() && HasOutputFormats(Product()->productId);
     for (QWidget* control : m_outputFormatControls)
         control->setEnabled(outputFormats);
+}
+
+namespace {
+const PageRegistration kRegistered = RegisterPage<CSpindleReproTabDlg>(PageKind::SpindleReproducer);
 }

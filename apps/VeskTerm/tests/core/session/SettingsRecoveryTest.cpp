@@ -1,4 +1,4 @@
-#include "settings/SettingsRecovery.h"
+#include "session/SettingsRecovery.h"
 #include "session/UnattendedPrompter.h"
 #include "support/RecordingLog.h"
 #include "support/ScriptedPrompter.h"
