@@ -1,5 +1,5 @@
 #include "window/MessageBoxPrompter.h"
-#include "settings/SettingsRecovery.h"
+#include "session/SettingsRecovery.h"
 #include "support/TestEnvironment.h"
 
 #include <QAbstractButton>
