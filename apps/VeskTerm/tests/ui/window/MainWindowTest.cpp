@@ -8,6 +8,7 @@
 #include "session/UpdateCheck.h"
 #include "settings/SettingsStore.h"
 #include "settings/TerminalSettings.h"
+#include "support/ModalPerson.h"
 #include "support/PtyPair.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TestEnvironment.h"
@@ -21,14 +22,17 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QSpinBox>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -747,4 +751,108 @@ TEST_F(MainWindowLog, ALogFileThatFailsSaysSoInTheLog) {
         EXPECT_TRUE(session->LogText().endsWith("Received (COM1): R\r\n"));
         window->reject();
     }
+}
+
+namespace {
+
+/// What the person sets in the log dialog before leaving it with OK or Cancel.
+struct LogChoice {
+    QString mode; ///< the radio button's text
+    int limitMiB = 0;
+    bool toFile = false;
+    QString file;
+    bool ok = true;
+};
+
+Person::Step FillLogDialog(const LogChoice& choice) {
+    return [choice](QWidget* modal) {
+        ASSERT_EQ(modal->windowTitle(), "Log Configuration");
+        QRadioButton* mode = nullptr;
+        for (QRadioButton* radio : modal->findChildren<QRadioButton*>())
+            if (radio->text() == choice.mode)
+                mode = radio;
+        ASSERT_NE(mode, nullptr) << choice.mode.toStdString();
+        QTest::mouseClick(mode, Qt::LeftButton, {}, QPoint(6, mode->height() / 2));
+        auto* limit = modal->findChild<QSpinBox*>();
+        ASSERT_NE(limit, nullptr);
+        limit->setValue(choice.limitMiB);
+        auto* toFile = modal->findChild<QCheckBox*>("appendLogToFile");
+        ASSERT_NE(toFile, nullptr);
+        toFile->setChecked(choice.toFile);
+        QLineEdit* file = nullptr;
+        for (QLineEdit* edit : modal->findChildren<QLineEdit*>())
+            if (edit->accessibleName() == "File")
+                file = edit;
+        ASSERT_NE(file, nullptr);
+        file->setText(choice.file);
+        auto* buttons = modal->findChild<QDialogButtonBox*>();
+        ASSERT_NE(buttons, nullptr);
+        QTest::mouseClick(buttons->button(choice.ok ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel),
+                          Qt::LeftButton);
+    };
+}
+
+} // namespace
+
+TEST_F(MainWindowLog, LogSettingsChangedInTheRunningWindowTakeEffectAtOnce) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("site.log");
+    Start();
+    log = Find<CLogView>("log");
+    QPushButton* configure = Find<QPushButton>("configureLog");
+    const qsizetype defaultLimit = qsizetype(TerminalSettings::kDefaultLogLimitMiB) * CLogText::kMiB;
+    ASSERT_EQ(log->LogText().Limit(), defaultLimit);
+    ASSERT_EQ(window->AutoLogPath(), "");
+
+    // The log dialog through the window's own button; the window waits in exec() until it is left.
+    auto change = [&](const LogChoice& choice) {
+        Person person({FillLogDialog(choice)});
+        QTest::mouseClick(configure, Qt::LeftButton);
+        EXPECT_EQ(person.StepsTaken(), 1);
+    };
+    // The next data line as the log shows it.
+    auto nextLine = [&](const QByteArray& data) {
+        const qsizetype before = session->LogText().size();
+        session->AppendLog(data, true);
+        session->AppendLog("\r\n", false);
+        return session->LogText().mid(before);
+    };
+
+    // Cancel changes nothing.
+    change({"Hex", TerminalSettings::kMinLogLimitMiB, true, path, false});
+    EXPECT_EQ(nextLine("R1\r"), "R1<0D>\r\n");
+    EXPECT_EQ(log->LogText().Limit(), defaultLimit);
+    EXPECT_EQ(window->AutoLogPath(), "");
+    EXPECT_FALSE(QFile::exists(path));
+
+    // Hex, the smallest bound and a log file: the next line, the pane and the file follow at once;
+    // what was shown before stays as it was.
+    change({"Hex", TerminalSettings::kMinLogLimitMiB, true, path, true});
+    EXPECT_EQ(session->Settings().logMode, LogHex);
+    EXPECT_TRUE(session->LogText().endsWith("R1<0D>\r\n"));
+    EXPECT_EQ(nextLine("R2\r"), "<52><32><0D>\r\n");
+    EXPECT_EQ(log->LogText().Limit(), qsizetype(TerminalSettings::kMinLogLimitMiB) * CLogText::kMiB);
+    EXPECT_EQ(window->AutoLogPath(), path);
+    window->FlushAutoLog();
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().endsWith("<52><32><0D>\r\n"));
+    file.close();
+    // The lower bound holds for what comes next.
+    const QByteArray line = QByteArray(62, 'x') + "\r\n";
+    QByteArray data;
+    while (data.size() < (qsizetype(2) << 20))
+        data += line;
+    session->AppendLog(data, false);
+    EXPECT_TRUE(log->LogText().Discarded());
+    EXPECT_LE(log->LogText().MemoryBytes(), qsizetype(TerminalSettings::kMinLogLimitMiB) * CLogText::kMiB);
+
+    // ASCII and the log file off: the file gets nothing more.
+    change({"ASCII", TerminalSettings::kDefaultLogLimitMiB, false, path, true});
+    EXPECT_EQ(window->AutoLogPath(), "");
+    const qint64 fileSize = QFileInfo(path).size();
+    EXPECT_EQ(nextLine("R3\r"), "R3\r\r\n");
+    EXPECT_EQ(log->LogText().Limit(), defaultLimit);
+    window->FlushAutoLog();
+    EXPECT_EQ(QFileInfo(path).size(), fileSize);
 }

@@ -1,5 +1,6 @@
 #include "window/MessageBoxPrompter.h"
 #include "session/SettingsRecovery.h"
+#include "support/ModalPerson.h"
 #include "support/TestEnvironment.h"
 
 #include <QAbstractButton>
@@ -17,39 +18,6 @@
 namespace {
 
 using Answer = Prompter::Answer;
-
-/// Plays the person in front of the real modal boxes: each time a new box or file dialog is up, the
-/// next step acts on it.
-class Person {
-public:
-    using Step = std::function<void(QWidget* modal)>;
-    explicit Person(QList<Step> steps) : m_steps(std::move(steps)) {
-        m_timer.setInterval(10);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] { Look(); });
-        m_timer.start();
-    }
-    int StepsTaken() const { return m_taken; }
-    QStringList Seen() const { return m_seen; }
-
-private:
-    void Look() {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal || modal == m_last || !modal->isVisible())
-            return;
-        m_last = modal;
-        if (auto* box = qobject_cast<QMessageBox*>(modal))
-            m_seen.append(box->text());
-        else
-            m_seen.append(modal->metaObject()->className());
-        if (m_taken < m_steps.size())
-            m_steps[m_taken++](modal);
-    }
-    QList<Step> m_steps;
-    int m_taken = 0;
-    QStringList m_seen;
-    QPointer<QWidget> m_last;
-    QTimer m_timer;
-};
 
 void PressEscape(QWidget* modal) {
     QTest::keyClick(modal, Qt::Key_Escape);
