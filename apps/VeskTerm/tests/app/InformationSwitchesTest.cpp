@@ -1,5 +1,6 @@
 #include "app/VeskTermApp.h"
 #include "session/CommandLine.h"
+#include "support/ProgramRun.h"
 #include "support/TestEnvironment.h"
 
 #include <QFileInfo>
@@ -50,12 +51,7 @@ struct ProgramRun {
 ProgramRun RunProgram(const QStringList& arguments) {
     QTemporaryDir home;
     const QString settings = FreshSettingsPath();
-    QProcessEnvironment env;
-    env.insert("PATH", qEnvironmentVariable("PATH"));
-    env.insert("HOME", home.path());
-    env.insert("XDG_RUNTIME_DIR", qEnvironmentVariable("XDG_RUNTIME_DIR"));
-    env.insert("VESKTERM_SETTINGS", settings);
-    env.insert("VESKTERM_SERIAL_PORTS", "");
+    const QProcessEnvironment env = JobEnvironment(home.path(), settings);
     QProcess program;
     program.setProcessEnvironment(env);
     program.start(QStringLiteral(VESKTERM_BINARY), arguments);
@@ -79,7 +75,7 @@ TEST(InformationSwitches, VersionPrintsTheVersionAndStartsNothing) {
          {QStringList{"--version"}, QStringList{"-Exit", "--version", "-SendPCTime"}}) {
         const ProgramRun run = RunProgram(arguments);
         EXPECT_EQ(run.exitCode, 0);
-        EXPECT_EQ(run.out, "Vesk Terminal Version 3.21\n");
+        EXPECT_EQ(run.out, (ProgramVersionText() + u'\n').toUtf8());
         EXPECT_EQ(run.err, "");            // no window, not even the headless notice
         EXPECT_FALSE(run.settingsWritten); // the terminal never ran
     }
@@ -91,10 +87,10 @@ TEST(InformationSwitches, HelpPrintsTheCommandLineAndStartsNothing) {
     EXPECT_TRUE(run.out.startsWith("Usage: VeskTerm [-Product NAME] [-Serial PORT] [-Ethernet ADDRESS] "
                                    "[-SendPCTime] [-SendPCDate] [-Exit]\n"))
         << run.out.toStdString();
-    for (const char* option : {"-Product NAME", "-Serial PORT", "-Ethernet ADDRESS", "-SendPCTime",
-                               "-SendPCDate", "-Exit", "--help", "--version", "--list-products",
-                               "--list-ports", "-Send STRING", "-Expect TEXT", "-Timeout MS", "-Wait MS",
-                               "-Script FILE", "-Quiet", "-Output MODE"})
+    for (const char* option :
+         {"-Product NAME", "-Serial PORT", "-Ethernet ADDRESS", "-SendPCTime", "-SendPCDate", "-Exit",
+          "--help", "--version", "--list-products", "--list-ports", "-Send STRING", "-Expect TEXT",
+          "-Timeout MS", "-Wait MS", "-Script FILE", "-Quiet", "-Output MODE"})
         EXPECT_TRUE(run.out.contains(QByteArray("\n  ") + option)) << option;
     // The exit status table says what the program returns.
     const std::pair<int, const char*> statuses[] = {

@@ -3,6 +3,7 @@
 #include "dialogs/AboutDlg.h"
 #include "dialogs/AdvConfigDlg.h"
 #include "dialogs/LogConfigDlg.h"
+#include "session/CommandLine.h"
 #include "support/ScriptedPrompter.h"
 
 #include <QCheckBox>
@@ -10,6 +11,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -169,7 +171,11 @@ TEST(AboutDlg, ShowsNameAndVersion) {
     CAboutDlg dialog;
     dialog.show();
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("About Vesk Terminal"));
-    EXPECT_EQ(Child<QLabel>(dialog, "version")->text(), QStringLiteral("Vesk Terminal Version 3.21"));
+    // The build's version, in the one form the program uses everywhere.
+    EXPECT_TRUE(
+        QRegularExpression("^Vesk Terminal Version \\d+\\.\\d+$").match(ProgramVersionText()).hasMatch())
+        << ProgramVersionText().toStdString();
+    EXPECT_EQ(Child<QLabel>(dialog, "version")->text(), ProgramVersionText());
     EXPECT_FALSE(Child<QLabel>(dialog, "description")->text().isEmpty());
     Click(Child<QPushButton>(dialog, "oK"));
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
