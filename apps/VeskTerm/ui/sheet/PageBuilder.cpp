@@ -108,9 +108,18 @@ QString CPageBuilder::ObjectNameFor(const QString& label) {
 void CPageBuilder::Describe(QWidget* widget, const QString& label) {
     const QString text = AccessibleLabel(label);
     QString name = ObjectNameFor(text);
-    // Two controls with the same label in different groups: the group tells them apart.
-    if (m_page.findChild<QWidget*>(name) != nullptr && m_page.findChild<QWidget*>(name) != widget)
+    // Two controls with the same label in different groups: the group tells them apart. A button
+    // and its field in one group share a label as well, so a number follows where the group is not
+    // enough: a repeated name would leave one of them unreachable by name.
+    const auto taken = [&](const QString& candidate) {
+        const QWidget* holder = m_page.findChild<QWidget*>(candidate);
+        return holder != nullptr && holder != widget;
+    };
+    if (taken(name))
         name = ObjectNameFor(GroupName()) + name.left(1).toUpper() + name.mid(1);
+    const QString base = name;
+    for (int n = 2; taken(name); ++n)
+        name = base + QString::number(n);
     widget->setObjectName(name);
     if (!qobject_cast<QPushButton*>(widget) && !qobject_cast<QRadioButton*>(widget) &&
         !qobject_cast<QCheckBox*>(widget))
