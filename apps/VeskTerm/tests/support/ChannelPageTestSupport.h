@@ -4,6 +4,7 @@
 // some controls the way a user does, presses one button, and lists what must reach SendCommand
 // (each with the carriage return) and which messages the user must have been shown.
 
+#include "Accessibility.h"
 #include "PageTestSupport.h"
 
 #include <QCheckBox>
@@ -13,24 +14,6 @@
 
 #include <ostream>
 #include <vector>
-
-/// Picks an entry of a drop-down list with the keyboard, as a user would without the mouse.
-inline void ChooseEntry(QWidget* root, const QString& list, const QString& entry) {
-    auto* combo = Described<QComboBox>(root, list);
-    ASSERT_NE(combo, nullptr);
-    const int index = combo->findText(entry, Qt::MatchExactly);
-    ASSERT_GE(index, 0) << "no entry " << entry.toStdString();
-    combo->setFocus();
-    // Home would move an editable list's cursor, not its choice.
-    if (combo->isEditable())
-        for (int i = 0; i < combo->count(); ++i)
-            QTest::keyClick(combo, Qt::Key_Up);
-    else
-        QTest::keyClick(combo, Qt::Key_Home);
-    for (int i = 0; i < index; ++i)
-        QTest::keyClick(combo, Qt::Key_Down);
-    ASSERT_EQ(combo->currentText(), entry);
-}
 
 /// Types into an editable list's text.
 inline void TypeIntoList(QWidget* root, const QString& list, const QString& text) {
@@ -58,7 +41,7 @@ struct Step {
 inline void Apply(QWidget* root, const std::vector<Step>& steps) {
     for (const Step& step : steps) {
         switch (step.kind) {
-        case Step::Choose: ChooseEntry(root, step.control, step.value); break;
+        case Step::Choose: ::Choose(root, step.control, step.value); break;
         case Step::Type: Type(root, step.control, step.value); break;
         case Step::Paste:
             if (auto* edit = Described<QLineEdit>(root, step.control))
@@ -129,29 +112,9 @@ inline void PrintTo(const PageGroups& c, std::ostream* os) {
     *os << c.name;
 }
 
-/// Every described control of a page has a name and a description of its own, except that a field
-/// and the button it stands beside may share a description (the field takes the button's label).
-inline void ExpectEachControlDescribedOnce(QWidget* page) {
-    QSet<QString> names, descriptions;
-    int described = 0;
-    for (QWidget* w : page->findChildren<QWidget*>()) {
-        if (w->accessibleDescription().isEmpty())
-            continue;
-        ++described;
-        const bool button = qobject_cast<QAbstractButton*>(w) != nullptr;
-        const QString key =
-            (button ? QStringLiteral("button:") : QStringLiteral("field:")) + w->accessibleDescription();
-        EXPECT_FALSE(names.contains(w->objectName())) << w->objectName().toStdString();
-        EXPECT_FALSE(descriptions.contains(key)) << key.toStdString();
-        names.insert(w->objectName());
-        descriptions.insert(key);
-        if (button)
-            EXPECT_EQ(w->accessibleDescription().section('/', -1).endsWith(
-                          static_cast<QAbstractButton*>(w)->text()),
-                      true)
-                << "a button is named by its label: " << key.toStdString();
-        else
-            EXPECT_FALSE(w->accessibleName().isEmpty()) << key.toStdString();
-    }
-    EXPECT_GT(described, 5);
+/// The one accessibility rule: a field and the button it stands beside may share a description
+/// (the field takes the button's label).
+inline void ExpectEachControlDescribedOnce(CProductPage* page) {
+    ASSERT_NE(page, nullptr);
+    EXPECT_GT(Accessibility::ExpectAccessible(*page), 5);
 }

@@ -44,6 +44,29 @@ template <class T> T* Described(QWidget* root, const QString& description) {
     return nullptr;
 }
 
+/// Picks an entry of a drop-down list with the keyboard, as a user would without the mouse. The
+/// entry must be there: a missing one fails, it is never typed in instead.
+inline void Choose(QComboBox* list, const QString& entry) {
+    ASSERT_NE(list, nullptr);
+    const int index = list->findText(entry, Qt::MatchExactly);
+    ASSERT_GE(index, 0) << "no entry " << entry.toStdString();
+    list->setFocus();
+    // Home would move an editable list's cursor, not its choice.
+    if (list->isEditable())
+        for (int i = 0; i < list->count(); ++i)
+            QTest::keyClick(list, Qt::Key_Up);
+    else
+        QTest::keyClick(list, Qt::Key_Home);
+    for (int i = 0; i < index; ++i)
+        QTest::keyClick(list, Qt::Key_Down);
+    ASSERT_EQ(list->currentIndex(), index) << entry.toStdString();
+}
+
+/// The same for the list described "Group/Label".
+inline void Choose(QWidget* root, const QString& description, const QString& entry) {
+    Choose(Described<QComboBox>(root, description), entry);
+}
+
 inline void Click(QWidget* root, const QString& description) {
     if (auto* button = Described<QAbstractButton>(root, description))
         QTest::mouseClick(button, Qt::LeftButton);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Accessibility.h"
 #include "PageTestSupport.h"
 
 #include "catalogue/PageKind.h"
@@ -99,19 +100,6 @@ protected:
     std::unique_ptr<CProductPage> page;
 };
 
-/// Picks an entry of a list as a user would: with the arrow keys, up to its first entry and down.
-inline void Choose(QComboBox* list, const QString& text) {
-    ASSERT_NE(list, nullptr);
-    const int index = list->findText(text, Qt::MatchExactly);
-    ASSERT_GE(index, 0) << text.toStdString();
-    list->setFocus();
-    for (int i = 0; i < list->count(); ++i)
-        QTest::keyClick(list, Qt::Key_Up);
-    for (int i = 0; i < index; ++i)
-        QTest::keyClick(list, Qt::Key_Down);
-    ASSERT_EQ(list->currentIndex(), index);
-}
-
 /// Types into an editable list, replacing what it shows.
 inline void TypeInto(QComboBox* list, const QString& text) {
     ASSERT_NE(list, nullptr);
@@ -121,37 +109,10 @@ inline void TypeInto(QComboBox* list, const QString& text) {
     QTest::keyClicks(list->lineEdit(), text);
 }
 
-/// What a screen reader or an automation tool needs of a page: every shown control described
-/// "Group/Label" with a group box of that title (or the caption), unique among controls of its
-/// kind; fields and lists named.
+/// The page follows the one accessibility rule and has buttons to press.
 inline void ExpectAccessible(CProductPage& page) {
-    QSet<QString> groups = {page.Caption()};
-    for (QGroupBox* group : page.findChildren<QGroupBox*>())
-        groups.insert(group->title());
-    QSet<QString> buttons, fields;
-    for (QWidget* widget : page.findChildren<QWidget*>()) {
-        const bool button = qobject_cast<QAbstractButton*>(widget) != nullptr;
-        const bool field =
-            (qobject_cast<QLineEdit*>(widget) && !qobject_cast<QComboBox*>(widget->parent())) ||
-            qobject_cast<QComboBox*>(widget);
-        if ((!button && !field) || !widget->isVisibleTo(&page))
-            continue;
-        const QString description = widget->accessibleDescription();
-        // A group title may itself hold a slash ("Timecode SMPTE/EBU", "Name/Script").
-        bool known = false;
-        for (const QString& group : groups)
-            known = known || (description.startsWith(group + QLatin1Char('/')) &&
-                              description.size() > group.size() + 1);
-        EXPECT_TRUE(known) << "'" << description.toStdString() << "' of "
-                           << widget->objectName().toStdString();
-        QSet<QString>& seen = button ? buttons : fields;
-        EXPECT_FALSE(seen.contains(description)) << "twice: " << description.toStdString();
-        seen.insert(description);
-        if (field) {
-            EXPECT_FALSE(widget->accessibleName().isEmpty()) << description.toStdString();
-        }
-    }
-    EXPECT_FALSE(buttons.isEmpty());
+    Accessibility::ExpectAccessible(page);
+    EXPECT_FALSE(page.findChildren<QAbstractButton*>().isEmpty());
 }
 
 inline void SheetPageTest::Run(const ClickCase& c) {

@@ -1,3 +1,4 @@
+#include "support/Accessibility.h"
 #include "support/PageTestSupport.h"
 
 #include "pages/video/BourreeTabDlg.h"
@@ -27,19 +28,6 @@ constexpr char kColorspaceList[] = "Video Configuration/Colorspace";
 constexpr char kGalliardOutputList[] = "Video Controls/Output Format";
 
 using HdPageTest = ShownPageTest;
-
-/// Picks an entry of a drop-down list with the keyboard, as a user would without the mouse.
-void Choose(QWidget* root, const char* list, const QString& entry) {
-    auto* combo = Described<QComboBox>(root, list);
-    ASSERT_NE(combo, nullptr);
-    const int index = combo->findText(entry, Qt::MatchExactly);
-    ASSERT_GE(index, 0) << "no entry " << entry.toStdString();
-    combo->setFocus();
-    QTest::keyClick(combo, Qt::Key_Home);
-    for (int i = 0; i < index; ++i)
-        QTest::keyClick(combo, Qt::Key_Down);
-    ASSERT_EQ(combo->currentText(), entry);
-}
 
 struct ButtonCase {
     const char* name;
@@ -292,17 +280,7 @@ class EveryHdPage : public HdPageTest, public ::testing::WithParamInterface<Page
 // Tests and assistive tools find controls by these; a repeat would make one unreachable.
 TEST_P(EveryHdPage, NamesAndDescribesEveryControlOnce) {
     CProductPage& p = Show(GetParam().make, GetParam().product);
-    QSet<QString> names, descriptions;
-    for (QWidget* w : p.findChildren<QWidget*>()) {
-        if (w->accessibleDescription().isEmpty())
-            continue;
-        EXPECT_FALSE(names.contains(w->objectName())) << w->objectName().toStdString();
-        EXPECT_FALSE(descriptions.contains(w->accessibleDescription()))
-            << w->accessibleDescription().toStdString();
-        names.insert(w->objectName());
-        descriptions.insert(w->accessibleDescription());
-    }
-    EXPECT_GT(descriptions.size(), 20);
+    EXPECT_GT(Accessibility::ExpectAccessible(p, Accessibility::Sharing::None), 20);
 }
 
 // Leaving the tab and coming back keeps what the user typed and chose; nothing goes out meanwhile.

@@ -274,15 +274,15 @@ TEST_F(LanternPageTest, ColorBoxesFollowTheColorList) {
             EXPECT_EQ(edit->maxLength(), 2);
         }
     }
-    ChooseEntry(&p, kColorList, "Teal");
+    Choose(&p, kColorList, "Teal");
     for (QWidget* w : boxes)
         EXPECT_FALSE(w->isEnabled()) << w->metaObject()->className();
-    ChooseEntry(&p, kColorList, "Manual");
+    Choose(&p, kColorList, "Manual");
     for (QWidget* w : boxes)
         EXPECT_TRUE(w->isEnabled());
 
     // They also follow the list when the page is made anew with "Teal" chosen.
-    ChooseEntry(&p, kColorList, "Teal");
+    Choose(&p, kColorList, "Teal");
     ASSERT_TRUE(p.ReadBack());
     p.Removed();
     p.Activate();
@@ -296,7 +296,7 @@ TEST_F(LanternPageTest, ColorBoxesFollowTheColorList) {
 TEST_F(LanternPageTest, ChangingTheColorListWithABadSizeReportsIt) {
     CProductPage& p = Show(kBanner, "Lantern");
     Type(&p, kSize, "abc");
-    ChooseEntry(&p, kColorList, "White"); // one step from "Manual": one change
+    Choose(&p, kColorList, "White"); // one step from "Manual": one change
     EXPECT_EQ(target.prompter.Texts(), QStringList({kNotAnInteger}));
     EXPECT_TRUE(target.sent.isEmpty());
 }

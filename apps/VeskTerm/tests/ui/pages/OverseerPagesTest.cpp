@@ -266,14 +266,7 @@ TEST_F(OverseerPages, TypedLatinOneGoesOutOneBytePerCharacter) {
 TEST_F(OverseerPages, Control2DescribesEachControlOnce) {
     Show(kControl2Page, "Overseer");
     // Unique across buttons and fields alike: a reader announces both kinds by description.
-    QSet<QString> seen;
-    for (QWidget* w : page->findChildren<QWidget*>()) {
-        if (w->accessibleDescription().isEmpty())
-            continue;
-        EXPECT_FALSE(seen.contains(w->accessibleDescription())) << w->accessibleDescription().toStdString();
-        seen.insert(w->accessibleDescription());
-    }
-    EXPECT_GT(seen.size(), 15);
+    EXPECT_GT(Accessibility::ExpectAccessible(*page, Accessibility::Sharing::None), 15);
     auto* time = Described<QLineEdit>(page.get(), kTime);
     ASSERT_NE(time, nullptr);
     EXPECT_EQ(time->accessibleName(), "Time");

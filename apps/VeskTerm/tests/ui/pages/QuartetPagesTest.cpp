@@ -339,7 +339,7 @@ TEST(QuartetInTheSheet, PagesAreTheirClassesAndSendThroughTheSheetsTarget) {
         sheet.setCurrentIndex(sheet.indexOf(page));
         ASSERT_EQ(sheet.CurrentPage(), page);
         EXPECT_EQ(Entries(Described<QComboBox>(page, kGroup)), kGroups) << pageClass;
-        ChooseEntry(page, kGroup, "4");
+        Choose(page, kGroup, "4");
         Click(page, button);
     }
     EXPECT_EQ(target.sent, QList<Sent>({{"4PG", true, {}}, {"T*BL", true, {}}, {"TL*IL", true, {}}}));

@@ -40,18 +40,6 @@ constexpr char kVariable[] = "Variables/Variable";
 constexpr char kValue[] = "Variables/to";
 constexpr char kFormat[] = "Format of Responses/Format of Responses";
 
-/// Picks an entry of a fixed list as a user would: opening it and choosing the item by keyboard.
-void Choose(QComboBox* list, const QString& text) {
-    ASSERT_NE(list, nullptr);
-    const int index = list->findText(text, Qt::MatchExactly);
-    ASSERT_GE(index, 0) << text.toStdString();
-    list->setFocus();
-    QTest::keyClick(list, Qt::Key_Home);
-    for (int i = 0; i < index; ++i)
-        QTest::keyClick(list, Qt::Key_Down);
-    ASSERT_EQ(list->currentIndex(), index);
-}
-
 /// Types into an editable list, replacing what it shows.
 void TypeInto(QComboBox* list, const QString& text) {
     ASSERT_NE(list, nullptr);

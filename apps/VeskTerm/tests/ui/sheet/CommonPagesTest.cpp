@@ -1,3 +1,4 @@
+#include "support/Accessibility.h"
 #include "support/PageTestSupport.h"
 
 #include "catalogue/ProductDescriptions.h"
@@ -530,52 +531,25 @@ TEST(DefaultSheet, CustomStringsSurviveAProductChangeAndGoThroughTheSheetsSettin
     EXPECT_EQ(SettingsStore(path).ReadString("CustStringName2"), "Stop");
 }
 
-/// A control a page made, not a part of another widget (a list's scroll bar, the tab bar's arrows).
-bool IsPageControl(QWidget* w) {
-    for (QWidget* parent = w->parentWidget(); parent; parent = parent->parentWidget()) {
-        if (qobject_cast<CProductPage*>(parent))
-            return true;
-        if (qobject_cast<QAbstractScrollArea*>(parent) || qobject_cast<QLineEdit*>(parent) ||
-            qobject_cast<QComboBox*>(parent) || qobject_cast<QAbstractSpinBox*>(parent))
-            return false;
-    }
-    return false;
-}
-
-// Every control of every product's pages is named for screen readers, and uniquely among what the
-// user can reach at once: the page in front. A field takes the label of the button beside it, so a
-// button and its field may share a description; two controls of the same kind may not.
+// Every control of every product's pages, through the default factories, follows the one
+// accessibility rule: described and named uniquely among what the user can reach at once, the page
+// in front. A field takes the label of the button beside it, so a button and its field may share a
+// description; two controls of the same kind may not.
 TEST(DefaultSheet, EveryControlHasAUniqueDescriptionOnItsPage) {
     RecordingCommandTarget target;
     CProductPropertySheet sheet(target);
     sheet.show();
     for (const auto& product : TestCatalogue()) {
+        SCOPED_TRACE(product->displayName.toStdString());
         sheet.SetProduct(product.get());
         int described = 0;
         for (int i = 0; i < sheet.count(); ++i) {
             sheet.setCurrentIndex(i);
-            QSet<QString> seen;
-            for (QWidget* w : sheet.CurrentPage()->findChildren<QWidget*>()) {
-                const bool button = qobject_cast<QAbstractButton*>(w) != nullptr;
-                const bool interactive = button || qobject_cast<QLineEdit*>(w) ||
-                                         qobject_cast<QAbstractSlider*>(w) ||
-                                         qobject_cast<QAbstractItemView*>(w);
-                if (!interactive || !IsPageControl(w))
-                    continue;
-                const QString d = w->accessibleDescription();
-                EXPECT_FALSE(d.isEmpty())
-                    << product->displayName.toStdString() << " " << w->metaObject()->className();
-                const QString key = (button ? QStringLiteral("button:") : QStringLiteral("field:")) + d;
-                EXPECT_FALSE(seen.contains(key))
-                    << product->displayName.toStdString() << ": " << d.toStdString();
-                seen.insert(key);
-                ++described;
-                if (!button) {
-                    EXPECT_FALSE(w->accessibleName().isEmpty()) << d.toStdString();
-                }
-            }
+            CProductPage* page = sheet.CurrentPage();
+            ASSERT_NE(page, nullptr);
+            described += Accessibility::ExpectAccessible(*page);
         }
-        EXPECT_GE(described, 4) << product->displayName.toStdString(); // Version, Reboot, Send, ...
+        EXPECT_GE(described, 4); // Version, Reboot, Send, ...
     }
 }
 
