@@ -204,13 +204,8 @@ TEST(VeskTermProgramWithSimulator, UnattendedRunsSendTheClockOverPtyAndUdp) {
             store.WriteDword("LocalUDPPort", 0);
             store.WriteDword("CheckUpdateOnLaunch", 0);
         }
-        QProcessEnvironment env;
-        env.insert("PATH", qEnvironmentVariable("PATH"));
-        env.insert("HOME", home.path());
-        env.insert("XDG_RUNTIME_DIR", qEnvironmentVariable("XDG_RUNTIME_DIR"));
+        QProcessEnvironment env = JobEnvironment(home.path(), settings);
         env.insert("QT_QPA_PLATFORM", "offscreen");
-        env.insert("VESKTERM_SETTINGS", settings);
-        env.insert("VESKTERM_SERIAL_PORTS", "");
         const QString target =
             QLatin1String(c.connectionSwitch) == "-Serial" ? sim.SerialPath() : "127.0.0.1";
         QProcess program;

@@ -73,13 +73,7 @@ protected:
     /// Runs the program `runs` times inside one private network, with the helper bound to host:ports.
     NamespaceRun Run(const QStringList& arguments, const QString& host, const QStringList& ports,
                      int runs = 1) {
-        QProcessEnvironment env;
-        env.insert("PATH", qEnvironmentVariable("PATH"));
-        env.insert("HOME", m_home.path());
-        env.insert("TMPDIR", m_home.path());
-        env.insert("XDG_RUNTIME_DIR", qEnvironmentVariable("XDG_RUNTIME_DIR"));
-        env.insert("VESKTERM_SETTINGS", settings);
-        env.insert("VESKTERM_SERIAL_PORTS", "");
+        QProcessEnvironment env = JobEnvironment(m_home.path(), settings);
         env.insert("UDP_HELPER", kUdpHelper);
         env.insert("HELPER_HOST", host);
         env.insert("HELPER_PORTS", ports.join(' '));

@@ -21,13 +21,8 @@ protected:
     /// One run of the program without a window, with its own settings file and no serial ports to
     /// probe; returns when it has ended.
     void Run(const QStringList& arguments) {
-        QProcessEnvironment env;
-        env.insert("PATH", qEnvironmentVariable("PATH"));
-        env.insert("HOME", m_home.path());
-        env.insert("XDG_RUNTIME_DIR", qEnvironmentVariable("XDG_RUNTIME_DIR"));
+        QProcessEnvironment env = JobEnvironment(m_home.path(), settings);
         env.insert("QT_QPA_PLATFORM", "offscreen");
-        env.insert("VESKTERM_SETTINGS", settings);
-        env.insert("VESKTERM_SERIAL_PORTS", "");
         QProcess program;
         program.setProcessEnvironment(env);
         program.start(QStringLiteral(VESKTERM_BINARY), arguments);

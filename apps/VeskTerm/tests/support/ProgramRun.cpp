@@ -51,28 +51,55 @@ bool OnCi() {
     return qEnvironmentVariable("CI") == QLatin1String("true");
 }
 
-ProgramWithUpdater::ProgramWithUpdater() {
-    const QString program = m_dir.filePath("VeskTerm");
-    // A hard link where the file system allows it; the program finds "updater" beside itself.
-    if (::link(VESKTERM_BINARY, program.toLocal8Bit().constData()) != 0)
-        QFile::copy(QStringLiteral(VESKTERM_BINARY), program);
-    QDir(m_dir.path()).mkpath("updater");
-    WriteScript("uptr_check", "exit 1");
-    WriteScript("updater", "touch updater-started");
+UpdaterFolder::UpdaterFolder() {
+    QDir(programFolder()).mkpath(QStringLiteral("updater"));
 }
 
-QString ProgramWithUpdater::Program() const {
-    return m_dir.filePath("VeskTerm");
+QString UpdaterFolder::updaterFolder() const {
+    return m_dir.filePath(QStringLiteral("updater"));
 }
 
-bool ProgramWithUpdater::UpdaterStarted() const {
-    return QFile::exists(m_dir.filePath("updater/updater-started"));
+QString UpdaterFolder::File(const QString& name) const {
+    return QDir(updaterFolder()).filePath(name);
 }
 
-void ProgramWithUpdater::WriteScript(const QString& name, const QByteArray& body) {
-    QFile file(m_dir.filePath("updater/" + name));
+void UpdaterFolder::WriteScript(const QString& name, const QByteArray& body, bool executable) {
+    QFile file(File(name));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("#!/bin/sh\n" + body + "\n");
     file.close();
-    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QFile::Permissions permissions = QFile::ReadOwner | QFile::WriteOwner;
+    if (executable)
+        permissions |= QFile::ExeOwner;
+    file.setPermissions(permissions);
+}
+
+void UpdaterFolder::WriteChecker(const QByteArray& tail) {
+    WriteScript(QStringLiteral("uptr_check"), "echo \"$@\" > checker-args\npwd > checker-pwd\n" + tail);
+}
+
+void UpdaterFolder::WriteUpdater() {
+    WriteScript(QStringLiteral("updater"), "echo \"$#\" > updater-started");
+}
+
+bool UpdaterFolder::UpdaterStarted() const {
+    return QFile::exists(File(QStringLiteral("updater-started")));
+}
+
+QByteArray UpdaterFolder::Read(const QString& name) const {
+    QFile file(File(name));
+    return file.open(QIODevice::ReadOnly) ? file.readAll().trimmed() : QByteArray();
+}
+
+ProgramWithUpdater::ProgramWithUpdater() {
+    const QString program = Program();
+    // A hard link where the file system allows it; the program finds "updater" beside itself.
+    if (::link(VESKTERM_BINARY, program.toLocal8Bit().constData()) != 0)
+        QFile::copy(QStringLiteral(VESKTERM_BINARY), program);
+    WriteChecker(1);
+    WriteUpdater();
+}
+
+QString ProgramWithUpdater::Program() const {
+    return QDir(programFolder()).filePath(QStringLiteral("VeskTerm"));
 }

@@ -14,8 +14,9 @@ quint16 FreeUdpPort();
 /// Whether the port can be bound on every IPv4 address right now.
 bool UdpPortIsFree(quint16 port);
 
-/// The environment of a scheduled job: no display, the test's own settings file, no serial probe,
-/// the temporary folder `tmp` (the home folder when empty).
+/// The environment of a run of the real program as a scheduled job has it: no display, the test's
+/// own settings file, no serial probe, the temporary folder `tmp` (the home folder when empty). A
+/// test that wants a window adds QT_QPA_PLATFORM=offscreen.
 QProcessEnvironment JobEnvironment(const QString& home, const QString& settings, const QString& tmp = {});
 
 /// The product's place in the name-sorted product list, as the "Product" setting holds it.
@@ -34,15 +35,31 @@ bool OnCi();
         GTEST_SKIP() << (reason);                                                                            \
     } while (false)
 
-/// A copy of the program in a folder of its own, beside an "updater" folder whose checker answers
-/// "update available" (exit code 1) and whose updater leaves a mark if it is ever started.
-class ProgramWithUpdater {
+/// A program folder with an "updater" folder holding shell scripts in place of the real programs.
+/// The checker records how it was called; the updater leaves a mark when it is started.
+class UpdaterFolder {
+public:
+    UpdaterFolder();
+    QString programFolder() const { return m_dir.path(); }
+    QString updaterFolder() const;
+    QString File(const QString& name) const;
+
+    void WriteScript(const QString& name, const QByteArray& body, bool executable = true);
+    void WriteChecker(const QByteArray& tail);
+    void WriteChecker(int exitCode) { WriteChecker("exit " + QByteArray::number(exitCode)); }
+    void WriteUpdater();
+    bool UpdaterStarted() const;
+
+    QByteArray Read(const QString& name) const;
+
+private:
+    QTemporaryDir m_dir;
+};
+
+/// A copy of the program in an updater folder of its own, whose checker answers "update available"
+/// (exit code 1) and whose updater leaves a mark if it is ever started.
+class ProgramWithUpdater : public UpdaterFolder {
 public:
     ProgramWithUpdater();
     QString Program() const;
-    bool UpdaterStarted() const;
-
-private:
-    void WriteScript(const QString& name, const QByteArray& body);
-    QTemporaryDir m_dir;
 };

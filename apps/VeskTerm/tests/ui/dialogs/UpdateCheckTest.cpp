@@ -2,6 +2,7 @@
 
 #include "dialogs/UpdateDlg.h"
 #include "session/UpdateCheck.h"
+#include "support/ProgramRun.h"
 #include "support/ScriptedPrompter.h"
 
 #include <QCheckBox>
@@ -27,40 +28,6 @@ const QString kNoConnection = QStringLiteral("Can not check for updates. No inte
 
 using Outcome = UpdateCheck::Outcome;
 using Variant = UpdateCheck::Variant;
-
-/// A program folder with an "updater" folder holding shell scripts in place of the real programs.
-/// The checker records how it was called; the updater leaves a marker.
-class UpdaterFolder {
-public:
-    UpdaterFolder() { QDir(programFolder()).mkpath(QStringLiteral("updater")); }
-    QString programFolder() const { return m_dir.path(); }
-    QString updaterFolder() const { return m_dir.filePath(QStringLiteral("updater")); }
-    QString File(const QString& name) const { return QDir(updaterFolder()).filePath(name); }
-
-    void WriteScript(const QString& name, const QByteArray& body, bool executable = true) {
-        QFile file(File(name));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("#!/bin/sh\n" + body + "\n");
-        file.close();
-        QFile::Permissions permissions = QFile::ReadOwner | QFile::WriteOwner;
-        if (executable)
-            permissions |= QFile::ExeOwner;
-        file.setPermissions(permissions);
-    }
-    void WriteChecker(const QByteArray& tail) {
-        WriteScript(QStringLiteral("uptr_check"), "echo \"$@\" > checker-args\npwd > checker-pwd\n" + tail);
-    }
-    void WriteChecker(int exitCode) { WriteChecker("exit " + QByteArray::number(exitCode)); }
-    void WriteUpdater() { WriteScript(QStringLiteral("updater"), "echo \"$#\" > updater-started"); }
-
-    QByteArray Read(const QString& name) const {
-        QFile file(File(name));
-        return file.open(QIODevice::ReadOnly) ? file.readAll().trimmed() : QByteArray();
-    }
-
-private:
-    QTemporaryDir m_dir;
-};
 
 /// Runs one check to its end and returns its outcome.
 Outcome RunCheck(UpdateCheck& check, Variant variant) {
