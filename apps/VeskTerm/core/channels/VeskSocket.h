@@ -36,7 +36,7 @@ public:
     /// Datagrams delivered per event-loop turn at most; the rest wait, in order, for the next turn.
     static constexpr int kMaxDatagramsPerTurn = 256;
     /// Socket receive buffer requested at Open.
-    static constexpr int kReceiveBufferBytes = 1 << 20;
+    static constexpr int kReceiveBufferBytes = 4 << 20;
 
     explicit CVeskSocket(QObject* parent = nullptr);
     ~CVeskSocket() override;
