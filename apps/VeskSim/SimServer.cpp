@@ -172,17 +172,10 @@ void SimServer::OnUdpReadable(QUdpSocket* socket) {
         if (!reply.isEmpty())
             socket->writeDatagram(reply, datagram.senderAddress(), datagram.senderPort());
     }
-    // What is left is taken on a later turn, after the pty and the other sockets had theirs.
-    if (socket->hasPendingDatagrams() && !m_udpTurnQueued.contains(socket)) {
-        m_udpTurnQueued.insert(socket);
-        QMetaObject::invokeMethod(
-            this,
-            [this, socket] {
-                m_udpTurnQueued.remove(socket);
-                OnUdpReadable(socket);
-            },
-            Qt::QueuedConnection);
-    }
+    // What is left is taken on a later turn: reading re-armed the socket's notifier, which fires again
+    // after the pty and the other sockets had theirs. No read may happen outside readyRead: a read
+    // between the system's poll and the notifier's turn makes that turn find nothing, and the socket
+    // then takes the next datagram for one already announced and stops announcing any.
 }
 
 QByteArray SimServer::AnswerDatagram(const QByteArray& datagram, const QString& from) {

@@ -4,7 +4,6 @@
 #include <QHostAddress>
 #include <QList>
 #include <QObject>
-#include <QSet>
 #include <QString>
 
 #include <memory>
@@ -62,5 +61,4 @@ private:
     QByteArray m_serialBuffer;
     std::unique_ptr<QSocketNotifier> m_serialNotifier;
     std::vector<std::unique_ptr<QUdpSocket>> m_udp;
-    QSet<QUdpSocket*> m_udpTurnQueued;
 };

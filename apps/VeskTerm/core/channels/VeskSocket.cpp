@@ -3,7 +3,167 @@
 #include "wire/VeskNetFrame.h"
 
 #include <QRegularExpression>
+#include <QSocketNotifier>
 #include <QUdpSocket>
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <deque>
+#include <mutex>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+/// Takes datagrams off the socket on a thread of its own, as soon as they arrive, and queues them for
+/// the owner's thread. The socket stays the owner's (it sends from there); only this thread reads.
+class CVeskSocket::Reader {
+public:
+    /// Datagrams taken per system call.
+    static constexpr int kBatch = 64;
+
+    Reader(int descriptor, bool decode) : m_descriptor(descriptor), m_decode(decode) {
+        m_wake = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    }
+    ~Reader() {
+        if (m_wake >= 0)
+            ::close(m_wake);
+    }
+    bool Start(CVeskSocket* owner, const std::shared_ptr<Reader>& self) {
+        if (m_wake < 0)
+            return false;
+        m_thread = std::thread([this, owner, weak = std::weak_ptr<Reader>(self)] { Run(owner, weak); });
+        return true;
+    }
+    /// Ends the thread; datagrams it queued and nobody took yet are dropped with the socket.
+    void Stop() {
+        if (!m_thread.joinable())
+            return;
+        const quint64 one = 1;
+        [[maybe_unused]] const ssize_t n = ::write(m_wake, &one, sizeof one);
+        m_thread.join();
+    }
+    /// Up to max queued records, oldest first; moreLeft tells whether others wait. When none are
+    /// left, the next datagram asks for a new delivery.
+    std::vector<UdpReceiveRecord> Take(int max, bool& moreLeft) {
+        std::vector<UdpReceiveRecord> taken;
+        const std::lock_guard lock(m_mutex);
+        const auto count = std::min<std::size_t>(std::size_t(max), m_queue.size());
+        taken.reserve(count);
+        for (std::size_t i = 0; i < count; ++i) {
+            taken.push_back(std::move(m_queue.front()));
+            m_queue.pop_front();
+        }
+        moreLeft = !m_queue.empty();
+        m_deliveryAsked = moreLeft;
+        return taken;
+    }
+
+private:
+    void Run(CVeskSocket* owner, const std::weak_ptr<Reader>& weak) {
+        // One byte more than the limit tells an over-long datagram apart (MSG_TRUNC says so too).
+        std::vector<char> buffers(std::size_t(kBatch) * (kMaxDatagramSize + 1));
+        std::vector<sockaddr_in> senders(kBatch);
+        std::vector<iovec> parts(kBatch);
+        std::vector<mmsghdr> messages(kBatch);
+        pollfd waits[2] = {{m_descriptor, POLLIN, 0}, {m_wake, POLLIN, 0}};
+        for (;;) {
+            if (::poll(waits, 2, -1) < 0 && errno != EINTR)
+                return;
+            if (waits[1].revents != 0)
+                return;
+            // Drains what the system holds, one batch per call, handing each batch on at once.
+            for (;;) {
+                for (int i = 0; i < kBatch; ++i) {
+                    parts[i] = {buffers.data() + std::size_t(i) * (kMaxDatagramSize + 1),
+                                std::size_t(kMaxDatagramSize + 1)};
+                    messages[i] = {};
+                    messages[i].msg_hdr.msg_name = &senders[i];
+                    messages[i].msg_hdr.msg_namelen = sizeof(sockaddr_in);
+                    messages[i].msg_hdr.msg_iov = &parts[i];
+                    messages[i].msg_hdr.msg_iovlen = 1;
+                }
+                const int received = ::recvmmsg(m_descriptor, messages.data(), kBatch, MSG_DONTWAIT, nullptr);
+                if (received < 0) {
+                    if (errno == EINTR)
+                        continue;
+                    // Nothing left (EAGAIN), or an error the system reports once: wait for more.
+                    break;
+                }
+                std::vector<UdpReceiveRecord> batch;
+                batch.reserve(std::size_t(received));
+                for (int i = 0; i < received; ++i) {
+                    const msghdr& header = messages[i].msg_hdr;
+                    if ((header.msg_flags & MSG_TRUNC) != 0 ||
+                        messages[i].msg_len > unsigned(kMaxDatagramSize))
+                        continue;
+                    if (std::optional<UdpReceiveRecord> record =
+                            MakeRecord(QByteArray(static_cast<const char*>(parts[i].iov_base),
+                                                  qsizetype(messages[i].msg_len)),
+                                       senders[i], header.msg_namelen))
+                        batch.push_back(std::move(*record));
+                }
+                Queue(std::move(batch), owner, weak);
+                if (received < kBatch)
+                    break;
+            }
+        }
+    }
+
+    std::optional<UdpReceiveRecord> MakeRecord(QByteArray datagram, const sockaddr_in& sender,
+                                               socklen_t senderSize) const {
+        UdpReceiveRecord record;
+        if (m_decode && VeskNet::IsFramed(datagram)) {
+            std::optional<QByteArray> payload = VeskNet::Decode(datagram);
+            if (!payload)
+                return std::nullopt;
+            record.data = std::move(*payload);
+            record.vesknet = true;
+        } else {
+            record.data = std::move(datagram);
+        }
+        record.byteCount = int(record.data.size());
+        if (senderSize >= socklen_t(sizeof(sockaddr_in)) && sender.sin_family == AF_INET) {
+            record.senderAddress = QHostAddress(quint32(ntohl(sender.sin_addr.s_addr))).toString();
+            record.senderPort = ntohs(sender.sin_port);
+        }
+        return record;
+    }
+
+    void Queue(std::vector<UdpReceiveRecord> batch, CVeskSocket* owner, const std::weak_ptr<Reader>& weak) {
+        if (batch.empty())
+            return;
+        bool ask = false;
+        {
+            const std::lock_guard lock(m_mutex);
+            for (UdpReceiveRecord& record : batch)
+                m_queue.push_back(std::move(record));
+            ask = !m_deliveryAsked;
+            m_deliveryAsked = true;
+        }
+        // The owner outlives this thread (Close joins it), so posting to it is safe; a delivery that
+        // arrives after a Close finds another reader, or none, and does nothing.
+        if (ask)
+            QMetaObject::invokeMethod(
+                owner,
+                [owner, weak] {
+                    if (const std::shared_ptr<Reader> reader = weak.lock())
+                        owner->Deliver(reader);
+                },
+                Qt::QueuedConnection);
+    }
+
+    const int m_descriptor;
+    const bool m_decode;
+    int m_wake = -1;
+    std::thread m_thread;
+    std::mutex m_mutex;
+    std::deque<UdpReceiveRecord> m_queue; ///< guarded by m_mutex
+    bool m_deliveryAsked = false;         ///< guarded by m_mutex: a delivery is posted and not yet done
+};
 
 CVeskSocket::CVeskSocket(QObject* parent) : Channel(parent) {
     qRegisterMetaType<UdpReceiveRecord>();
@@ -40,13 +200,32 @@ bool CVeskSocket::Open() {
     // A larger receive buffer keeps a burst of replies while the window is busy drawing the log; the
     // system caps the request at its own limit.
     socket->setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, kReceiveBufferBytes);
+    // Only the reader thread reads: the socket's own read notifier is switched off, so the window's
+    // thread is not woken for datagrams it does not take.
+    for (QSocketNotifier* notifier : socket->findChildren<QSocketNotifier*>())
+        if (notifier->type() == QSocketNotifier::Read)
+            notifier->setEnabled(false);
+    auto reader = std::make_shared<Reader>(int(socket->socketDescriptor()), m_decode);
+    if (!reader->Start(this, reader)) {
+        m_openError = QStringLiteral("cannot start the receiving thread");
+        delete socket;
+        return false;
+    }
     m_openError.clear();
-    connect(socket, &QUdpSocket::readyRead, this, &CVeskSocket::ReadPendingDatagrams);
     m_socket = socket;
+    m_reader = std::move(reader);
     return true;
 }
 
+void CVeskSocket::StopReader() {
+    if (!m_reader)
+        return;
+    m_reader->Stop();
+    m_reader.reset();
+}
+
 void CVeskSocket::Close() {
+    StopReader();
     if (!m_socket)
         return;
     m_socket->disconnect(this);
@@ -106,36 +285,35 @@ std::optional<QHostAddress> CVeskSocket::ParseDottedIPv4(const QString& text) {
     return QHostAddress(value);
 }
 
-void CVeskSocket::ReadPendingDatagrams() {
+void CVeskSocket::Deliver(const std::shared_ptr<Reader>& reader) {
     // A bounded batch per event-loop turn: a peer sending without pause must not keep the window from
-    // painting. What is left raises readyRead again on the next turn.
-    for (int handled = 0; handled < kMaxDatagramsPerTurn && m_socket && m_socket->hasPendingDatagrams();
-         ++handled) {
-        // One byte more than the limit tells an over-long datagram (the kernel truncates to the buffer).
-        QByteArray buffer(kMaxDatagramSize + 1, Qt::Uninitialized);
-        QHostAddress sender;
-        quint16 senderPort = 0;
-        const qint64 received = m_socket->readDatagram(buffer.data(), buffer.size(), &sender, &senderPort);
-        if (received < 0 || received > kMaxDatagramSize)
-            continue;
-        buffer.truncate(received);
-
-        UdpReceiveRecord record;
-        if (m_decode && VeskNet::IsFramed(buffer)) {
-            std::optional<QByteArray> payload = VeskNet::Decode(buffer);
-            if (!payload)
-                continue;
-            record.data = std::move(*payload);
-            record.vesknet = true;
-        } else {
-            record.data = std::move(buffer);
-        }
-        record.byteCount = int(record.data.size());
-        bool isIPv4 = false;
-        const quint32 ipv4 = sender.toIPv4Address(&isIPv4);
-        record.senderAddress = isIPv4 ? QHostAddress(ipv4).toString() : sender.toString();
-        record.senderPort = senderPort;
+    // painting. What is left is delivered on the next turn, in the order it arrived.
+    if (reader != m_reader)
+        return;
+    if (m_delivering) {
+        // A receiver runs an event loop of its own (a message box): newer datagrams wait until the
+        // batch in hand is out, so the order stays the order of arrival.
+        m_deliverAgain = true;
+        return;
+    }
+    bool moreLeft = false;
+    const std::vector<UdpReceiveRecord> batch = reader->Take(kMaxDatagramsPerTurn, moreLeft);
+    m_delivering = true;
+    m_deliverAgain = false;
+    for (const UdpReceiveRecord& record : batch) {
         emit DatagramReceived(record);
         emit BytesReceived(record.data);
+        if (m_reader != reader) // closed by a receiver: the rest goes with the socket
+            break;
     }
+    m_delivering = false;
+    // The reader may have been replaced by a receiver (closed and opened again): ask for the current one.
+    if (m_reader && (m_deliverAgain || (m_reader == reader && moreLeft)))
+        QMetaObject::invokeMethod(
+            this,
+            [this, weak = std::weak_ptr<Reader>(m_reader)] {
+                if (const std::shared_ptr<Reader> current = weak.lock())
+                    Deliver(current);
+            },
+            Qt::QueuedConnection);
 }

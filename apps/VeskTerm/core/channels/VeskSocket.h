@@ -7,6 +7,7 @@
 #include <QMetaType>
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 class QUdpSocket;
@@ -24,16 +25,18 @@ Q_DECLARE_METATYPE(UdpReceiveRecord)
 
 /// The Ethernet channel: one UDP socket bound to a local port on every local IPv4 address. Messages go
 /// out as one datagram each, plain or inside a VeskNet frame; every datagram that arrives is delivered
-/// through DatagramReceived (and its bytes through BytesReceived) on the thread that owns the object.
+/// through DatagramReceived (and its bytes through BytesReceived) on the thread that owns the object,
+/// in the order it arrived. A reader thread of its own takes datagrams off the socket as they come, so
+/// a flood does not overrun the system's receive buffer while the window is busy drawing.
 class CVeskSocket : public Channel {
     Q_OBJECT
 public:
     /// Largest datagram sent or received; longer ones are refused (send) or dropped (receive).
     static constexpr int kMaxDatagramSize = 1024;
-    /// Datagrams delivered per event-loop turn at most.
-    static constexpr int kMaxDatagramsPerTurn = 64;
+    /// Datagrams delivered per event-loop turn at most; the rest wait, in order, for the next turn.
+    static constexpr int kMaxDatagramsPerTurn = 256;
     /// Socket receive buffer requested at Open.
-    static constexpr int kReceiveBufferBytes = 1 << 20;
+    static constexpr int kReceiveBufferBytes = 4 << 20;
 
     explicit CVeskSocket(QObject* parent = nullptr);
     ~CVeskSocket() override;
@@ -81,10 +84,15 @@ signals:
     void DatagramReceived(const UdpReceiveRecord& record);
 
 private:
-    void ReadPendingDatagrams();
+    class Reader;
+    void Deliver(const std::shared_ptr<Reader>& reader);
+    void StopReader();
     bool SendDatagram(const QByteArray& bytes, quint16 port, const QString& address);
 
     QUdpSocket* m_socket = nullptr;
+    std::shared_ptr<Reader> m_reader;
+    bool m_delivering = false;   ///< inside Deliver, emitting a batch
+    bool m_deliverAgain = false; ///< a delivery came while one was under way
     quint16 m_localPort = 0;
     bool m_decode = true;
     QString m_peerAddress;
