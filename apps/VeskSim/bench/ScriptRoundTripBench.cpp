@@ -1,11 +1,12 @@
 // The script engine drives the terminal's session through 1,000 send/expect round trips against the
 // real VeskSim program, over the simulator's pseudo-terminal and over loopback UDP. Reports commands
 // per second and the longest step (from a send to the expected reply).
+#include "RoundTripSupport.h"
+
 #include "channels/SerialChannel.h"
 #include "channels/VeskSocket.h"
 #include "channels/VeskUSB.h"
 #include "session/LogPane.h"
-#include "session/Prompter.h"
 #include "session/Script.h"
 #include "session/ScriptRunner.h"
 #include "session/TerminalSession.h"
@@ -26,40 +27,11 @@ namespace {
 
 constexpr int kRoundTrips = 1000;
 
-class SilentPrompter : public Prompter {
-public:
-    Answer Show(const Prompt&) override { return Answer::Ok; }
-};
-
 class NullPane : public LogPane {
 public:
     void AppendText(const QString&) override {}
     void Clear() override {}
     QString Text() const override { return {}; }
-};
-
-struct Simulator {
-    QProcess process;
-    QString serialPath;
-    quint16 udpPort = 0;
-
-    bool Start() {
-        process.start(QStringLiteral(VESKSIM_BIN), {"--product", "Sonnet", "--udp-port", "0"});
-        QString output;
-        QElapsedTimer waited;
-        waited.start();
-        while (!output.contains(QLatin1String("Ready\n")) && waited.elapsed() < 10000) {
-            process.waitForReadyRead(100);
-            output += QString::fromLatin1(process.readAllStandardOutput());
-        }
-        serialPath = QRegularExpression("Serial: (\\S+)\n").match(output).captured(1);
-        udpPort = QRegularExpression("UDP: 127\\.0\\.0\\.1:(\\d+)\n").match(output).captured(1).toUShort();
-        return !serialPath.isEmpty() && udpPort != 0;
-    }
-    ~Simulator() {
-        process.terminate();
-        process.waitForFinished(5000);
-    }
 };
 
 std::vector<ScriptStep> RoundTrips() {

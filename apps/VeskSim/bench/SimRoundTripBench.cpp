@@ -1,11 +1,12 @@
 // The terminal's session sends 10,000 commands to the real VeskSim program, each after the reply to
 // the one before, over the simulator's pseudo-terminal and over loopback UDP. Reports commands per
 // second and the longest wait for a reply.
+#include "RoundTripSupport.h"
+
 #include "channels/SerialChannel.h"
 #include "channels/VeskSocket.h"
 #include "channels/VeskUSB.h"
 #include "session/LogPane.h"
-#include "session/Prompter.h"
 #include "session/TerminalSession.h"
 #include "settings/SettingsStore.h"
 
@@ -23,11 +24,6 @@ namespace {
 constexpr int kCommands = 10000;
 constexpr int kReplyTimeoutMs = 2000;
 
-class SilentPrompter : public Prompter {
-public:
-    Answer Show(const Prompt&) override { return Answer::Ok; }
-};
-
 /// Counts the simulator's "R" replies as the log receives them (the command sent holds no R).
 class ReplyCountingPane : public LogPane {
 public:
@@ -35,30 +31,6 @@ public:
     void Clear() override {}
     QString Text() const override { return {}; }
     qsizetype replies = 0;
-};
-
-struct Simulator {
-    QProcess process;
-    QString serialPath;
-    quint16 udpPort = 0;
-
-    bool Start() {
-        process.start(QStringLiteral(VESKSIM_BIN), {"--product", "Sonnet", "--udp-port", "0"});
-        QString output;
-        QElapsedTimer waited;
-        waited.start();
-        while (!output.contains(QLatin1String("Ready\n")) && waited.elapsed() < 10000) {
-            process.waitForReadyRead(100);
-            output += QString::fromLatin1(process.readAllStandardOutput());
-        }
-        serialPath = QRegularExpression("Serial: (\\S+)\n").match(output).captured(1);
-        udpPort = QRegularExpression("UDP: 127\\.0\\.0\\.1:(\\d+)\n").match(output).captured(1).toUShort();
-        return !serialPath.isEmpty() && udpPort != 0;
-    }
-    ~Simulator() {
-        process.terminate();
-        process.waitForFinished(5000);
-    }
 };
 
 void BM_CommandsToSimulator(benchmark::State& state) {
