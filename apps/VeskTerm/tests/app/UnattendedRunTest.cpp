@@ -566,7 +566,7 @@ TEST(UnattendedRun, EndedFromOutsideItSavesAndReleasesItsPort) {
         // The run's own changes, which only the save on the way out keeps.
         program.start(QStringLiteral(VESKTERM_BINARY), {"-Product", "Sonnet", "-Ethernet", "127.0.0.1"});
         ASSERT_TRUE(program.waitForStarted());
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !UdpPortIsFree(port); }, 15000))
+        ASSERT_TRUE(QTest::qWaitFor([&] { return UdpPortIsBound(port); }, 15000))
             << program.readAllStandardError().toStdString();
         QTest::qWait(1500); // the window is up and running
         ASSERT_EQ(program.state(), QProcess::Running) << program.readAllStandardError().toStdString();

@@ -24,6 +24,23 @@ bool UdpPortIsFree(quint16 port) {
     return probe.bind(QHostAddress::AnyIPv4, port, QAbstractSocket::DontShareAddress);
 }
 
+bool UdpPortIsBound(quint16 port) {
+    QFile table(QStringLiteral("/proc/net/udp"));
+    if (!table.open(QIODevice::ReadOnly))
+        return false;
+    // Each line: "sl local_address rem_address ...", the local address as HEXADDR:HEXPORT.
+    const QByteArray wanted = ':' + QByteArray::number(port, 16).toUpper().rightJustified(4, '0') + ' ';
+    table.readLine(); // the heading
+    while (!table.atEnd()) {
+        const QByteArray line = table.readLine().simplified() + ' ';
+        const int local = line.indexOf(' ') + 1;
+        const int localEnd = line.indexOf(' ', local);
+        if (local > 0 && localEnd > local && line.mid(local, localEnd - local + 1).endsWith(wanted))
+            return true;
+    }
+    return false;
+}
+
 QProcessEnvironment JobEnvironment(const QString& home, const QString& settings, const QString& tmp) {
     QProcessEnvironment env;
     env.insert("PATH", qEnvironmentVariable("PATH"));

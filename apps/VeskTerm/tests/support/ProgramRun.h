@@ -13,6 +13,9 @@
 quint16 FreeUdpPort();
 /// Whether the port can be bound on every IPv4 address right now.
 bool UdpPortIsFree(quint16 port);
+/// Whether some socket holds the IPv4 UDP port now, read from /proc/net/udp. Unlike UdpPortIsFree it
+/// binds nothing, so polling it while a program starts never takes the port from under that program.
+bool UdpPortIsBound(quint16 port);
 
 /// The environment of a run of the real program as a scheduled job has it: no display, the test's
 /// own settings file, no serial probe, the temporary folder `tmp` (the home folder when empty). A
