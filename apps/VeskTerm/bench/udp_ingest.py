@@ -1,0 +1,225 @@
+#!/usr/bin/python3
+"""Black-box UDP flood benchmark of VeskTerm.
+
+Starts the real program on a private X server with its Ethernet channel on a free loopback port,
+floods that port with numbered datagrams from one socket as fast as it goes, and measures from
+outside the process whether the system dropped any, whether every datagram reached the log, and how
+long the window kept a user waiting meanwhile.
+
+    apps/VeskTerm/bench/udp_ingest.py --bin build/release/apps/VeskTerm/VeskTerm --count 100000 --repeat 3
+
+As root the script runs itself again in a private network and mount namespace whose only interface
+is the loopback (brought up), with the real serial devices covered by /dev/null: the flood, the
+program and its X server see nothing else, and the kernel's UDP counters count only this run.
+Datagrams go only to 127.0.0.1.
+
+Fields of a run:
+  send_s        first to last sendto
+  done_s        first sendto until the last 50 ms poll in which the program's CPU time still grew,
+                followed by --idle-ms without growth
+  cpu_s         the program's CPU time (all threads) over the same span
+  read          datagrams the program read (the namespace's UDP InDatagrams)
+  drops         datagrams the kernel dropped for a full receive buffer (RcvbufErrors)
+  logged        distinct sequence numbers found in the log file the program wrote (auto-log)
+  rss0_mib, hwm_mib  resident size before the flood, peak at the end
+  ping_*        round trips of _NET_WM_PING to the main window every 50 ms from the first send until
+                done: how long a click waits during the flood
+
+Needs Debian's python3 with python3-xlib, Xvfb, iproute2 and util-linux.
+"""
+
+import argparse
+import os
+import re
+import shutil
+import signal
+import socket
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from serial_ingest import CLOCK_TICK, Pinger, cpu_ticks, find_window, start_x_server, status_kib  # noqa: E402
+from Xlib import display as xdisplay  # noqa: E402
+
+NETNS_MARK = "VESKTERM_BENCH_NETNS"
+NETNS_SH = ('ip link set lo up || exit 97; '
+            'for d in /dev/ttyS* /dev/ttyUSB* /dev/ttyACM* /dev/ttyAMA*; do '
+            '[ -e "$d" ] && mount --bind /dev/null "$d"; done; exec "$@"')
+
+
+def udp_counters():
+    with open("/proc/net/snmp") as f:
+        rows = [line.split() for line in f if line.startswith("Udp:")]
+    return {k: int(v) for k, v in zip(rows[0][1:], rows[1][1:])}
+
+
+def bound_socket_inode(port):
+    for path in ("/proc/net/udp", "/proc/net/udp6"):
+        try:
+            with open(path) as f:
+                next(f)
+                for line in f:
+                    cells = line.split()
+                    if int(cells[1].rsplit(":", 1)[1], 16) == port:
+                        return int(cells[9])
+        except FileNotFoundError:
+            pass
+    return None
+
+
+def holds_socket(pid, inode):
+    want = f"socket:[{inode}]"
+    try:
+        for fd in os.listdir(f"/proc/{pid}/fd"):
+            try:
+                if os.readlink(f"/proc/{pid}/fd/{fd}") == want:
+                    return True
+            except OSError:
+                pass
+    except OSError:
+        pass
+    return False
+
+
+def free_udp_port():
+    with socket.socket(socket.AF_INET, socket.SOCK_DGRAM) as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
+def make_datagrams(count, size):
+    filler = bytes(0x21 + i % 94 for i in range(size))
+    return [(b"%08d " % i + filler)[:size] for i in range(count)]
+
+
+def wait_quiet(pid, idle_s, start):
+    """Polls the program's CPU time until it has not grown for idle_s; returns the last growth."""
+    last, last_growth = cpu_ticks(pid), time.monotonic()
+    while time.monotonic() - last_growth < idle_s:
+        time.sleep(0.05)
+        now = cpu_ticks(pid)
+        if now != last:
+            last, last_growth = now, time.monotonic()
+    return last, max(last_growth, start)
+
+
+def one_run(args, datagrams):
+    work = tempfile.mkdtemp(prefix="veskterm-udp-bench-")
+    port = free_udp_port()
+    log_path = os.path.join(work, "flood.log")
+    settings = os.path.join(work, "VeskTerm.conf")
+    with open(settings, "w") as f:
+        f.write(f"[VeskTerm]\nLocalUDPPort={port}\nAutoLog=1\nAutoLogFile={log_path}\n"
+                f"LogLimitMiB={args.log_limit_mib}\n")
+    server, display_name = start_x_server()
+    env = dict(os.environ, DISPLAY=display_name, HOME=work, XDG_RUNTIME_DIR=work,
+               VESKTERM_SETTINGS=settings, VESKTERM_SERIAL_PORTS="", DBUS_SESSION_BUS_ADDRESS="disabled:")
+    env.pop("QT_QPA_PLATFORM", None)
+    program = subprocess.Popen([args.bin, "-Ethernet", "127.0.0.1", "-Product", args.product], env=env,
+                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    result = {"ok": 0}
+    try:
+        deadline = time.monotonic() + 30
+        while True:
+            inode = bound_socket_inode(port)
+            if inode is not None and holds_socket(program.pid, inode):
+                break
+            if time.monotonic() > deadline or program.poll() is not None:
+                raise RuntimeError("VeskTerm did not bind its UDP port")
+            time.sleep(0.05)
+        window = find_window(xdisplay.Display(display_name), program.pid, 30)
+        if window is None:
+            raise RuntimeError("no VeskTerm window")
+        wait_quiet(program.pid, args.idle_ms / 1000, time.monotonic())
+
+        pinger = Pinger(display_name, window.id, 0.05)
+        rss0 = status_kib(program.pid, "VmRSS")
+        before = udp_counters()
+        ticks0 = cpu_ticks(program.pid)
+        sender = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+        target = ("127.0.0.1", port)  # loopback only
+        start = time.monotonic()
+        pinger.start()
+        for datagram in datagrams:
+            sender.sendto(datagram, target)
+        send_s = time.monotonic() - start
+        sender.close()
+        ticks, last_growth = wait_quiet(program.pid, args.idle_ms / 1000, start)
+        pinger.stop.set()
+        pinger.join()
+        after = udp_counters()
+        hwm = status_kib(program.pid, "VmHWM")
+
+        # A graceful end writes what the log file still holds.
+        program.send_signal(signal.SIGTERM)
+        program.wait(30)
+        with open(log_path, "rb") as f:
+            text = f.read().decode("utf-8", "replace")
+        logged = {int(m.group(1)) for m in re.finditer(r"(?<![0-9])([0-9]{8}) ", text)
+                  if int(m.group(1)) < len(datagrams)}
+        trips = sorted(pinger.round_trips_ms)
+        result.update(send_s=send_s, done_s=max(send_s, last_growth - start),
+                      cpu_s=(ticks - ticks0) / CLOCK_TICK, read=after["InDatagrams"] - before["InDatagrams"],
+                      drops=after["RcvbufErrors"] - before["RcvbufErrors"], logged=len(logged),
+                      rss0_mib=rss0 / 1024, hwm_mib=hwm / 1024, ping_n=len(trips),
+                      ping_unanswered=pinger.unanswered,
+                      ping_p50_ms=statistics.median(trips) if trips else None,
+                      ping_p95_ms=trips[int(0.95 * (len(trips) - 1))] if trips else None,
+                      ping_max_ms=trips[-1] if trips else None, ok=1)
+    finally:
+        if program.poll() is None:
+            program.kill()
+            program.wait()
+        server.terminate()
+        server.wait()
+        shutil.rmtree(work, ignore_errors=True)
+    return result
+
+
+def rerun_in_private_namespace():
+    if os.environ.get(NETNS_MARK) or os.geteuid() != 0 or not shutil.which("unshare"):
+        return
+    env = dict(os.environ, **{NETNS_MARK: "1"})
+    command = ["unshare", "--net", "--mount", "--propagation", "private", "sh", "-c", NETNS_SH, "sh",
+               sys.executable, os.path.abspath(__file__)] + sys.argv[1:]
+    code = subprocess.call(command, env=env)
+    if code == 97:
+        print("udp_ingest: the private network namespace could not be set up", file=sys.stderr)
+    sys.exit(code)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--bin", default=os.environ.get("VESKTERM_BIN", "build/release/apps/VeskTerm/VeskTerm"))
+    parser.add_argument("--count", type=int, default=100000)
+    parser.add_argument("--size", type=int, default=64)
+    parser.add_argument("--repeat", type=int, default=1)
+    parser.add_argument("--idle-ms", type=int, default=500)
+    parser.add_argument("--log-limit-mib", type=int, default=64)
+    parser.add_argument("--product", default="Gigue")
+    args = parser.parse_args()
+    args.bin = os.path.abspath(args.bin)
+    rerun_in_private_namespace()
+    datagrams = make_datagrams(args.count, max(args.size, 9))
+
+    runs = []
+    for number in range(1, args.repeat + 1):
+        run = one_run(args, datagrams)
+        runs.append(run)
+        print(f"run={number} " + " ".join(f"{k}={v:.4g}" if isinstance(v, float) else f"{k}={v}"
+                                          for k, v in run.items()), file=sys.stderr)
+    keys = [k for k in runs[0] if all(isinstance(r.get(k), (int, float)) for r in runs)]
+
+    def shown(value):
+        return f"{value:.4g}" if isinstance(value, float) else str(value)
+
+    print(f"count={args.count} size={args.size} runs={len(runs)} " +
+          " ".join(f"{k}={shown(statistics.median(r[k] for r in runs))}"
+                   f"[{shown(min(r[k] for r in runs))}-{shown(max(r[k] for r in runs))}]" for k in keys))
+
+
+if __name__ == "__main__":
+    main()
