@@ -391,6 +391,8 @@ void CVeskTermDlg::SaveLogTo(const QString& path) {
     connect(job, &LogSaveJob::Progress, progress, [progress](qsizetype done, qsizetype total) {
         progress->setValue(total > 0 ? int(done * 1000 / total) : 1000);
     });
+    if (m_logSaveSetup)
+        m_logSaveSetup(*job);
     job->Start();
 }
 

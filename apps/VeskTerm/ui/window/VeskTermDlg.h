@@ -73,6 +73,8 @@ public:
     bool SavingLog() const { return m_logSave != nullptr; }
     /// Replaces the file dialog of "Save Log As…" (tests choose the file themselves).
     void SetSaveLogChooser(std::function<QString()> choose) { m_chooseSaveLog = std::move(choose); }
+    /// Runs on each save of the log before it starts (tests hold its writer).
+    void SetLogSaveSetup(std::function<void(LogSaveJob&)> setup) { m_logSaveSetup = std::move(setup); }
     /// Applies the log's size bound and starts or stops automatic logging to a file.
     void ApplyLogSettings();
     /// The file the log is being appended to, empty when none.
@@ -146,6 +148,7 @@ private:
     QPushButton* m_stopScript = nullptr;
     std::function<QString()> m_chooseScript;
     std::function<QString()> m_chooseSaveLog;
+    std::function<void(LogSaveJob&)> m_logSaveSetup;
     LogSaveJob* m_logSave = nullptr; ///< the running save, owned here
     QProgressDialog* m_saveProgress = nullptr;
 };
