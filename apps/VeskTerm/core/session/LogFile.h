@@ -56,9 +56,9 @@ class LogSaveJob : public QObject {
 public:
     enum class Outcome { Running, Saved, Failed, Cancelled };
     /// How long the owner's thread reads the log in one turn of its event loop.
-    static constexpr int kSliceMs = 8;
+    static constexpr int kSliceMs = 5;
     /// Characters taken from the log in one piece.
-    static constexpr qsizetype kChunkChars = qsizetype(1) << 16;
+    static constexpr qsizetype kChunkChars = qsizetype(1) << 15;
     /// How many characters read but not yet written may wait for the disk before reading pauses.
     static constexpr qsizetype kDefaultQueueChars = qsizetype(8) << 20;
 

@@ -401,18 +401,22 @@ void CVeskTermDlg::LogSaveEnded() {
     m_logSave = nullptr;
     if (!job)
         return;
+    const LogSaveJob::Outcome outcome = job->Result();
+    const QString path = job->Path();
+    const QString error = job->Error();
     // Called from the job's own signal: it goes once that returns.
     job->deleteLater();
     if (m_saveProgress) {
+        m_saveProgress->hide();
         m_saveProgress->deleteLater();
         m_saveProgress = nullptr;
     }
-    if (job->Result() == LogSaveJob::Outcome::Failed)
+    if (outcome == LogSaveJob::Outcome::Failed)
         GetPrompter().Inform(QStringLiteral("The log could not be saved to %1:\n%2\n\nThe log is still here; "
                                             "save it to another file.")
-                                 .arg(QDir::toNativeSeparators(job->Path()), job->Error()),
+                                 .arg(QDir::toNativeSeparators(path), error),
                              QStringLiteral("Save Log As"), Prompter::Icon::Error);
-    emit LogSaveFinished(job->Result() == LogSaveJob::Outcome::Saved);
+    emit LogSaveFinished(outcome == LogSaveJob::Outcome::Saved);
 }
 
 void CVeskTermDlg::CancelLogSave() {

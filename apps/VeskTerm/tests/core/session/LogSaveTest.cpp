@@ -211,27 +211,30 @@ TEST(LogSaveJob, StoppedPartWayLeavesTheOldFileAndNoTemporaryFile) {
 // The file holds the log as it was when the save began. Text the log drops before the save read it
 // is replaced by one line that says how many characters are missing, and the save goes on after it.
 TEST(LogSaveJob, TextDroppedOrAddedMeanwhileIsNotedOrLeftOut) {
+    enum class Gap { None, Part, All };
     struct Case {
         const char* name;
         std::function<CLogText::Trim(CLogText&)> change; ///< what happens to the log mid-save
         bool clears;
+        Gap gap; ///< how much of what the save had not read yet is gone
     };
     const Case cases[] = {
-        {"grows", [](CLogText& t) { return t.Append(Lines(kBlock / 2, "later")); }, false},
-        {"drops part of what was not read yet", [](CLogText& t) { return t.SetLimit(3 * kBlock); }, false},
+        {"grows", [](CLogText& t) { return t.Append(Lines(kBlock / 2, "later")); }, false, Gap::None},
+        {"drops part of what was not read yet", [](CLogText& t) { return t.SetLimit(3 * kBlock); }, false,
+         Gap::Part},
         {"drops all that was not read yet",
          [](CLogText& t) {
              t.SetLimit(2 * kBlock);
              return t.Append(Lines(6 * kBlock, "later"));
          },
-         false},
+         false, Gap::All},
         {"is cleared",
          [](CLogText& t) {
              t.Clear();
              t.Append(u"after the clear\r\n");
              return CLogText::Trim{};
          },
-         true},
+         true, Gap::All},
     };
     QTemporaryDir dir;
     for (const Case& c : cases) {
@@ -258,6 +261,8 @@ TEST(LogSaveJob, TextDroppedOrAddedMeanwhileIsNotedOrLeftOut) {
             c.clears ? original.size()
                      : trim.chars + (text.Discarded() ? CLogText::kDiscardedNotice.size() : 0);
         const qsizetype missing = std::clamp<qsizetype>(dropped - read, 0, original.size() - read);
+        const Gap gap = missing == 0 ? Gap::None : missing == original.size() - read ? Gap::All : Gap::Part;
+        ASSERT_EQ(gap, c.gap) << missing;
         ASSERT_EQ(Finish(job, finished), LogSaveJob::Outcome::Saved) << job.Error().toStdString();
 
         QString expected = original.left(read);
