@@ -35,6 +35,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -46,8 +47,9 @@
 
 namespace {
 
-constexpr int kLeftColumnWidth = 225;  // the page sheet starts at least this far right
-constexpr QSize kStartSize(1180, 760); // room for the widest tab rows and the status lines
+constexpr int kLeftColumnWidth = 225;     // the page sheet starts at least this far right
+constexpr QSize kStartSize(1180, 760);    // room for the widest tab rows and the status lines
+constexpr int kSaveProgressDelayMs = 400; // a quick save shows no progress window at all
 
 QPushButton* MakeButton(const QString& text, const QString& group, const QString& objectName,
                         QWidget* parent) {
@@ -117,6 +119,7 @@ CVeskTermDlg::CVeskTermDlg(TerminalSession& session, SettingsStore& store, QWidg
 }
 
 CVeskTermDlg::~CVeskTermDlg() {
+    CancelLogSave(); // it reads the log pane's text
     m_session.SetLogPane(nullptr);
 }
 
@@ -349,21 +352,79 @@ void CVeskTermDlg::SaveLogAs() {
     const QString suggested = QDir::home().filePath(
         QDateTime::currentDateTime().toString(QStringLiteral("'VeskTerm log' yyyy-MM-dd HHmm'.txt'")));
     const QString path =
-        QFileDialog::getSaveFileName(this, QStringLiteral("Save Log As"), suggested,
-                                     QStringLiteral("Text files (*.txt *.log);;All files (*)"));
+        m_chooseSaveLog
+            ? m_chooseSaveLog()
+            : QFileDialog::getSaveFileName(this, QStringLiteral("Save Log As"), suggested,
+                                           QStringLiteral("Text files (*.txt *.log);;All files (*)"));
     if (!path.isEmpty())
         SaveLogTo(path);
 }
 
-bool CVeskTermDlg::SaveLogTo(const QString& path) {
-    const std::optional<QString> error = LogFile::Save(m_log->LogText(), path);
-    if (!error)
-        return true;
-    GetPrompter().Inform(QStringLiteral("The log could not be saved to %1:\n%2\n\nThe log is still here; "
-                                        "save it to another file.")
-                             .arg(QDir::toNativeSeparators(path), *error),
-                         QStringLiteral("Save Log As"), Prompter::Icon::Error);
-    return false;
+void CVeskTermDlg::SaveLogTo(const QString& path) {
+    if (m_logSave) {
+        GetPrompter().Inform(QStringLiteral("The log is still being saved to %1. Wait for that save to end, "
+                                            "or cancel it, before saving again.")
+                                 .arg(QDir::toNativeSeparators(m_logSave->Path())),
+                             QStringLiteral("Save Log As"), Prompter::Icon::Warning);
+        return;
+    }
+    m_logSave = new LogSaveJob(m_log->LogText(), path);
+    LogSaveJob* job = m_logSave;
+    // The log goes on growing and may drop its oldest text while the save reads it.
+    connect(m_log, &CLogView::Trimmed, job, [job](qsizetype chars, qsizetype) { job->OnTrimmed(chars); });
+    connect(m_log, &CLogView::Cleared, job, &LogSaveJob::OnCleared);
+    connect(job, &LogSaveJob::Finished, this, &CVeskTermDlg::LogSaveEnded);
+
+    // Shown only when the save takes more than a moment; the window stays usable meanwhile.
+    m_saveProgress =
+        new QProgressDialog(QStringLiteral("Saving the log to %1…").arg(QDir::toNativeSeparators(path)),
+                            QStringLiteral("Cancel"), 0, 1000, this);
+    m_saveProgress->setObjectName(QStringLiteral("saveLogProgress"));
+    m_saveProgress->setWindowTitle(QStringLiteral("Save Log As"));
+    m_saveProgress->setWindowModality(Qt::NonModal);
+    m_saveProgress->setAutoClose(false);
+    m_saveProgress->setAutoReset(false);
+    m_saveProgress->setMinimumDuration(kSaveProgressDelayMs);
+    m_saveProgress->setValue(0);
+    connect(m_saveProgress, &QProgressDialog::canceled, job, &LogSaveJob::Cancel);
+    QProgressDialog* progress = m_saveProgress;
+    connect(job, &LogSaveJob::Progress, progress, [progress](qsizetype done, qsizetype total) {
+        progress->setValue(total > 0 ? int(done * 1000 / total) : 1000);
+    });
+    if (m_logSaveSetup)
+        m_logSaveSetup(*job);
+    job->Start();
+}
+
+void CVeskTermDlg::LogSaveEnded() {
+    LogSaveJob* job = m_logSave;
+    m_logSave = nullptr;
+    if (!job)
+        return;
+    const LogSaveJob::Outcome outcome = job->Result();
+    const QString path = job->Path();
+    const QString error = job->Error();
+    // Called from the job's own signal: it goes once that returns.
+    job->deleteLater();
+    if (m_saveProgress) {
+        m_saveProgress->hide();
+        m_saveProgress->deleteLater();
+        m_saveProgress = nullptr;
+    }
+    if (outcome == LogSaveJob::Outcome::Failed)
+        GetPrompter().Inform(QStringLiteral("The log could not be saved to %1:\n%2\n\nThe log is still here; "
+                                            "save it to another file.")
+                                 .arg(QDir::toNativeSeparators(path), error),
+                             QStringLiteral("Save Log As"), Prompter::Icon::Error);
+    emit LogSaveFinished(outcome == LogSaveJob::Outcome::Saved);
+}
+
+void CVeskTermDlg::CancelLogSave() {
+    // Deleting the job cancels it and waits for its writer: the old file stays as it was.
+    delete m_logSave;
+    m_logSave = nullptr;
+    delete m_saveProgress;
+    m_saveProgress = nullptr;
 }
 
 void CVeskTermDlg::ApplyLogSettings() {
@@ -577,6 +638,7 @@ void CVeskTermDlg::SaveBeforeClosing() {
     if (m_closed)
         return;
     m_closed = true;
+    CancelLogSave();
     SaveSettings();
     m_session.AutoLogFile().Stop();
 }

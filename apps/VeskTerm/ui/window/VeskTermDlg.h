@@ -16,6 +16,8 @@ class CCustomStringEdit;
 class CLogFindBar;
 class CLogView;
 class CustomStringHistory;
+class LogSaveJob;
+class QProgressDialog;
 class CProductPropertySheet;
 class QComboBox;
 class QLabel;
@@ -63,8 +65,16 @@ public:
 
     /// File › "Save Log As…": asks for a file in the standard dialog and saves the log there.
     void SaveLogAs();
-    /// Writes the log as shown to path; a failure is reported with its reason and the log is kept.
-    bool SaveLogTo(const QString& path);
+    /// Begins writing the log as shown to path, without stopping the window; a save that takes more
+    /// than a moment shows its progress with Cancel. A failure is reported with its reason and the
+    /// log is kept. LogSaveFinished follows.
+    void SaveLogTo(const QString& path);
+    /// Whether a save of the log is running.
+    bool SavingLog() const { return m_logSave != nullptr; }
+    /// Replaces the file dialog of "Save Log As…" (tests choose the file themselves).
+    void SetSaveLogChooser(std::function<QString()> choose) { m_chooseSaveLog = std::move(choose); }
+    /// Runs on each save of the log before it starts (tests hold its writer).
+    void SetLogSaveSetup(std::function<void(LogSaveJob&)> setup) { m_logSaveSetup = std::move(setup); }
     /// Applies the log's size bound and starts or stops automatic logging to a file.
     void ApplyLogSettings();
     /// The file the log is being appended to, empty when none.
@@ -84,6 +94,10 @@ public:
     bool ScriptRunning() const;
     /// Replaces the file dialog of "Run Script…" (tests choose the file themselves).
     void SetScriptChooser(std::function<QString()> choose) { m_chooseScript = std::move(choose); }
+
+signals:
+    /// A save of the log ended: saved, or failed or cancelled (the old file is as it was).
+    void LogSaveFinished(bool saved);
 
 public slots:
     void done(int result) override;
@@ -107,6 +121,8 @@ private:
     void OpenUpdateDialog();
     void ShowCustomStringLength();
     void SaveSettings();
+    void LogSaveEnded();
+    void CancelLogSave();
 
     TerminalSession& m_session;
     SettingsStore& m_store;
@@ -131,4 +147,8 @@ private:
     std::unique_ptr<ScriptRunner> m_script;
     QPushButton* m_stopScript = nullptr;
     std::function<QString()> m_chooseScript;
+    std::function<QString()> m_chooseSaveLog;
+    std::function<void(LogSaveJob&)> m_logSaveSetup;
+    LogSaveJob* m_logSave = nullptr; ///< the running save, owned here
+    QProgressDialog* m_saveProgress = nullptr;
 };

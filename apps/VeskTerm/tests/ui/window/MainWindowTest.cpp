@@ -32,6 +32,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QSplitter>
 #include <QTabWidget>
@@ -654,9 +655,16 @@ TEST_F(MainWindowLog, SaveLogWritesTheLogAsShownAndAFailureSaysWhy) {
     EXPECT_EQ(saveAs->text(), "Save Log As…");
     EXPECT_EQ(saveAs->shortcut(), QKeySequence(QKeySequence::Save));
 
+    // The save runs beside the window; it says when it is done.
+    const auto saveLogTo = [this](const QString& target) {
+        QSignalSpy finished(window.get(), &CVeskTermDlg::LogSaveFinished);
+        window->SaveLogTo(target);
+        EXPECT_TRUE(finished.wait(10000)) << target.toStdString();
+        return !finished.isEmpty() && finished[0][0].toBool();
+    };
     QTemporaryDir dir;
     const QString path = dir.filePath("site.txt");
-    EXPECT_TRUE(window->SaveLogTo(path));
+    EXPECT_TRUE(saveLogTo(path));
     QFile saved(path);
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     EXPECT_EQ(saved.readAll(), session->LogText().toUtf8());
@@ -669,7 +677,7 @@ TEST_F(MainWindowLog, SaveLogWritesTheLogAsShownAndAFailureSaysWhy) {
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     for (const QString& bad : {dir.filePath("no/such/folder/site.txt"), fifo, QStringLiteral("/dev/full")}) {
         prompter.Clear();
-        EXPECT_FALSE(window->SaveLogTo(bad));
+        EXPECT_FALSE(saveLogTo(bad));
         ASSERT_EQ(prompter.Prompts().size(), 1) << bad.toStdString();
         const Prompter::Prompt& p = prompter.Prompts()[0];
         EXPECT_EQ(p.title, "Save Log As");
@@ -684,7 +692,7 @@ TEST_F(MainWindowLog, SaveLogWritesTheLogAsShownAndAFailureSaysWhy) {
     }
     EXPECT_TRUE(prompter.Prompts()[0].text.contains("No space left on device"));
     // The window still answers.
-    EXPECT_TRUE(window->SaveLogTo(path));
+    EXPECT_TRUE(saveLogTo(path));
 }
 
 TEST_F(MainWindowLog, LogBoundAndLogFileComeFromTheSettingsAndAreKept) {
