@@ -15,15 +15,6 @@
 #include <ostream>
 #include <vector>
 
-/// Types into an editable list's text.
-inline void TypeIntoList(QWidget* root, const QString& list, const QString& text) {
-    auto* combo = Described<QComboBox>(root, list);
-    ASSERT_NE(combo, nullptr);
-    ASSERT_TRUE(combo->isEditable());
-    combo->lineEdit()->clear();
-    QTest::keyClicks(combo->lineEdit(), text);
-}
-
 struct Step {
     enum Kind {
         Choose,
@@ -49,7 +40,7 @@ inline void Apply(QWidget* root, const std::vector<Step>& steps) {
             break;
         case Step::Tick:
         case Step::Clear: SetTicked(root, step.control, step.kind == Step::Tick); break;
-        case Step::TypeInList: TypeIntoList(root, step.control, step.value); break;
+        case Step::TypeInList: TypeInto(root, step.control, step.value); break;
         }
     }
 }

@@ -100,15 +100,6 @@ protected:
     std::unique_ptr<CProductPage> page;
 };
 
-/// Types into an editable list, replacing what it shows.
-inline void TypeInto(QComboBox* list, const QString& text) {
-    ASSERT_NE(list, nullptr);
-    ASSERT_TRUE(list->isEditable());
-    list->lineEdit()->selectAll();
-    QTest::keyClick(list->lineEdit(), Qt::Key_Delete);
-    QTest::keyClicks(list->lineEdit(), text);
-}
-
 /// The page follows the one accessibility rule and has buttons to press.
 inline void ExpectAccessible(CProductPage& page) {
     Accessibility::ExpectAccessible(page);

@@ -240,7 +240,7 @@ TEST_F(LanternPageTest, VideoBroadcastBoxCountsAtEachPress) {
 
 TEST_F(LanternPageTest, OutputNoticeOffersOkAndCancelAndTypedModesAreNotAddedToTheList) {
     CProductPage& p = Show(kVideo, "Lantern");
-    TypeIntoList(&p, kOutputList, "1080i");
+    TypeInto(&p, kOutputList, "1080i");
     QTest::keyClick(Described<QComboBox>(&p, kOutputList)->lineEdit(), Qt::Key_Return);
     target.prompter.Script({Prompter::Answer::Cancel});
     Click(&p, "Output/Set Output");

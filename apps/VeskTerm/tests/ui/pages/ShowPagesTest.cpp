@@ -40,15 +40,6 @@ constexpr char kVariable[] = "Variables/Variable";
 constexpr char kValue[] = "Variables/to";
 constexpr char kFormat[] = "Format of Responses/Format of Responses";
 
-/// Types into an editable list, replacing what it shows.
-void TypeInto(QComboBox* list, const QString& text) {
-    ASSERT_NE(list, nullptr);
-    ASSERT_TRUE(list->isEditable());
-    list->lineEdit()->selectAll();
-    QTest::keyClick(list->lineEdit(), Qt::Key_Delete);
-    TypeKeys(list->lineEdit(), text);
-}
-
 constexpr char kEuro[] = "A\u20ac";
 const QStringList kEuroRefused = {QStringLiteral(
     "The character '\u20ac' cannot be sent to the product. Please use only 8-bit characters (letters, digits "
