@@ -30,16 +30,16 @@ struct Step {
         Do        ///< anything else a user does (a slider moved); `custom` does it
     };
     Kind kind;
-    const char* control = ""; ///< accessible description
+    QString control = {}; ///< accessible description
     QString value = {};
     std::function<void(QWidget*)> custom = {};
 };
 
-inline Step Pressing(const char* button) {
+inline Step Pressing(const QString& button) {
     return {Step::Click, button};
 }
 inline Step Doing(std::function<void(QWidget*)> custom) {
-    return {Step::Do, "", {}, std::move(custom)};
+    return {Step::Do, {}, {}, std::move(custom)};
 }
 
 inline void Apply(QWidget* root, const Step& step) {
@@ -125,7 +125,11 @@ inline void RunPageCase(const PageCase& c, RecordingCommandTarget& target,
 /// A parameterised test over PageCase rows.
 class PageCaseTest : public ::testing::TestWithParam<PageCase> {
 protected:
-    void Run() { RunPageCase(GetParam(), target, page); }
+    explicit PageCaseTest(QSize size = {900, 600}) : m_size(size) {}
+    void Run() { RunPageCase(GetParam(), target, page, m_size); }
     RecordingCommandTarget target;
     std::unique_ptr<CProductPage> page;
+
+private:
+    QSize m_size;
 };
