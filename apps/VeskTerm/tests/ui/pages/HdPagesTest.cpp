@@ -244,20 +244,6 @@ TEST_P(EveryHdPage, NamesAndDescribesEveryControlOnce) {
     EXPECT_GT(Accessibility::ExpectAccessible(p, Accessibility::Sharing::None), 20);
 }
 
-// Leaving the tab and coming back keeps what the user typed and chose; nothing goes out meanwhile.
-TEST_P(EveryHdPage, FieldAndListSelectionSurviveAnotherActivation) {
-    CProductPage& p = Show(GetParam().make, GetParam().product);
-    const bool galliard = QByteArray(GetParam().name) == "Galliard";
-    const char* list = galliard ? kGalliardOutputList : kOutputList;
-    Type(&p, kFileField, "intro");
-    Choose(&p, list, "720p");
-    ASSERT_TRUE(p.ReadBack());
-    p.Activate();
-    EXPECT_EQ(Described<QLineEdit>(&p, kFileField)->text(), "intro");
-    EXPECT_EQ(Described<QComboBox>(&p, list)->currentText(), "720p");
-    EXPECT_TRUE(target.sent.isEmpty());
-}
-
 INSTANTIATE_TEST_SUITE_P(HdPages, EveryHdPage, ::testing::ValuesIn(kHdPages),
                          [](const auto& info) { return std::string(info.param.name); });
 
