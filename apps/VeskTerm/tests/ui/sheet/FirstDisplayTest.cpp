@@ -48,6 +48,17 @@ const FirstValue kFirstValues[] = {
     {"Quartet", "Banner", "Channel Control/Set Font", "Arial", "Script"},
     {"Quartet", "Banner", "Channel Control/Banner Speed", "3-Normal", "6-Fastest"},
     {"Quartet", "Image", "Group Control/Group #", "1", "2"},
+    // The sixteen-channel players: file 1 to all channels.
+    {"Cantata", "Control", "Play Control/File Name or Number", "1", "intro"},
+    {"Cantata", "Control", "Play Control/Destination", "All", "Ch. Pair 4"},
+    {"Wayfarer", "Control", "Audio Control/Channel", "All", "Ch. 6"},
+    // The multi-player's reproducer page: file 1 on reproducer 1.
+    {"Video Spindle", "Reproducer", "Playback Control/File Number", "1", "5"},
+    // Show controllers: output 1, sequence "default" on the named ones.
+    {"Marshal", "Control", "Outputs/Turn Output", "1", "3"},
+    {"Overseer", "Control", "Sequences/Sequence Name or Number", "default", "Show A"},
+    // The lighting recorder: cue 1.
+    {"Glimmer", "Control", "Play Control/File #", "1", "7"},
 };
 
 /// What a control shows: a field's text, a list's chosen entry, a box's state.
