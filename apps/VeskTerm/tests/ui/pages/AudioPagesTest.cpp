@@ -472,13 +472,14 @@ class SonnetVolume : public AudioPageTest, public ::testing::WithParamInterface<
 
 TEST_P(SonnetVolume, ReleaseSendsAtOnceWithTheValueInTheLabel) {
     const SonnetVolumeCase& c = GetParam();
-    CProductPage& p = Show(kSonnet, "Sonnet");
-    auto* slider = Described<CReleaseSlider>(&p, "Audio Control/Volume");
-    ASSERT_NE(slider, nullptr);
-    slider->setValue(c.set);
-    PressAndReleaseHandle(slider);
-    EXPECT_EQ(Described<QLabel>(&p, "Audio Control/Volume Value")->text(), c.label);
-    EXPECT_EQ(target.sent, QList<Sent>({{c.sent, true, {}}}));
+    const Step release = Doing([&c](QWidget* p) {
+        auto* slider = Described<CReleaseSlider>(p, "Audio Control/Volume");
+        ASSERT_NE(slider, nullptr);
+        slider->setValue(c.set);
+        PressAndReleaseHandle(slider);
+    });
+    RunPageCase({c.name, kSonnet, "Sonnet", {}, release, WithCr({c.sent})}, target, page);
+    EXPECT_EQ(Described<QLabel>(page.get(), "Audio Control/Volume Value")->text(), c.label);
 }
 
 INSTANTIATE_TEST_SUITE_P(SonnetPage, SonnetVolume,

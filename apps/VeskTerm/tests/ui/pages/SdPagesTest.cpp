@@ -168,14 +168,16 @@ class Sliders : public SdPageTest, public ::testing::WithParamInterface<SliderCa
 
 TEST_P(Sliders, ActOnReleaseWithTheirValueInTheLabel) {
     const SliderCase& c = GetParam();
-    CProductPage& p = Show(kSarabande, "Sarabande");
-    CReleaseSlider* slider = Described<CReleaseSlider>(&p, c.slider);
-    ASSERT_NE(slider, nullptr);
-    slider->setValue(c.position);
-    PressAndReleaseHandle(slider);
-    EXPECT_EQ(slider->value(), c.position);
-    EXPECT_EQ(Described<QLabel>(&p, QString(c.slider) + " Value")->text(), c.label);
-    EXPECT_EQ(target.sent, QList<Sent>({{c.sent, true, {}}}));
+    // Moved to the position, then pressed and released on its handle without moving it.
+    const Step release = Doing([&c](QWidget* p) {
+        CReleaseSlider* slider = Described<CReleaseSlider>(p, c.slider);
+        ASSERT_NE(slider, nullptr);
+        slider->setValue(c.position);
+        PressAndReleaseHandle(slider);
+    });
+    RunPageCase({c.name, kSarabande, "Sarabande", {}, release, WithCr({c.sent})}, target, page);
+    EXPECT_EQ(Described<CReleaseSlider>(page.get(), c.slider)->value(), c.position);
+    EXPECT_EQ(Described<QLabel>(page.get(), QString(c.slider) + " Value")->text(), c.label);
 }
 
 INSTANTIATE_TEST_SUITE_P(
