@@ -38,7 +38,9 @@ namespace {
 /// The simulator as a child process, on a fresh pty and a free loopback UDP port, logging traffic.
 class SimProcess {
 public:
-    explicit SimProcess(const QString& product, QStringList extra = {}, bool logTraffic = true) {
+    enum class Network { Machine, Private };
+    explicit SimProcess(const QString& product, QStringList extra = {}, bool logTraffic = true,
+                        Network network = Network::Machine) {
         m_process.setProcessChannelMode(QProcess::SeparateChannels);
         QObject::connect(&m_process, &QProcess::readyReadStandardOutput,
                          [this] { m_output += QString::fromLatin1(m_process.readAllStandardOutput()); });
@@ -46,7 +48,16 @@ public:
             extra << QStringLiteral("--udp-port") << QStringLiteral("0");
         if (logTraffic)
             extra << QStringLiteral("--log");
-        m_process.start(QStringLiteral(VESKSIM_BIN), QStringList{"--product", product} + extra);
+        const QStringList arguments = QStringList{"--product", product} + extra;
+        if (network == Network::Private)
+            // A network of its own with only loopback: no other program's ports are seen there. The
+            // shell becomes the simulator, so the process id names the namespace to join.
+            m_process.start(QStringLiteral("unshare"),
+                            QStringList{"-n", "sh", "-c", "ip link set lo up || exit 90; exec \"$0\" \"$@\"",
+                                        QStringLiteral(VESKSIM_BIN)} +
+                                arguments);
+        else
+            m_process.start(QStringLiteral(VESKSIM_BIN), arguments);
         if (!WaitFor(QStringLiteral("Ready\n"), 10000))
             return;
         const auto serial = QRegularExpression("Serial: (\\S+)\n").match(m_output);
@@ -62,6 +73,8 @@ public:
     QString SerialPath() const { return m_serialPath; }
     quint16 UdpPort() const { return m_udpPort; }
     QString Output() const { return m_output; }
+    /// The simulator's network namespace, for a program that must share its loopback.
+    QString NetworkNamespace() const { return QStringLiteral("/proc/%1/ns/net").arg(m_process.processId()); }
     /// Runs the event loop (so the terminal keeps receiving) until the simulator printed text.
     bool WaitFor(const QString& text, int ms = 5000) {
         return QTest::qWaitFor([&] { return m_output.contains(text); }, ms);
@@ -73,6 +86,15 @@ private:
     QString m_serialPath;
     quint16 m_udpPort = 0;
 };
+
+/// Whether this machine lets the test make a private network and join it from another process.
+bool PrivateNetworkAvailable() {
+    QProcess probe;
+    probe.start(QStringLiteral("unshare"),
+                {"-n", "sh", "-c", "ip link set lo up && nsenter --net=/proc/$$/ns/net -- true"});
+    return probe.waitForFinished(10000) && probe.exitStatus() == QProcess::NormalExit &&
+           probe.exitCode() == 0;
+}
 
 template <class T> T* DescribedIn(QWidget* root, const QString& description) {
     for (T* widget : root->findChildren<T*>())
@@ -187,10 +209,11 @@ TEST(VeskTermProgramWithSimulator, UnattendedRunsSendTheClockOverPtyAndUdp) {
         const char* simSide; ///< what the simulator logs for the request
     };
     // Choosing the product sets the product's UDP port from the catalogue (2638 for Sonnet's
-    // default Ethernet protocol), so the simulator listens there, on loopback only.
-    if (!UdpPortIsFree(2638))
-        SKIP_OR_FAIL_ON_CI("UDP 2638 is held by another program (a running demo?)");
-    SimProcess sim("Sonnet", {"--udp-port", "2638"});
+    // default Ethernet protocol), so the simulator listens there. Both run in a private network,
+    // where that port is free whatever runs on the machine (a demo holds it there).
+    if (!PrivateNetworkAvailable())
+        SKIP_OR_FAIL_ON_CI("no private network namespace here (unshare -n and nsenter need root)");
+    SimProcess sim("Sonnet", {"--udp-port", "2638"}, true, SimProcess::Network::Private);
     ASSERT_TRUE(sim.IsRunning()) << sim.Output().toStdString();
     const Case cases[] = {
         {"-Serial", "-SendPCTime", "serial <- "},
@@ -210,8 +233,9 @@ TEST(VeskTermProgramWithSimulator, UnattendedRunsSendTheClockOverPtyAndUdp) {
             QLatin1String(c.connectionSwitch) == "-Serial" ? sim.SerialPath() : "127.0.0.1";
         QProcess program;
         program.setProcessEnvironment(env);
-        program.start(QStringLiteral(VESKTERM_BIN),
-                      {"-Product", "Sonnet", c.connectionSwitch, target, c.send, "-Exit"});
+        program.start(QStringLiteral("nsenter"),
+                      {"--net=" + sim.NetworkNamespace(), "--", QStringLiteral(VESKTERM_BIN), "-Product",
+                       "Sonnet", c.connectionSwitch, target, c.send, "-Exit"});
         ASSERT_TRUE(program.waitForStarted());
         const QString mnemonic = QLatin1String(c.send) == "-SendPCTime" ? "TI<0D>\n" : "DA<0D>\n";
         EXPECT_TRUE(sim.WaitFor(mnemonic, 15000)) << c.connectionSwitch << ": " << sim.Output().toStdString();

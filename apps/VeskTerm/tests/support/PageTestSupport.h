@@ -113,6 +113,22 @@ inline void TypeKeys(QWidget* widget, const QString& text) {
     }
 }
 
+/// Types into an editable list, replacing what it shows. Only a list that takes typed text may be
+/// typed into; choosing an entry is Choose, which never types.
+inline void TypeInto(QComboBox* list, const QString& text) {
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(list->isEditable()) << list->accessibleDescription().toStdString() << " takes no typed text";
+    list->setFocus();
+    list->lineEdit()->selectAll();
+    QTest::keyClick(list->lineEdit(), Qt::Key_Delete);
+    TypeKeys(list->lineEdit(), text);
+}
+
+/// The same for the list described "Group/Label".
+inline void TypeInto(QWidget* root, const QString& description, const QString& text) {
+    TypeInto(Described<QComboBox>(root, description), text);
+}
+
 inline void Type(QWidget* root, const QString& description, const QString& text) {
     if (auto* edit = Described<QLineEdit>(root, description)) {
         edit->clear();

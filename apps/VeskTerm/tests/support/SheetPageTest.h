@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Accessibility.h"
+#include "PageCase.h"
 #include "PageTestSupport.h"
 
 #include "catalogue/PageKind.h"
@@ -18,8 +19,8 @@
 #include <utility>
 #include <vector>
 
-/// What a table row does before its click: edits typed, check boxes set, editable lists typed
-/// into, list entries picked, in that order.
+/// What a row made by On() does before its click: edits typed, check boxes set, editable lists
+/// typed into, list entries picked, in that order.
 struct Input {
     using Texts = std::vector<std::pair<const char*, QString>>;
     using Ticks = std::vector<std::pair<const char*, bool>>;
@@ -39,36 +40,33 @@ struct PageUnderTest {
     PageKind kind;
 };
 
-/// One click on a page after some input, with every message it must send (each with CR) and every
-/// message box it must show.
-struct ClickCase {
-    const char* name;
-    PageUnderTest page;
-    const char* product;
-    Input input;
-    const char* button;
-    QList<QByteArray> sent;
-    QStringList prompts;
-    QList<Prompter::Answer> answers; ///< what the message boxes are answered, in order (default: OK)
-};
-
-inline ClickCase On(PageUnderTest page, const char* product, const char* name, Input input,
-                    const char* button, QList<QByteArray> sent, QStringList prompts = {}) {
-    return {name, page, product, std::move(input), button, std::move(sent), std::move(prompts), {}};
-}
-
-/// The same row with its message boxes answered as given.
-inline ClickCase Answering(ClickCase c, QList<Prompter::Answer> answers) {
-    c.answers = std::move(answers);
+/// A row of a page shown under its kind's caption: the input given, then a click on one button,
+/// with every message it must send (each with CR) and every message box it must show.
+inline PageCase On(PageUnderTest page, const char* product, const char* name, Input input, const char* button,
+                   QList<QByteArray> sent, QStringList prompts = {}) {
+    std::vector<Step> first;
+    for (const auto& [description, text] : input.typed) {
+        // The keyboard simulation types ASCII only: other text is pasted whole.
+        const bool ascii =
+            std::all_of(text.begin(), text.end(), [](QChar ch) { return ch.unicode() < 0x80; });
+        first.push_back({ascii ? Step::Type : Step::Paste, description, text});
+    }
+    for (const auto& [description, ticked] : input.ticked)
+        first.push_back({ticked ? Step::Tick : Step::Clear, description});
+    for (const auto& [description, text] : input.listed)
+        first.push_back({Step::TypeInto, description, text});
+    for (const auto& [description, entry] : input.chosen)
+        first.push_back({Step::Choose, description, entry});
+    PageCase c{name,         *page.make,        product, std::move(first), Pressing(button),
+               WithCr(sent), std::move(prompts)};
+    c.caption = QString::fromLatin1(CaptionOf(page.kind));
     return c;
 }
 
-inline void PrintTo(const ClickCase& c, std::ostream* os) {
-    *os << c.name;
-}
-
-inline std::string CaseName(const ::testing::TestParamInfo<ClickCase>& info) {
-    return info.param.name;
+/// The same row with its message boxes answered as given.
+inline PageCase Answering(PageCase c, QList<Prompter::Answer> answers) {
+    c.answers = std::move(answers);
+    return c;
 }
 
 /// One page shown as the sheet shows it, under its kind's caption (so outside a group its
@@ -94,49 +92,14 @@ protected:
         page->Activate();
     }
     /// Shows the row's page, gives the input, clicks, and compares what was sent and shown.
-    void Run(const ClickCase& c);
+    void Run(const PageCase& c) { RunPageCase(c, target, page); }
 
     RecordingCommandTarget target;
     std::unique_ptr<CProductPage> page;
 };
 
-/// Types into an editable list, replacing what it shows.
-inline void TypeInto(QComboBox* list, const QString& text) {
-    ASSERT_NE(list, nullptr);
-    ASSERT_TRUE(list->isEditable());
-    list->lineEdit()->selectAll();
-    QTest::keyClick(list->lineEdit(), Qt::Key_Delete);
-    QTest::keyClicks(list->lineEdit(), text);
-}
-
 /// The page follows the one accessibility rule and has buttons to press.
 inline void ExpectAccessible(CProductPage& page) {
     Accessibility::ExpectAccessible(page);
     EXPECT_FALSE(page.findChildren<QAbstractButton*>().isEmpty());
-}
-
-inline void SheetPageTest::Run(const ClickCase& c) {
-    CProductPage& p = Show(c.page, c.product);
-    for (const auto& [description, text] : c.input.typed) {
-        // The keyboard simulation types ASCII only: other text is pasted whole.
-        const bool ascii =
-            std::all_of(text.begin(), text.end(), [](QChar ch) { return ch.unicode() < 0x80; });
-        if (ascii)
-            Type(&p, description, text);
-        else if (auto* edit = Described<QLineEdit>(&p, description))
-            edit->setText(text);
-    }
-    for (const auto& [description, ticked] : c.input.ticked)
-        SetTicked(&p, description, ticked);
-    for (const auto& [description, text] : c.input.listed)
-        TypeInto(Described<QComboBox>(&p, description), text);
-    for (const auto& [description, entry] : c.input.chosen)
-        Choose(Described<QComboBox>(&p, description), entry);
-    target.prompter.Script(c.answers);
-    Click(&p, c.button);
-    QList<Sent> expected;
-    for (const QByteArray& message : c.sent)
-        expected.append({message, true, {}});
-    EXPECT_EQ(target.sent, expected);
-    EXPECT_EQ(target.prompter.Texts(), c.prompts);
 }

@@ -177,7 +177,8 @@ TEST_F(FaultTest, FloodOfMalformedFramesLeavesTheWindowAnsweringAndNothingLogged
     EXPECT_EQ(session->LogText().count(QStringLiteral("Received (")), 1)
         << session->LogText().left(400).toStdString();
     // A loop that drains the socket to the end while the flood lasts freezes the window for the whole
-    // 1.5 s flood; a third of that leaves room for a loaded machine. This test runs alone.
+    // 1.5 s flood; a third of that leaves room for a loaded machine. This test runs alone. The
+    // figure itself is bench_stall's BM_MalformedFlood.
     EXPECT_FIGURE_BELOW("longestGapMs", longestGapMs, 500);
 }
 

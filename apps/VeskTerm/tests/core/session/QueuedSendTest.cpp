@@ -25,9 +25,10 @@ TEST_F(QueuedSendTest, BigSendsToAPeerThatNeverReadsLeaveTheWindowAnsweringThenR
     QSignalSpy failed(session.get(), &TerminalSession::Failed);
 
     // The window's answering is its event loop: a timer asked to tick every 5 ms, and the longest gap
-    // between two ticks is the longest the window could not answer. The goal is under 50 ms (the
-    // benchmark's figure); the bound leaves room for a loaded 2-core machine, and the blocking write
-    // held the loop for the whole write time-out at every send once the pty was full, far above it.
+    // between two ticks is the longest the window could not answer. Its figure is bench_stall's
+    // (BM_SendsToAPeerThatNeverReads, goal under 50 ms); the bound leaves room for a loaded 2-core
+    // machine, and the blocking write held the loop for the whole write time-out at every send once
+    // the pty was full, far above it.
     constexpr qint64 kLongestPauseMs = 500;
     constexpr int kSends = 20;
     qint64 longestGap = 0;

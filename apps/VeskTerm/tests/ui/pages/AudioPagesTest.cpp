@@ -1,3 +1,4 @@
+#include "support/PageCase.h"
 #include "support/PageTestSupport.h"
 
 #include "pagelogic/audio/AudioAddressing.h"
@@ -176,21 +177,6 @@ const Page kOctavoNet = Make<COctavoNetTabDlg>();
 /// What the user does before pressing the button: typing, picking list entries, ticking boxes.
 using Arrange = std::function<void(QWidget*)>;
 
-void Select(QWidget* root, const QString& description, const QString& entry) {
-    if (auto* list = Described<QComboBox>(root, description)) {
-        const int index = list->findText(entry);
-        ASSERT_GE(index, 0) << entry.toStdString();
-        list->setCurrentIndex(index);
-    }
-}
-
-void TypeMode(QWidget* root, const QString& text) {
-    if (auto* list = Described<QComboBox>(root, "Acknowledge Mode/Mode")) {
-        list->lineEdit()->clear();
-        QTest::keyClicks(list->lineEdit(), text);
-    }
-}
-
 void Tick(QWidget* root, const QString& description) {
     if (auto* check = Described<QCheckBox>(root, description))
         QTest::mouseClick(check, Qt::LeftButton, {}, QPoint(8, check->height() / 2));
@@ -200,7 +186,7 @@ Arrange Typed(const char* field, const char* text) {
     return [=](QWidget* p) { Type(p, field, text); };
 }
 Arrange Picked(const char* list, const char* entry) {
-    return [=](QWidget* p) { Select(p, list, entry); };
+    return [=](QWidget* p) { Choose(p, list, entry); };
 }
 Arrange All(std::initializer_list<Arrange> steps) {
     return [steps = std::vector<Arrange>(steps)](QWidget* p) {
@@ -223,25 +209,23 @@ Sent Pin(const char* message) {
     return {message, true, {1, 4}};
 }
 
-struct ButtonCase {
-    const char* name;
-    Page make;
-    const char* product;
-    Arrange arrange;
-    const char* button;
-    Sent sent;          ///< empty message: nothing sent
-    const char* prompt; ///< empty: no message box
-};
+/// A row: what the user does first, the button, the one message sent (empty: nothing) and the one
+/// message box shown (empty: none).
+PageCase AudioRow(const char* name, const Page& make, const char* product, Arrange arrange,
+                  const char* button, Sent sent, const char* prompt) {
+    return {name,
+            make,
+            product,
+            {Doing(std::move(arrange))},
+            Pressing(button),
+            sent.message.isEmpty() ? QList<Sent>() : QList<Sent>({sent}),
+            *prompt ? QStringList({prompt}) : QStringList()};
+}
 
-class AudioButtons : public AudioPageTest, public ::testing::WithParamInterface<ButtonCase> {};
+class AudioButtons : public PageCaseTest {};
 
 TEST_P(AudioButtons, SendExactlyTheirMessageOrRefuse) {
-    const ButtonCase& c = GetParam();
-    CProductPage& p = Show(c.make, c.product);
-    c.arrange(&p);
-    Click(&p, c.button);
-    EXPECT_EQ(target.sent, c.sent.message.isEmpty() ? QList<Sent>() : QList<Sent>({c.sent}));
-    EXPECT_EQ(target.prompter.Texts(), *c.prompt ? QStringList({c.prompt}) : QStringList());
+    Run();
 }
 
 constexpr char kFilePrompt[] = "Enter file name or number(0-99999)";
@@ -256,56 +240,45 @@ const Arrange kBadSonnetFile = Typed(kSonnetFile, "");
 INSTANTIATE_TEST_SUITE_P(
     SonnetPage, AudioButtons,
     ::testing::Values(
-        ButtonCase{"SearchNumber", kSonnet, "Sonnet", Typed(kSonnetFile, "23"), "Playback Control/Search",
-                   Plain("23SE"), ""},
-        ButtonCase{"PlayFileNumber", kSonnet, "Sonnet", Typed(kSonnetFile, "23"),
-                   "Playback Control/Play File", Plain("23PL"), ""},
-        ButtonCase{"PlayFileName", kSonnet, "Sonnet", Typed(kSonnetFile, "intro"),
-                   "Playback Control/Play File", Plain("\"intro\"PL"), ""},
-        ButtonCase{"PlayFileInitial", kSonnet, "Sonnet", kNothing, "Playback Control/Play File", Plain("1PL"),
-                   ""},
-        ButtonCase{"LoopFile", kSonnet, "Sonnet", Typed(kSonnetFile, "00042"), "Playback Control/Loop File",
-                   Plain("00042LP"), ""},
-        ButtonCase{"PlayNext", kSonnet, "Sonnet", Typed(kSonnetFile, "a b.mp3"), "Playback Control/Play Next",
-                   Plain("\"a b.mp3\"PN"), ""},
-        ButtonCase{"LoopNext", kSonnet, "Sonnet", Typed(kSonnetFile, "99999"), "Playback Control/Loop Next",
-                   Plain("99999LN"), ""},
-        ButtonCase{"LoopNextEmpty",
-                   kSonnet,
-                   "Sonnet",
-                   kBadSonnetFile,
-                   "Playback Control/Loop Next",
-                   {},
-                   kFilePrompt},
-        ButtonCase{"SearchSixDigits",
-                   kSonnet,
-                   "Sonnet",
-                   Typed(kSonnetFile, "123456"),
-                   "Playback Control/Search",
-                   {},
-                   kFilePrompt},
-        ButtonCase{"Play", kSonnet, "Sonnet", kBadSonnetFile, "Playback Control/Play", Plain("PL"), ""},
-        ButtonCase{"Loop", kSonnet, "Sonnet", kBadSonnetFile, "Playback Control/Loop", Plain("LP"), ""},
-        ButtonCase{"Stop", kSonnet, "Sonnet", kBadSonnetFile, "Playback Control/Stop", Plain("RJ"), ""},
-        ButtonCase{"Pause", kSonnet, "Sonnet", kBadSonnetFile, "Playback Control/Pause", Plain("PA"), ""},
-        ButtonCase{"GetStatus", kSonnet, "Sonnet", kBadSonnetFile, "Playback Control/Get Status", Plain("?P"),
-                   ""},
-        ButtonCase{"GetFileName", kSonnet, "Sonnet", kBadSonnetFile, "Playback Control/Get File Name",
-                   Plain("?C"), ""},
-        ButtonCase{"ListFiles", kSonnet, "Sonnet", kBadSonnetFile, "Playback Control/List Files", Plain("?D"),
-                   ""},
-        ButtonCase{"AudioOff", kSonnet, "Sonnet", kBadSonnetFile, "Audio Control/Audio Off", Plain("0AD"),
-                   ""},
-        ButtonCase{"AudioOn", kSonnet, "Sonnet", kBadSonnetFile, "Audio Control/Audio On", Plain("*AD"), ""},
-        ButtonCase{"RelayAuto", kSonnet, "Sonnet", kBadSonnetFile, "Relay Control/Auto", Plain("XRL"), ""},
-        ButtonCase{"PlayRelayOff", kSonnet, "Sonnet", kBadSonnetFile, "Relay Control/Play relay Off",
-                   Plain("0PRL"), ""},
-        ButtonCase{"PlayRelayOn", kSonnet, "Sonnet", kBadSonnetFile, "Relay Control/Play relay On",
-                   Plain("1PRL"), ""},
-        ButtonCase{"FaultRelayOff", kSonnet, "Sonnet", kBadSonnetFile, "Relay Control/Fault relay Off",
-                   Plain("0FRL"), ""},
-        ButtonCase{"FaultRelayOn", kSonnet, "Sonnet", kBadSonnetFile, "Relay Control/Fault relay On",
-                   Plain("1FRL"), ""}),
+        AudioRow("SearchNumber", kSonnet, "Sonnet", Typed(kSonnetFile, "23"), "Playback Control/Search",
+                 Plain("23SE"), ""),
+        AudioRow("PlayFileNumber", kSonnet, "Sonnet", Typed(kSonnetFile, "23"), "Playback Control/Play File",
+                 Plain("23PL"), ""),
+        AudioRow("PlayFileName", kSonnet, "Sonnet", Typed(kSonnetFile, "intro"), "Playback Control/Play File",
+                 Plain("\"intro\"PL"), ""),
+        AudioRow("PlayFileInitial", kSonnet, "Sonnet", kNothing, "Playback Control/Play File", Plain("1PL"),
+                 ""),
+        AudioRow("LoopFile", kSonnet, "Sonnet", Typed(kSonnetFile, "00042"), "Playback Control/Loop File",
+                 Plain("00042LP"), ""),
+        AudioRow("PlayNext", kSonnet, "Sonnet", Typed(kSonnetFile, "a b.mp3"), "Playback Control/Play Next",
+                 Plain("\"a b.mp3\"PN"), ""),
+        AudioRow("LoopNext", kSonnet, "Sonnet", Typed(kSonnetFile, "99999"), "Playback Control/Loop Next",
+                 Plain("99999LN"), ""),
+        AudioRow("LoopNextEmpty", kSonnet, "Sonnet", kBadSonnetFile, "Playback Control/Loop Next", {},
+                 kFilePrompt),
+        AudioRow("SearchSixDigits", kSonnet, "Sonnet", Typed(kSonnetFile, "123456"),
+                 "Playback Control/Search", {}, kFilePrompt),
+        AudioRow("Play", kSonnet, "Sonnet", kBadSonnetFile, "Playback Control/Play", Plain("PL"), ""),
+        AudioRow("Loop", kSonnet, "Sonnet", kBadSonnetFile, "Playback Control/Loop", Plain("LP"), ""),
+        AudioRow("Stop", kSonnet, "Sonnet", kBadSonnetFile, "Playback Control/Stop", Plain("RJ"), ""),
+        AudioRow("Pause", kSonnet, "Sonnet", kBadSonnetFile, "Playback Control/Pause", Plain("PA"), ""),
+        AudioRow("GetStatus", kSonnet, "Sonnet", kBadSonnetFile, "Playback Control/Get Status", Plain("?P"),
+                 ""),
+        AudioRow("GetFileName", kSonnet, "Sonnet", kBadSonnetFile, "Playback Control/Get File Name",
+                 Plain("?C"), ""),
+        AudioRow("ListFiles", kSonnet, "Sonnet", kBadSonnetFile, "Playback Control/List Files", Plain("?D"),
+                 ""),
+        AudioRow("AudioOff", kSonnet, "Sonnet", kBadSonnetFile, "Audio Control/Audio Off", Plain("0AD"), ""),
+        AudioRow("AudioOn", kSonnet, "Sonnet", kBadSonnetFile, "Audio Control/Audio On", Plain("*AD"), ""),
+        AudioRow("RelayAuto", kSonnet, "Sonnet", kBadSonnetFile, "Relay Control/Auto", Plain("XRL"), ""),
+        AudioRow("PlayRelayOff", kSonnet, "Sonnet", kBadSonnetFile, "Relay Control/Play relay Off",
+                 Plain("0PRL"), ""),
+        AudioRow("PlayRelayOn", kSonnet, "Sonnet", kBadSonnetFile, "Relay Control/Play relay On",
+                 Plain("1PRL"), ""),
+        AudioRow("FaultRelayOff", kSonnet, "Sonnet", kBadSonnetFile, "Relay Control/Fault relay Off",
+                 Plain("0FRL"), ""),
+        AudioRow("FaultRelayOn", kSonnet, "Sonnet", kBadSonnetFile, "Relay Control/Fault relay On",
+                 Plain("1FRL"), "")),
     [](const auto& info) { return std::string(info.param.name); });
 
 constexpr char kOctavoFile[] = "Play Control/File #";
@@ -319,8 +292,8 @@ Arrange OnChannel(const char* channel, Arrange then = kNothing) {
     return All({Picked(kOctavoChannel, channel), std::move(then)});
 }
 Arrange Mode(const char* mode, const char* offset) {
-    return All(
-        {[=](QWidget* p) { TypeMode(p, mode); }, Typed("Acknowledge Mode/Offset or Variable", offset)});
+    return All({[=](QWidget* p) { TypeInto(p, "Acknowledge Mode/Mode", mode); },
+                Typed("Acknowledge Mode/Offset or Variable", offset)});
 }
 Arrange ModePicked(const char* mode, const char* offset) {
     return All({Picked("Acknowledge Mode/Mode", mode), Typed("Acknowledge Mode/Offset or Variable", offset)});
@@ -329,74 +302,54 @@ Arrange ModePicked(const char* mode, const char* offset) {
 INSTANTIATE_TEST_SUITE_P(
     OctavoPage, AudioButtons,
     ::testing::Values(
-        ButtonCase{"PlayAll", kOctavo, "Octavo", kNothing, "Play Control/Play", Plain("*PL"), ""},
-        ButtonCase{"PlayAllAppending", kOctavo, "Octavo", Appending("12"), "Play Control/Play",
-                   Plain("12*PL"), ""},
-        ButtonCase{"LoopChannel3Appending", kOctavo, "Octavo", OnChannel("3", Appending("0")),
-                   "Play Control/Loop", Plain("03LP"), ""},
-        ButtonCase{"LoopChannel8", kOctavo, "Octavo", OnChannel("8", Typed(kOctavoFile, "44")),
-                   "Play Control/Loop", Plain("8LP"), ""},
-        ButtonCase{"StopChannel2", kOctavo, "Octavo", OnChannel("2"), "Play Control/Stop", Plain("2RJ"), ""},
-        ButtonCase{"StopAll", kOctavo, "Octavo", kNothing, "Play Control/Stop", Plain("*RJ"), ""},
-        ButtonCase{"SearchChannel5", kOctavo, "Octavo", OnChannel("5", Typed(kOctavoFile, "7")),
-                   "Play Control/Search", Plain("75SE"), ""},
-        ButtonCase{"SearchChannel5Appending", kOctavo, "Octavo", OnChannel("5", Appending("7")),
-                   "Play Control/Search", Plain("75SE"), ""},
-        ButtonCase{"SearchLeadingZeros", kOctavo, "Octavo", Typed(kOctavoFile, "007"), "Play Control/Search",
-                   Plain("7*SE"), ""},
-        ButtonCase{"SearchTooBig",
-                   kOctavo,
-                   "Octavo",
-                   Typed(kOctavoFile, "100000"),
-                   "Play Control/Search",
-                   {},
-                   kRange},
-        ButtonCase{
-            "PlayAppendingNegative", kOctavo, "Octavo", Appending("-1"), "Play Control/Play", {}, kRange},
-        ButtonCase{"PlayAppendingNotAnInteger",
-                   kOctavo,
-                   "Octavo",
-                   Appending("intro"),
-                   "Play Control/Play",
-                   {},
-                   kInteger},
+        AudioRow("PlayAll", kOctavo, "Octavo", kNothing, "Play Control/Play", Plain("*PL"), ""),
+        AudioRow("PlayAllAppending", kOctavo, "Octavo", Appending("12"), "Play Control/Play", Plain("12*PL"),
+                 ""),
+        AudioRow("LoopChannel3Appending", kOctavo, "Octavo", OnChannel("3", Appending("0")),
+                 "Play Control/Loop", Plain("03LP"), ""),
+        AudioRow("LoopChannel8", kOctavo, "Octavo", OnChannel("8", Typed(kOctavoFile, "44")),
+                 "Play Control/Loop", Plain("8LP"), ""),
+        AudioRow("StopChannel2", kOctavo, "Octavo", OnChannel("2"), "Play Control/Stop", Plain("2RJ"), ""),
+        AudioRow("StopAll", kOctavo, "Octavo", kNothing, "Play Control/Stop", Plain("*RJ"), ""),
+        AudioRow("SearchChannel5", kOctavo, "Octavo", OnChannel("5", Typed(kOctavoFile, "7")),
+                 "Play Control/Search", Plain("75SE"), ""),
+        AudioRow("SearchChannel5Appending", kOctavo, "Octavo", OnChannel("5", Appending("7")),
+                 "Play Control/Search", Plain("75SE"), ""),
+        AudioRow("SearchLeadingZeros", kOctavo, "Octavo", Typed(kOctavoFile, "007"), "Play Control/Search",
+                 Plain("7*SE"), ""),
+        AudioRow("SearchTooBig", kOctavo, "Octavo", Typed(kOctavoFile, "100000"), "Play Control/Search", {},
+                 kRange),
+        AudioRow("PlayAppendingNegative", kOctavo, "Octavo", Appending("-1"), "Play Control/Play", {},
+                 kRange),
+        AudioRow("PlayAppendingNotAnInteger", kOctavo, "Octavo", Appending("intro"), "Play Control/Play", {},
+                 kInteger),
         // Without the append box Play does not send the file number, so a bad one does not stop it.
-        ButtonCase{"PlayWithoutAppendNotStoppedByBadFile", kOctavo, "Octavo", Typed(kOctavoFile, "intro"),
-                   "Play Control/Play", Plain("*PL"), ""},
-        ButtonCase{"StopNotStoppedByBadFile", kOctavo, "Octavo", Typed(kOctavoFile, "intro"),
-                   "Play Control/Stop", Plain("*RJ"), ""},
-        ButtonCase{"SearchNotAnInteger",
-                   kOctavo,
-                   "Octavo",
-                   Typed(kOctavoFile, "intro"),
-                   "Play Control/Search",
-                   {},
-                   kInteger},
-        ButtonCase{"AudioOnAll", kOctavo, "Octavo", kNothing, "Audio Control/On", Plain("1*AD"), ""},
-        ButtonCase{"AudioOffChannel4", kOctavo, "Octavo", OnChannel("4"), "Audio Control/Off", Plain("04AD"),
-                   ""},
-        ButtonCase{"FrontButtonsOn", kOctavo, "Octavo", kNothing, "Front Buttons/On", Plain("1KL"), ""},
-        ButtonCase{"FrontButtonsOff", kOctavo, "Octavo", kNothing, "Front Buttons/Off", Plain("0KL"), ""},
-        ButtonCase{"AckInitialIsSimple", kOctavo, "Octavo",
-                   Typed("Acknowledge Mode/Offset or Variable", "0x01"), "Acknowledge Mode/Set", Plain("RAK"),
-                   ""},
-        ButtonCase{"AckFlagOffsetPicked", kOctavo, "Octavo", ModePicked("Flag Offset", "0x01"),
-                   "Acknowledge Mode/Set", Plain("0x01FAK"), ""},
-        ButtonCase{"AckVariableOffsetPicked", kOctavo, "Octavo", ModePicked("Variable Offset", "0x20"),
-                   "Acknowledge Mode/Set", Plain("0x20WAK"), ""},
-        ButtonCase{"AckSetVariableTyped", kOctavo, "Octavo", Mode("Set Variable", "12"),
-                   "Acknowledge Mode/Set", Plain("12VAK"), ""},
-        ButtonCase{"AckStartSequencePicked", kOctavo, "Octavo", ModePicked("Start Sequence", "0x03"),
-                   "Acknowledge Mode/Set", Plain("0x03SAK"), ""},
-        ButtonCase{"AckSimplePickedIgnoresOffset", kOctavo, "Octavo",
-                   ModePicked("Simple Channel Response", "0x01"), "Acknowledge Mode/Set", Plain("RAK"), ""},
-        ButtonCase{"AckUnknownTextSendsNothing",
-                   kOctavo,
-                   "Octavo",
-                   Mode("Flag", "0x01"),
-                   "Acknowledge Mode/Set",
-                   {},
-                   ""}),
+        AudioRow("PlayWithoutAppendNotStoppedByBadFile", kOctavo, "Octavo", Typed(kOctavoFile, "intro"),
+                 "Play Control/Play", Plain("*PL"), ""),
+        AudioRow("StopNotStoppedByBadFile", kOctavo, "Octavo", Typed(kOctavoFile, "intro"),
+                 "Play Control/Stop", Plain("*RJ"), ""),
+        AudioRow("SearchNotAnInteger", kOctavo, "Octavo", Typed(kOctavoFile, "intro"), "Play Control/Search",
+                 {}, kInteger),
+        AudioRow("AudioOnAll", kOctavo, "Octavo", kNothing, "Audio Control/On", Plain("1*AD"), ""),
+        AudioRow("AudioOffChannel4", kOctavo, "Octavo", OnChannel("4"), "Audio Control/Off", Plain("04AD"),
+                 ""),
+        AudioRow("FrontButtonsOn", kOctavo, "Octavo", kNothing, "Front Buttons/On", Plain("1KL"), ""),
+        AudioRow("FrontButtonsOff", kOctavo, "Octavo", kNothing, "Front Buttons/Off", Plain("0KL"), ""),
+        AudioRow("AckInitialIsSimple", kOctavo, "Octavo",
+                 Typed("Acknowledge Mode/Offset or Variable", "0x01"), "Acknowledge Mode/Set", Plain("RAK"),
+                 ""),
+        AudioRow("AckFlagOffsetPicked", kOctavo, "Octavo", ModePicked("Flag Offset", "0x01"),
+                 "Acknowledge Mode/Set", Plain("0x01FAK"), ""),
+        AudioRow("AckVariableOffsetPicked", kOctavo, "Octavo", ModePicked("Variable Offset", "0x20"),
+                 "Acknowledge Mode/Set", Plain("0x20WAK"), ""),
+        AudioRow("AckSetVariableTyped", kOctavo, "Octavo", Mode("Set Variable", "12"), "Acknowledge Mode/Set",
+                 Plain("12VAK"), ""),
+        AudioRow("AckStartSequencePicked", kOctavo, "Octavo", ModePicked("Start Sequence", "0x03"),
+                 "Acknowledge Mode/Set", Plain("0x03SAK"), ""),
+        AudioRow("AckSimplePickedIgnoresOffset", kOctavo, "Octavo",
+                 ModePicked("Simple Channel Response", "0x01"), "Acknowledge Mode/Set", Plain("RAK"), ""),
+        AudioRow("AckUnknownTextSendsNothing", kOctavo, "Octavo", Mode("Flag", "0x01"),
+                 "Acknowledge Mode/Set", {}, "")),
     [](const auto& info) { return std::string(info.param.name); });
 
 constexpr char kNetFile[] = "Play Control/File Name or Number";
@@ -416,79 +369,62 @@ Arrange Volume(int value, const char* pair) {
 INSTANTIATE_TEST_SUITE_P(
     OctavoNetPage, AudioButtons,
     ::testing::Values(
-        ButtonCase{"PlayPair2", kOctavoNet, "Octavo-Net", FileTo("4", "Ch. Pair 2"), "Play Control/Play",
-                   Plain("4P2PL"), ""},
-        ButtonCase{"PlayInitial", kOctavoNet, "Octavo-Net", kNothing, "Play Control/Play", Plain("1P*PL"),
-                   ""},
-        ButtonCase{"LoopNameAll", kOctavoNet, "Octavo-Net", FileTo("intro", "All"), "Play Control/Loop",
-                   Plain("\"intro\"P*LP"), ""},
-        ButtonCase{"ToggleGroup13", kOctavoNet, "Octavo-Net", FileTo("12", "Ch. Group 13"),
-                   "Play Control/Toggle", Plain("12G13PT"), ""},
-        ButtonCase{"PlayEmptyStillSends", kOctavoNet, "Octavo-Net", FileTo("", "Ch. Group 13"),
-                   "Play Control/Play", Plain("G13PL"), ""},
+        AudioRow("PlayPair2", kOctavoNet, "Octavo-Net", FileTo("4", "Ch. Pair 2"), "Play Control/Play",
+                 Plain("4P2PL"), ""),
+        AudioRow("PlayInitial", kOctavoNet, "Octavo-Net", kNothing, "Play Control/Play", Plain("1P*PL"), ""),
+        AudioRow("LoopNameAll", kOctavoNet, "Octavo-Net", FileTo("intro", "All"), "Play Control/Loop",
+                 Plain("\"intro\"P*LP"), ""),
+        AudioRow("ToggleGroup13", kOctavoNet, "Octavo-Net", FileTo("12", "Ch. Group 13"),
+                 "Play Control/Toggle", Plain("12G13PT"), ""),
+        AudioRow("PlayEmptyStillSends", kOctavoNet, "Octavo-Net", FileTo("", "Ch. Group 13"),
+                 "Play Control/Play", Plain("G13PL"), ""),
         // Too long a number is refused, not dropped (the bare command would act on whatever file
         // the channel holds).
-        ButtonCase{"LoopSixDigitsAsks",
-                   kOctavoNet,
-                   "Octavo-Net",
-                   FileTo("123456", "Ch. Pair 8"),
-                   "Play Control/Loop",
-                   {},
-                   kFilePrompt},
-        ButtonCase{"SearchGroup1", kOctavoNet, "Octavo-Net", FileTo("00042", "Ch. Group 1"),
-                   "Play Control/Search", Plain("00042G1SE"), ""},
-        ButtonCase{"SearchEmpty",
-                   kOctavoNet,
-                   "Octavo-Net",
-                   FileTo("", "Ch. Group 13"),
-                   "Play Control/Search",
-                   {},
-                   kFilePrompt},
-        ButtonCase{"PlaylistPair5", kOctavoNet, "Octavo-Net", FileTo("list a", "Ch. Pair 5"),
-                   "Play Control/Start Ch. Playlist", Plain("\"list a\"P5PO"), ""},
-        ButtonCase{"PlaylistSixDigits",
-                   kOctavoNet,
-                   "Octavo-Net",
-                   FileTo("100000", "All"),
-                   "Play Control/Start Ch. Playlist",
-                   {},
-                   kFilePrompt},
-        ButtonCase{"StopGroup7", kOctavoNet, "Octavo-Net", FileTo("", "Ch. Group 7"), "Play Control/Stop",
-                   Plain("G7RJ"), ""},
-        ButtonCase{"PauseAll", kOctavoNet, "Octavo-Net", kNothing, "Play Control/Pause", Plain("P*PA"), ""},
-        ButtonCase{"SetVol7All", kOctavoNet, "Octavo-Net", Volume(7, "All"), "Audio Control/Set Vol",
-                   Plain("7P*AD"), ""},
-        ButtonCase{"SetVol0Pair3", kOctavoNet, "Octavo-Net", Volume(0, "Ch. Pair 3"), "Audio Control/Set Vol",
-                   Plain("0P3AD"), ""},
-        ButtonCase{"SetVolInitial", kOctavoNet, "Octavo-Net", kNothing, "Audio Control/Set Vol",
-                   Plain("10P*AD"), ""},
-        ButtonCase{"MutePair8", kOctavoNet, "Octavo-Net", Picked(kNetPair, "Ch. Pair 8"),
-                   "Audio Control/Mute", Plain("MP8AD"), ""},
-        ButtonCase{"UnmuteAll", kOctavoNet, "Octavo-Net", kNothing, "Audio Control/Unmute", Plain("UP*AD"),
-                   ""},
-        ButtonCase{"ButtonLockOn", kOctavoNet, "Octavo-Net", kNothing, "Front Panel/Button Lock On",
-                   Plain("B0KL"), ""},
-        ButtonCase{"ButtonLockOff", kOctavoNet, "Octavo-Net", kNothing, "Front Panel/Button Lock Off",
-                   Plain("B1KL"), ""},
-        ButtonCase{"MenuLockOn", kOctavoNet, "Octavo-Net", kNothing, "Front Panel/Menu Lock On",
-                   Plain("L1KL"), ""},
-        ButtonCase{"MenuLockOff", kOctavoNet, "Octavo-Net", kNothing, "Front Panel/Menu Lock Off",
-                   Plain("L0KL"), ""},
-        ButtonCase{"PinShipped", kOctavoNet, "Octavo-Net", kNothing, "Front Panel/Set", Pin("S6083KL"), ""},
-        ButtonCase{"PinTwoDigits", kOctavoNet, "Octavo-Net", Typed(kPin, "12"), "Front Panel/Set",
-                   Pin("S1200KL"), ""},
-        ButtonCase{"PinThreeWithBlanks", kOctavoNet, "Octavo-Net", Typed(kPin, " 123 "), "Front Panel/Set",
-                   Pin("S1230KL"), ""},
-        ButtonCase{"PinSixDigits", kOctavoNet, "Octavo-Net", Typed(kPin, "987654"), "Front Panel/Set",
-                   Pin("S9876KL"), ""},
-        ButtonCase{"PinEmpty", kOctavoNet, "Octavo-Net", Typed(kPin, ""), "Front Panel/Set", Pin("S0000KL"),
-                   ""},
-        ButtonCase{"SimpleAck", kOctavoNet, "Octavo-Net", kNothing, "Acknowledge Mode/Enable Simple Ack Mode",
-                   Plain("RAK"), ""},
-        ButtonCase{"StatusReadsNoList", kOctavoNet, "Octavo-Net",
-                   All({Picked(kNetDestination, "Ch. Pair 4"), Picked(kNetPair, "Ch. Pair 6")}),
-                   "Status/Get Ch. Status", Plain("P*?P"), ""},
-        ButtonCase{"ListFiles", kOctavoNet, "Octavo-Net", kNothing, "Status/List Files", Plain("?D"), ""}),
+        AudioRow("LoopSixDigitsAsks", kOctavoNet, "Octavo-Net", FileTo("123456", "Ch. Pair 8"),
+                 "Play Control/Loop", {}, kFilePrompt),
+        AudioRow("SearchGroup1", kOctavoNet, "Octavo-Net", FileTo("00042", "Ch. Group 1"),
+                 "Play Control/Search", Plain("00042G1SE"), ""),
+        AudioRow("SearchEmpty", kOctavoNet, "Octavo-Net", FileTo("", "Ch. Group 13"), "Play Control/Search",
+                 {}, kFilePrompt),
+        AudioRow("PlaylistPair5", kOctavoNet, "Octavo-Net", FileTo("list a", "Ch. Pair 5"),
+                 "Play Control/Start Ch. Playlist", Plain("\"list a\"P5PO"), ""),
+        AudioRow("PlaylistSixDigits", kOctavoNet, "Octavo-Net", FileTo("100000", "All"),
+                 "Play Control/Start Ch. Playlist", {}, kFilePrompt),
+        AudioRow("StopGroup7", kOctavoNet, "Octavo-Net", FileTo("", "Ch. Group 7"), "Play Control/Stop",
+                 Plain("G7RJ"), ""),
+        AudioRow("PauseAll", kOctavoNet, "Octavo-Net", kNothing, "Play Control/Pause", Plain("P*PA"), ""),
+        AudioRow("SetVol7All", kOctavoNet, "Octavo-Net", Volume(7, "All"), "Audio Control/Set Vol",
+                 Plain("7P*AD"), ""),
+        AudioRow("SetVol0Pair3", kOctavoNet, "Octavo-Net", Volume(0, "Ch. Pair 3"), "Audio Control/Set Vol",
+                 Plain("0P3AD"), ""),
+        AudioRow("SetVolInitial", kOctavoNet, "Octavo-Net", kNothing, "Audio Control/Set Vol",
+                 Plain("10P*AD"), ""),
+        AudioRow("MutePair8", kOctavoNet, "Octavo-Net", Picked(kNetPair, "Ch. Pair 8"), "Audio Control/Mute",
+                 Plain("MP8AD"), ""),
+        AudioRow("UnmuteAll", kOctavoNet, "Octavo-Net", kNothing, "Audio Control/Unmute", Plain("UP*AD"), ""),
+        AudioRow("ButtonLockOn", kOctavoNet, "Octavo-Net", kNothing, "Front Panel/Button Lock On",
+                 Plain("B0KL"), ""),
+        AudioRow("ButtonLockOff", kOctavoNet, "Octavo-Net", kNothing, "Front Panel/Button Lock Off",
+                 Plain("B1KL"), ""),
+        AudioRow("MenuLockOn", kOctavoNet, "Octavo-Net", kNothing, "Front Panel/Menu Lock On", Plain("L1KL"),
+                 ""),
+        AudioRow("MenuLockOff", kOctavoNet, "Octavo-Net", kNothing, "Front Panel/Menu Lock Off",
+                 Plain("L0KL"), ""),
+        AudioRow("PinShipped", kOctavoNet, "Octavo-Net", kNothing, "Front Panel/Set", Pin("S6083KL"), ""),
+        AudioRow("PinTwoDigits", kOctavoNet, "Octavo-Net", Typed(kPin, "12"), "Front Panel/Set",
+                 Pin("S1200KL"), ""),
+        AudioRow("PinThreeWithBlanks", kOctavoNet, "Octavo-Net", Typed(kPin, " 123 "), "Front Panel/Set",
+                 Pin("S1230KL"), ""),
+        AudioRow("PinSixDigits", kOctavoNet, "Octavo-Net", Typed(kPin, "987654"), "Front Panel/Set",
+                 Pin("S9876KL"), ""),
+        AudioRow("PinEmpty", kOctavoNet, "Octavo-Net", Typed(kPin, ""), "Front Panel/Set", Pin("S0000KL"),
+                 ""),
+        AudioRow("SimpleAck", kOctavoNet, "Octavo-Net", kNothing, "Acknowledge Mode/Enable Simple Ack Mode",
+                 Plain("RAK"), ""),
+        AudioRow("StatusReadsNoList", kOctavoNet, "Octavo-Net",
+                 All({Picked(kNetDestination, "Ch. Pair 4"), Picked(kNetPair, "Ch. Pair 6")}),
+                 "Status/Get Ch. Status", Plain("P*?P"), ""),
+        AudioRow("ListFiles", kOctavoNet, "Octavo-Net", kNothing, "Status/List Files", Plain("?D"), "")),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- Format confirmations ------------------------------------------------------------------------
@@ -536,13 +472,14 @@ class SonnetVolume : public AudioPageTest, public ::testing::WithParamInterface<
 
 TEST_P(SonnetVolume, ReleaseSendsAtOnceWithTheValueInTheLabel) {
     const SonnetVolumeCase& c = GetParam();
-    CProductPage& p = Show(kSonnet, "Sonnet");
-    auto* slider = Described<CReleaseSlider>(&p, "Audio Control/Volume");
-    ASSERT_NE(slider, nullptr);
-    slider->setValue(c.set);
-    PressAndReleaseHandle(slider);
-    EXPECT_EQ(Described<QLabel>(&p, "Audio Control/Volume Value")->text(), c.label);
-    EXPECT_EQ(target.sent, QList<Sent>({{c.sent, true, {}}}));
+    const Step release = Doing([&c](QWidget* p) {
+        auto* slider = Described<CReleaseSlider>(p, "Audio Control/Volume");
+        ASSERT_NE(slider, nullptr);
+        slider->setValue(c.set);
+        PressAndReleaseHandle(slider);
+    });
+    RunPageCase({c.name, kSonnet, "Sonnet", {}, release, WithCr({c.sent})}, target, page);
+    EXPECT_EQ(Described<QLabel>(page.get(), "Audio Control/Volume Value")->text(), c.label);
 }
 
 INSTANTIATE_TEST_SUITE_P(SonnetPage, SonnetVolume,
@@ -641,10 +578,10 @@ TEST_F(AudioPageTest, OctavoNetDefaultPinIsASetting) {
 
 TEST_F(AudioPageTest, OctavoChoicesSurviveAnotherActivation) {
     CProductPage& p = Show(kOctavo, "Octavo");
-    Select(&p, kOctavoChannel, "6");
+    Choose(&p, kOctavoChannel, "6");
     Tick(&p, kAppend);
     Type(&p, kOctavoFile, "321");
-    TypeMode(&p, "Start Sequence");
+    TypeInto(&p, "Acknowledge Mode/Mode", "Start Sequence");
     Type(&p, "Acknowledge Mode/Offset or Variable", "0x05");
     ASSERT_TRUE(p.ReadBack());
     p.Removed();

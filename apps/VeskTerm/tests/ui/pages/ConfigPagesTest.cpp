@@ -47,18 +47,10 @@ public:
     }
     void Click(const QString& description) { ClickControl(&P(), description); }
     void Type(const QString& description, const QString& text) { ::Type(&P(), description, text); }
-    /// Selects the entry; a list that takes typed text gets it typed, any other list must hold it.
-    void Choose(const QString& description, const QString& text) {
-        auto* list = Described<QComboBox>(&P(), description);
-        ASSERT_NE(list, nullptr) << description.toStdString();
-        const int index = list->findText(text);
-        if (index >= 0)
-            list->setCurrentIndex(index);
-        else if (list->isEditable())
-            list->setEditText(text);
-        else
-            ADD_FAILURE() << description.toStdString() << " has no entry " << text.toStdString();
-    }
+    /// Picks an entry that must be in the list, as a user does with the keyboard.
+    void Choose(const QString& description, const QString& entry) { ::Choose(&P(), description, entry); }
+    /// Types into a list that takes typed text.
+    void TypeInto(const QString& description, const QString& text) { ::TypeInto(&P(), description, text); }
     bool Enabled(const QString& description) {
         auto* widget = Described<QWidget>(&P(), description);
         return widget && widget->isEnabled();
@@ -323,7 +315,7 @@ TEST_F(SchedPage, ClicksSendTheExamplesBytes) {
         {"Gigue",
          true,
          false,
-         [](SchedPage& t) { t.Choose("Date/Time/DST Enable", "oN"); },
+         [](SchedPage& t) { t.TypeInto("Date/Time/DST Enable", "oN"); },
          "Date/Time/DST Enable",
          {"1SD"}},
         {"Carousel",

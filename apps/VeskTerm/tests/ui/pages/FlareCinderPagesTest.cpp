@@ -40,7 +40,7 @@ const PageUnderTest kCinderPlayPage{&kCinderPlay, PageKind::CinderPlay};
 const PageUnderTest kCinderRecordPage{&kCinderRecord, PageKind::CinderRecord};
 const PageUnderTest kCinderSetPage{&kCinderSet, PageKind::CinderSet};
 
-class RecorderClicks : public SheetPageTest, public ::testing::WithParamInterface<ClickCase> {};
+class RecorderClicks : public SheetPageTest, public ::testing::WithParamInterface<PageCase> {};
 
 TEST_P(RecorderClicks, SendOneCommandPerTickedUniverseWithCr) {
     Run(GetParam());
@@ -61,7 +61,7 @@ constexpr char kUseStart[] = "Play/Use Start Time";
 constexpr char kStartTime[] = "Play/Start Time";
 constexpr char kCue[] = "Play/Cuename, Filename or File Number";
 
-ClickCase FlarePlay(const char* name, Input input, const char* button, QList<QByteArray> sent,
+PageCase FlarePlay(const char* name, Input input, const char* button, QList<QByteArray> sent,
                     QStringList prompts = {}) {
     return On(kFlarePlayPage, "Flare", name, std::move(input), button, std::move(sent), std::move(prompts));
 }
@@ -149,7 +149,7 @@ constexpr char kRec4[] = "Record/Record Universe4 Channels";
 constexpr char kRecordCue[] = "Record/Cue Name, Filename, or File Number";
 constexpr char kStamp[] = "Record/Stamp file with incoming SMPTE Timecode";
 
-ClickCase FlareRecord(const char* name, Input input, const char* button, QList<QByteArray> sent,
+PageCase FlareRecord(const char* name, Input input, const char* button, QList<QByteArray> sent,
                       QStringList prompts = {}) {
     return On(kFlareRecordPage, "Flare", name, std::move(input), button, std::move(sent), std::move(prompts));
 }
@@ -197,7 +197,7 @@ constexpr char kSetU4[] = "Set/Universe 4";
 constexpr char kChannel[] = "Force (Hold) Channel Value/Channel";
 constexpr char kValue[] = "Force (Hold) Channel Value/Value";
 
-ClickCase FlareSet(const char* name, Input input, const char* button, QList<QByteArray> sent,
+PageCase FlareSet(const char* name, Input input, const char* button, QList<QByteArray> sent,
                    QStringList prompts = {}) {
     return On(kFlareSetPage, "Flare", name, std::move(input), button, std::move(sent), std::move(prompts));
 }
@@ -237,7 +237,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Cinder: the same pages on universe 1 ------------------------------------------------------------
 
-ClickCase Cinder(const char* name, PageUnderTest page, Input input, const char* button,
+PageCase Cinder(const char* name, PageUnderTest page, Input input, const char* button,
                  QList<QByteArray> sent) {
     return On(page, "Cinder", name, std::move(input), button, std::move(sent));
 }

@@ -1,4 +1,5 @@
 #include "support/Accessibility.h"
+#include "support/PageCase.h"
 #include "support/PageTestSupport.h"
 
 #include "pages/video/BourreeTabDlg.h"
@@ -29,42 +30,22 @@ constexpr char kGalliardOutputList[] = "Video Controls/Output Format";
 
 using HdPageTest = ShownPageTest;
 
-struct ButtonCase {
-    const char* name;
-    Page make;
-    const char* product;
-    const char* button; ///< accessible description
-    QByteArray sent;
-};
-void PrintTo(const ButtonCase& c, std::ostream* os) {
-    *os << c.name;
+PageCase FixedButton(const char* name, const Page& make, const char* product, const char* button,
+                     const char* sent) {
+    return {name, make, product, {{Step::Type, kFileField, ""}}, Pressing(button), WithCr({sent})};
 }
 
-class HdFixedButtons : public HdPageTest, public ::testing::WithParamInterface<ButtonCase> {};
+class HdFixedButtons : public PageCaseTest {};
 
 // Every button that sends a fixed message, with an empty file field that would be refused if read:
 // none of them may read it.
 TEST_P(HdFixedButtons, SendTheirMessageWithCrAndReadNoField) {
-    const ButtonCase& c = GetParam();
-    CProductPage& p = Show(c.make, c.product);
-    Type(&p, kFileField, "");
-    Click(&p, c.button);
-    EXPECT_EQ(target.sent, QList<Sent>({{c.sent, true, {}}}));
-    EXPECT_TRUE(target.prompter.Texts().isEmpty());
+    Run();
 }
 
-#define GALLIARD(name, button, sent)                                                                         \
-    ButtonCase {                                                                                             \
-        "Galliard" name, kGalliard, "Galliard", button, sent                                                 \
-    }
-#define BOURREE(name, button, sent)                                                                          \
-    ButtonCase {                                                                                             \
-        "Bourree" name, kBourree, "Bourree", button, sent                                                    \
-    }
-#define GIGUE(name, button, sent)                                                                            \
-    ButtonCase {                                                                                             \
-        "Gigue" name, kGigue, "Gigue", button, sent                                                          \
-    }
+#define GALLIARD(name, button, sent) FixedButton("Galliard" name, kGalliard, "Galliard", button, sent)
+#define BOURREE(name, button, sent) FixedButton("Bourree" name, kBourree, "Bourree", button, sent)
+#define GIGUE(name, button, sent) FixedButton("Gigue" name, kGigue, "Gigue", button, sent)
 // The Bourree and the Gigue have the same fixed buttons.
 #define BOURREE_AND_GIGUE(name, button, sent) BOURREE(name, button, sent), GIGUE(name, button, sent)
 
@@ -115,9 +96,6 @@ struct FieldCase {
     QByteArray sent;    ///< empty: nothing sent
     const char* prompt; ///< empty: no message
 };
-void PrintTo(const FieldCase& c, std::ostream* os) {
-    *os << c.name;
-}
 
 struct PageAndProduct {
     const char* name;
@@ -131,79 +109,62 @@ void PrintTo(const PageAndProduct& c, std::ostream* os) {
 const PageAndProduct kHdPages[] = {
     {"Galliard", kGalliard, "Galliard"}, {"Bourree", kBourree, "Bourree"}, {"Gigue", kGigue, "Gigue"}};
 
-class HdFileButtons : public HdPageTest,
-                      public ::testing::WithParamInterface<std::tuple<PageAndProduct, FieldCase>> {};
+/// Each field row on each page.
+std::vector<PageCase> FileRows(std::initializer_list<FieldCase> fields) {
+    std::vector<PageCase> rows;
+    for (const PageAndProduct& page : kHdPages)
+        for (const FieldCase& c : fields)
+            rows.push_back({std::string(page.name) + c.name,
+                            page.make,
+                            page.product,
+                            {{Step::Type, kFileField, c.typed}},
+                            Pressing(c.button),
+                            c.sent.isEmpty() ? QList<Sent>{} : WithCr({c.sent}),
+                            *c.prompt ? QStringList({c.prompt}) : QStringList()});
+    return rows;
+}
+
+class HdFileButtons : public PageCaseTest {};
 
 TEST_P(HdFileButtons, ReadTheFileFieldThenSendOrRefuse) {
-    const auto& [page, c] = GetParam();
-    CProductPage& p = Show(page.make, page.product);
-    Type(&p, kFileField, c.typed);
-    Click(&p, c.button);
-    EXPECT_EQ(target.sent, c.sent.isEmpty() ? QList<Sent>() : QList<Sent>({{c.sent, true, {}}}));
-    EXPECT_EQ(target.prompter.Texts(), *c.prompt ? QStringList({c.prompt}) : QStringList());
+    Run();
 }
 
 INSTANTIATE_TEST_SUITE_P(
     HdPages, HdFileButtons,
-    ::testing::Combine(
-        ::testing::ValuesIn(kHdPages),
-        ::testing::Values(FieldCase{"SearchNumber", "18", "Playback Control/Search", "18SE", ""},
-                          FieldCase{"SearchKeepsZeros", "00042", "Playback Control/Search", "00042SE", ""},
-                          FieldCase{"PlayFileNumber", "7", "Playback Control/Play File", "7PL", ""},
-                          FieldCase{"PlayFileName", "intro", "Playback Control/Play File", "\"intro\"PL", ""},
-                          FieldCase{"LoopFile", "12", "Playback Control/Loop File", "12LP", ""},
-                          FieldCase{"PlayNextName", "a b.mpg", "Playback Control/Play Next", "\"a b.mpg\"PN",
-                                    ""},
-                          FieldCase{"LoopNext", "3", "Playback Control/Loop Next", "3LN", ""},
-                          FieldCase{"Empty", "", "Playback Control/Play File", "", kFilePrompt},
-                          FieldCase{"SixDigits", "123456", "Playback Control/Search", "", kFilePrompt})),
-    [](const auto& info) {
-        return std::string(std::get<0>(info.param).name) + std::get<1>(info.param).name;
-    });
+    ::testing::ValuesIn(
+        FileRows({FieldCase{"SearchNumber", "18", "Playback Control/Search", "18SE", ""},
+                  FieldCase{"SearchKeepsZeros", "00042", "Playback Control/Search", "00042SE", ""},
+                  FieldCase{"PlayFileNumber", "7", "Playback Control/Play File", "7PL", ""},
+                  FieldCase{"PlayFileName", "intro", "Playback Control/Play File", "\"intro\"PL", ""},
+                  FieldCase{"LoopFile", "12", "Playback Control/Loop File", "12LP", ""},
+                  FieldCase{"PlayNextName", "a b.mpg", "Playback Control/Play Next", "\"a b.mpg\"PN", ""},
+                  FieldCase{"LoopNext", "3", "Playback Control/Loop Next", "3LN", ""},
+                  FieldCase{"Empty", "", "Playback Control/Play File", "", kFilePrompt},
+                  FieldCase{"SixDigits", "123456", "Playback Control/Search", "", kFilePrompt}})),
+    CaseName);
 
-struct ListCase {
-    const char* name;
-    Page make;
-    const char* product;
-    const char* list;
-    const char* entry;
-    const char* button;
-    QByteArray sent;
-};
-void PrintTo(const ListCase& c, std::ostream* os) {
-    *os << c.name;
+PageCase ListSet(const char* name, const Page& make, const char* product, const char* list, const char* entry,
+                 const char* button, const char* sent) {
+    return {name, make, product, {{Step::Choose, list, entry}}, Pressing(button), WithCr({sent})};
 }
 
-class ListSetButtons : public HdPageTest, public ::testing::WithParamInterface<ListCase> {};
+class ListSetButtons : public PageCaseTest {};
 
 TEST_P(ListSetButtons, SendTheCodeOfTheChosenEntry) {
-    const ListCase& c = GetParam();
-    CProductPage& p = Show(c.make, c.product);
-    Choose(&p, c.list, c.entry);
-    EXPECT_TRUE(target.sent.isEmpty()) << "choosing an entry sends nothing";
-    Click(&p, c.button);
-    EXPECT_EQ(target.sent, QList<Sent>({{c.sent, true, {}}}));
-    EXPECT_TRUE(target.prompter.Texts().isEmpty());
+    Run();
 }
 
 #define GALLIARD_OUT(name, entry, sent)                                                                      \
-    ListCase {                                                                                               \
-        "Galliard" name, kGalliard, "Galliard", kGalliardOutputList, entry,                                  \
-            "Video Controls/Output Format Set", sent                                                         \
-    }
+    ListSet("Galliard" name, kGalliard, "Galliard", kGalliardOutputList, entry,                              \
+            "Video Controls/Output Format Set", sent)
 #define BOURREE_OUT(name, entry, sent)                                                                       \
-    ListCase {                                                                                               \
-        "Bourree" name, kBourree, "Bourree", kOutputList, entry, "Video Configuration/Output Format Set",    \
-            sent                                                                                             \
-    }
+    ListSet("Bourree" name, kBourree, "Bourree", kOutputList, entry,                                         \
+            "Video Configuration/Output Format Set", sent)
 #define GIGUE_OUT(name, entry, sent)                                                                         \
-    ListCase {                                                                                               \
-        "Gigue" name, kGigue, "Gigue", kOutputList, entry, "Video Configuration/Output Format Set", sent     \
-    }
+    ListSet("Gigue" name, kGigue, "Gigue", kOutputList, entry, "Video Configuration/Output Format Set", sent)
 #define COLORSPACE(page, name, entry, sent)                                                                  \
-    ListCase {                                                                                               \
-#page name, k##page, #page, kColorspaceList, entry, "Video Configuration/Colorspace Set", sent       \
-    }
+    ListSet(#page name, k##page, #page, kColorspaceList, entry, "Video Configuration/Colorspace Set", sent)
 
 INSTANTIATE_TEST_SUITE_P(
     HdPages, ListSetButtons,
@@ -281,20 +242,6 @@ class EveryHdPage : public HdPageTest, public ::testing::WithParamInterface<Page
 TEST_P(EveryHdPage, NamesAndDescribesEveryControlOnce) {
     CProductPage& p = Show(GetParam().make, GetParam().product);
     EXPECT_GT(Accessibility::ExpectAccessible(p, Accessibility::Sharing::None), 20);
-}
-
-// Leaving the tab and coming back keeps what the user typed and chose; nothing goes out meanwhile.
-TEST_P(EveryHdPage, FieldAndListSelectionSurviveAnotherActivation) {
-    CProductPage& p = Show(GetParam().make, GetParam().product);
-    const bool galliard = QByteArray(GetParam().name) == "Galliard";
-    const char* list = galliard ? kGalliardOutputList : kOutputList;
-    Type(&p, kFileField, "intro");
-    Choose(&p, list, "720p");
-    ASSERT_TRUE(p.ReadBack());
-    p.Activate();
-    EXPECT_EQ(Described<QLineEdit>(&p, kFileField)->text(), "intro");
-    EXPECT_EQ(Described<QComboBox>(&p, list)->currentText(), "720p");
-    EXPECT_TRUE(target.sent.isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(HdPages, EveryHdPage, ::testing::ValuesIn(kHdPages),

@@ -76,9 +76,9 @@ INSTANTIATE_TEST_SUITE_P(
         Video("AudioOnBroadcast", {{Step::Tick, kBroadcast}}, "Audio/On", {"1*AD"}),
         Video("OutputInitial", {}, "Output/Set Output", {"NTSC"}, {kNotice}),
         Video("OutputPal", {{Step::Choose, kOutputList, "PAL"}}, "Output/Set Output", {"PAL"}, {kNotice}),
-        Video("OutputTyped", {{Step::TypeInList, kOutputList, "1080i"}}, "Output/Set Output", {"1080i"},
+        Video("OutputTyped", {{Step::TypeInto, kOutputList, "1080i"}}, "Output/Set Output", {"1080i"},
               {kNotice}),
-        Video("OutputEmpty", {{Step::TypeInList, kOutputList, ""}}, "Output/Set Output", {}, {kNotice}),
+        Video("OutputEmpty", {{Step::TypeInto, kOutputList, ""}}, "Output/Set Output", {}, {kNotice}),
         // A refused file stops only what sends it.
         Video("PlayRefusedFileSendsNothing", {{Step::Paste, kVideoFile, kEuro}}, "Video Control/Play", {},
               {kEuroRefused}),
@@ -240,7 +240,7 @@ TEST_F(LanternPageTest, VideoBroadcastBoxCountsAtEachPress) {
 
 TEST_F(LanternPageTest, OutputNoticeOffersOkAndCancelAndTypedModesAreNotAddedToTheList) {
     CProductPage& p = Show(kVideo, "Lantern");
-    TypeIntoList(&p, kOutputList, "1080i");
+    TypeInto(&p, kOutputList, "1080i");
     QTest::keyClick(Described<QComboBox>(&p, kOutputList)->lineEdit(), Qt::Key_Return);
     target.prompter.Script({Prompter::Answer::Cancel});
     Click(&p, "Output/Set Output");

@@ -26,7 +26,7 @@ const PageUnderTest kControl2Page{&kControl2, PageKind::OverseerControl2};
 const PageUnderTest kRedundantPage{&kRedundant, PageKind::OverseerRedundant};
 const PageUnderTest kNameScriptPage{&kNameScript, PageKind::OverseerNameScript};
 
-class OverseerClicks : public SheetPageTest, public ::testing::WithParamInterface<ClickCase> {};
+class OverseerClicks : public SheetPageTest, public ::testing::WithParamInterface<PageCase> {};
 
 TEST_P(OverseerClicks, SendExactlyTheirCommandWithCr) {
     Run(GetParam());
@@ -46,7 +46,7 @@ const QString kEuroRefused =
                    "Western European languages).");
 const QString kEuro = QStringLiteral("A\u20ac");
 
-ClickCase Control(const char* name, Input input, const char* button, QList<QByteArray> sent,
+PageCase Control(const char* name, Input input, const char* button, QList<QByteArray> sent,
                   const char* product = "Overseer") {
     return On(kControlPage, product, name, std::move(input), button, std::move(sent));
 }
@@ -100,7 +100,7 @@ const QString kNotInteger = QStringLiteral("Please enter an integer.");
 const QString kNoDeviceText = QStringLiteral("You must enter a device index or name");
 const QString kNoCommandText = QStringLiteral("You must select a command first");
 
-ClickCase Control2(const char* name, Input input, const char* button, QList<QByteArray> sent,
+PageCase Control2(const char* name, Input input, const char* button, QList<QByteArray> sent,
                    QStringList prompts = {}, const char* product = "Overseer") {
     return On(kControl2Page, product, name, std::move(input), button, std::move(sent), std::move(prompts));
 }
@@ -172,7 +172,7 @@ constexpr char kJack[] = "Redundant Ethernet Jack/Redundant Ethernet Jack";
 constexpr char kMasterSlave[] = "Master Slave/Master Slave";
 constexpr char kTimeout[] = "Master Slave Timeout Period/Master Slave Timeout Period";
 
-ClickCase Redundant(const char* name, Input input, const char* button, QList<QByteArray> sent,
+PageCase Redundant(const char* name, Input input, const char* button, QList<QByteArray> sent,
                     const char* product = "Overseer") {
     return On(kRedundantPage, product, name, std::move(input), button, std::move(sent));
 }
@@ -213,7 +213,7 @@ INSTANTIATE_TEST_SUITE_P(
 constexpr char kDeviceName[] = "Device Name/Device Name";
 constexpr char kScript[] = "Active Script/Active Script";
 
-ClickCase NameScript(const char* name, Input input, const char* button, QList<QByteArray> sent,
+PageCase NameScript(const char* name, Input input, const char* button, QList<QByteArray> sent,
                      const char* product = "Overseer") {
     return On(kNameScriptPage, product, name, std::move(input), button, std::move(sent));
 }

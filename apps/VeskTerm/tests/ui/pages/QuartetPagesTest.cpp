@@ -38,9 +38,9 @@ Step Group(const char* entry) {
 const auto Control = RowsOf(kControl, "Quartet");
 const auto Banner = RowsOf(kBanner, "Quartet");
 const auto Image = RowsOf(kImage, "Quartet");
-PressCase Refused(const char* name, const Page& make, const char* field, const char* typed,
-                  const char* button) {
-    return {name, make, "Quartet", {{Step::Type, field, typed}}, button, {}, {kFilePrompt}};
+PageCase Refused(const char* name, const Page& make, const char* field, const char* typed,
+                 const char* button) {
+    return {name, make, "Quartet", {{Step::Type, field, typed}}, Pressing(button), {}, {kFilePrompt}};
 }
 
 class QuartetButtons : public PressTest {};

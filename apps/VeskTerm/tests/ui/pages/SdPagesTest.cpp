@@ -1,3 +1,4 @@
+#include "support/PageCase.h"
 #include "support/PageTestSupport.h"
 
 #include "pages/video/MP3TabDlg.h"
@@ -22,90 +23,80 @@ protected:
     SdPageTest() : ShownPageTest({700, 500}) {}
 };
 
-struct ButtonCase {
-    const char* name;
-    Page make;
-    const char* product;
-    const char* button; ///< accessible description
-    QByteArray sent;
-};
+/// A fixed button, pressed with a file field that would not pass validation: it may not read it.
+PageCase FixedButton(const char* name, const Page& make, const char* product, const char* button,
+                     const char* sent) {
+    const Step badField = Doing([](QWidget* p) {
+        if (auto* edit = p->findChild<QLineEdit*>())
+            edit->setText("not a number");
+    });
+    return {name, make, product, {badField}, Pressing(button), WithCr({sent})};
+}
 
-class FixedButtons : public SdPageTest, public ::testing::WithParamInterface<ButtonCase> {};
+class FixedButtons : public PageCaseTest {};
 
-// Every button that sends a fixed message, with a file field that would not pass validation: none
-// of them may read it.
 TEST_P(FixedButtons, SendTheirMessageWithCrAndReadNoField) {
-    const ButtonCase& c = GetParam();
-    CProductPage& p = Show(c.make, c.product);
-    if (auto* edit = p.findChild<QLineEdit*>())
-        edit->setText("not a number");
-    Click(&p, c.button);
-    EXPECT_EQ(target.sent, QList<Sent>({{c.sent, true, {}}}));
-    EXPECT_TRUE(target.prompter.Texts().isEmpty());
+    Run();
 }
 
 INSTANTIATE_TEST_SUITE_P(
     SdPages, FixedButtons,
     ::testing::Values(
-        ButtonCase{"PavanePlay", kPavane, "Pavane", "Play Control/Play", "PL"},
-        ButtonCase{"PavaneLoop", kPavane, "Pavane", "Play Control/Loop", "LP"},
-        ButtonCase{"PavaneStop", kPavane, "Pavane", "Play Control/Stop", "RJ"},
-        ButtonCase{"PavanePause", kPavane, "Pavane", "Play Control/Pause", "PA"},
-        ButtonCase{"PavaneStill", kPavane, "Pavane", "Play Control/Still", "ST"},
-        ButtonCase{"PavaneStatus", kPavane, "Pavane", "Pavane Queries/Status", "?P"},
-        ButtonCase{"PavaneChapter", kPavane, "Pavane", "Pavane Queries/Chapter", "?C"},
-        ButtonCase{"PavaneAudioOff", kPavane, "Pavane", "General Controls/Audio Off", "0AD"},
-        ButtonCase{"PavaneAudioOn", kPavane, "Pavane", "General Controls/Audio On", "1AD"},
-        ButtonCase{"PavaneVideoOff", kPavane, "Pavane", "General Controls/Video Off", "0VD"},
-        ButtonCase{"PavaneVideoOn", kPavane, "Pavane", "General Controls/Video On", "1VD"},
-        ButtonCase{"MP3Play", kMP3, "MP3", "Play Control/Play", "PL"},
-        ButtonCase{"MP3Loop", kMP3, "MP3", "Play Control/Loop", "LP"},
-        ButtonCase{"MP3Stop", kMP3, "MP3", "Play Control/Stop", "RJ"},
-        ButtonCase{"MP3Pause", kMP3, "MP3", "Play Control/Pause", "PA"},
-        ButtonCase{"MP3Internal", kMP3, "MP3", "Drive Control/Current Media Drive Internal", "0SL"},
-        ButtonCase{"MP3External", kMP3, "MP3", "Drive Control/Current Media Drive External", "1SL"},
-        ButtonCase{"MP3FormatDriveAtOnce", kMP3, "MP3", "Drive Control/Format Drive", "FO"},
-        ButtonCase{"MP3StorageSpace", kMP3, "MP3", "Drive Control/Storage Space", "?R"},
-        ButtonCase{"MP3AudioOff", kMP3, "MP3", "Audio Control/Off", "0AD"},
-        ButtonCase{"MP3AudioOn", kMP3, "MP3", "Audio Control/On", "1AD"},
-        ButtonCase{"SarabandeStop", kSarabande, "Sarabande", "Playback Control/Stop", "RJ"},
-        ButtonCase{"SarabandePlay", kSarabande, "Sarabande", "Playback Control/Play", "PL"},
-        ButtonCase{"SarabandeLoop", kSarabande, "Sarabande", "Playback Control/Loop", "LP"},
-        ButtonCase{"SarabandeStill", kSarabande, "Sarabande", "Playback Control/Still", "ST"},
-        ButtonCase{"SarabandePause", kSarabande, "Sarabande", "Playback Control/Pause", "PA"},
-        ButtonCase{"SarabandeGetStatus", kSarabande, "Sarabande", "Playback Control/Get Status", "?P"},
-        ButtonCase{"SarabandeGetFileName", kSarabande, "Sarabande", "Playback Control/Get File Name", "?C"},
-        ButtonCase{"SarabandeListFiles", kSarabande, "Sarabande", "Playback Control/List Files", "?D"},
-        ButtonCase{"SarabandeVideoOff", kSarabande, "Sarabande", "Video Controls/Video Off", "0VD"},
-        ButtonCase{"SarabandeVideoOn", kSarabande, "Sarabande", "Video Controls/Video On", "1VD"},
-        ButtonCase{"SarabandeRgb", kSarabande, "Sarabande", "Video Controls/Colorspace RGB", "0VC"},
-        ButtonCase{"SarabandeYuv", kSarabande, "Sarabande", "Video Controls/Colorspace YUV", "1VC"},
-        ButtonCase{"SarabandeSyncGreenOff", kSarabande, "Sarabande", "Video Controls/Sync Green Off", "0SG"},
-        ButtonCase{"SarabandeSyncGreenOn", kSarabande, "Sarabande", "Video Controls/Sync Green On", "1SG"},
-        ButtonCase{"SarabandeAudioOff", kSarabande, "Sarabande", "Audio Control/Audio Off", "0AD"},
-        ButtonCase{"SarabandeAudioOn", kSarabande, "Sarabande", "Audio Control/Audio On", "1AD"}),
+        FixedButton("PavanePlay", kPavane, "Pavane", "Play Control/Play", "PL"),
+        FixedButton("PavaneLoop", kPavane, "Pavane", "Play Control/Loop", "LP"),
+        FixedButton("PavaneStop", kPavane, "Pavane", "Play Control/Stop", "RJ"),
+        FixedButton("PavanePause", kPavane, "Pavane", "Play Control/Pause", "PA"),
+        FixedButton("PavaneStill", kPavane, "Pavane", "Play Control/Still", "ST"),
+        FixedButton("PavaneStatus", kPavane, "Pavane", "Pavane Queries/Status", "?P"),
+        FixedButton("PavaneChapter", kPavane, "Pavane", "Pavane Queries/Chapter", "?C"),
+        FixedButton("PavaneAudioOff", kPavane, "Pavane", "General Controls/Audio Off", "0AD"),
+        FixedButton("PavaneAudioOn", kPavane, "Pavane", "General Controls/Audio On", "1AD"),
+        FixedButton("PavaneVideoOff", kPavane, "Pavane", "General Controls/Video Off", "0VD"),
+        FixedButton("PavaneVideoOn", kPavane, "Pavane", "General Controls/Video On", "1VD"),
+        FixedButton("MP3Play", kMP3, "MP3", "Play Control/Play", "PL"),
+        FixedButton("MP3Loop", kMP3, "MP3", "Play Control/Loop", "LP"),
+        FixedButton("MP3Stop", kMP3, "MP3", "Play Control/Stop", "RJ"),
+        FixedButton("MP3Pause", kMP3, "MP3", "Play Control/Pause", "PA"),
+        FixedButton("MP3Internal", kMP3, "MP3", "Drive Control/Current Media Drive Internal", "0SL"),
+        FixedButton("MP3External", kMP3, "MP3", "Drive Control/Current Media Drive External", "1SL"),
+        FixedButton("MP3FormatDriveAtOnce", kMP3, "MP3", "Drive Control/Format Drive", "FO"),
+        FixedButton("MP3StorageSpace", kMP3, "MP3", "Drive Control/Storage Space", "?R"),
+        FixedButton("MP3AudioOff", kMP3, "MP3", "Audio Control/Off", "0AD"),
+        FixedButton("MP3AudioOn", kMP3, "MP3", "Audio Control/On", "1AD"),
+        FixedButton("SarabandeStop", kSarabande, "Sarabande", "Playback Control/Stop", "RJ"),
+        FixedButton("SarabandePlay", kSarabande, "Sarabande", "Playback Control/Play", "PL"),
+        FixedButton("SarabandeLoop", kSarabande, "Sarabande", "Playback Control/Loop", "LP"),
+        FixedButton("SarabandeStill", kSarabande, "Sarabande", "Playback Control/Still", "ST"),
+        FixedButton("SarabandePause", kSarabande, "Sarabande", "Playback Control/Pause", "PA"),
+        FixedButton("SarabandeGetStatus", kSarabande, "Sarabande", "Playback Control/Get Status", "?P"),
+        FixedButton("SarabandeGetFileName", kSarabande, "Sarabande", "Playback Control/Get File Name", "?C"),
+        FixedButton("SarabandeListFiles", kSarabande, "Sarabande", "Playback Control/List Files", "?D"),
+        FixedButton("SarabandeVideoOff", kSarabande, "Sarabande", "Video Controls/Video Off", "0VD"),
+        FixedButton("SarabandeVideoOn", kSarabande, "Sarabande", "Video Controls/Video On", "1VD"),
+        FixedButton("SarabandeRgb", kSarabande, "Sarabande", "Video Controls/Colorspace RGB", "0VC"),
+        FixedButton("SarabandeYuv", kSarabande, "Sarabande", "Video Controls/Colorspace YUV", "1VC"),
+        FixedButton("SarabandeSyncGreenOff", kSarabande, "Sarabande", "Video Controls/Sync Green Off", "0SG"),
+        FixedButton("SarabandeSyncGreenOn", kSarabande, "Sarabande", "Video Controls/Sync Green On", "1SG"),
+        FixedButton("SarabandeAudioOff", kSarabande, "Sarabande", "Audio Control/Audio Off", "0AD"),
+        FixedButton("SarabandeAudioOn", kSarabande, "Sarabande", "Audio Control/Audio On", "1AD")),
     [](const auto& info) { return std::string(info.param.name); });
 
-struct FieldCase {
-    const char* name;
-    Page make;
-    const char* product;
-    const char* field; ///< accessible description of the edit
-    const char* typed;
-    const char* button;
-    QByteArray sent;    ///< empty: nothing sent
-    const char* prompt; ///< empty: no message
-};
+/// A field typed, a button pressed: the one message sent (empty: nothing) or the one box shown.
+PageCase FieldRow(const char* name, const Page& make, const char* product, const char* field,
+                  const char* typed, const char* button, const char* sent, const char* prompt) {
+    return {name,
+            make,
+            product,
+            {{Step::Type, field, typed}},
+            Pressing(button),
+            *sent ? WithCr({sent}) : QList<Sent>(),
+            *prompt ? QStringList({prompt}) : QStringList()};
+}
 
-class FieldButtons : public SdPageTest, public ::testing::WithParamInterface<FieldCase> {};
+class FieldButtons : public PageCaseTest {};
 
 TEST_P(FieldButtons, ReadTheFieldThenSendOrRefuse) {
-    const FieldCase& c = GetParam();
-    CProductPage& p = Show(c.make, c.product);
-    Type(&p, c.field, c.typed);
-    Click(&p, c.button);
-    EXPECT_EQ(target.sent, c.sent.isEmpty() ? QList<Sent>() : QList<Sent>({{c.sent, true, {}}}));
-    EXPECT_EQ(target.prompter.Texts(), *c.prompt ? QStringList({c.prompt}) : QStringList());
+    Run();
 }
 
 constexpr char kPavaneFile[] = "Play Control/File # (ie: type 18 for vid00018.mpg)";
@@ -118,51 +109,51 @@ constexpr char kFilePrompt[] = "Enter file name or number(0-99999)";
 INSTANTIATE_TEST_SUITE_P(
     SdPages, FieldButtons,
     ::testing::Values(
-        FieldCase{"PavaneSearch18", kPavane, "Pavane", kPavaneFile, "18", "Play Control/Search", "18SE", ""},
-        FieldCase{"PavaneSearch0", kPavane, "Pavane", kPavaneFile, "0", "Play Control/Search", "0SE", ""},
-        FieldCase{"PavaneSearchMax", kPavane, "Pavane", kPavaneFile, "99999", "Play Control/Search",
-                  "99999SE", ""},
-        FieldCase{"PavaneSearchTooBig", kPavane, "Pavane", kPavaneFile, "100000", "Play Control/Search", "",
-                  kRange},
-        FieldCase{"PavaneSearchNegative", kPavane, "Pavane", kPavaneFile, "-1", "Play Control/Search", "",
-                  kRange},
-        FieldCase{"PavaneSearchLeadingZeros", kPavane, "Pavane", kPavaneFile, "0042", "Play Control/Search",
-                  "42SE", ""},
-        FieldCase{"PavaneSearchText", kPavane, "Pavane", kPavaneFile, "intro", "Play Control/Search", "",
-                  kInteger},
-        FieldCase{"PavanePlayNext", kPavane, "Pavane", kPavaneFile, "7", "Play Control/Play Next", "7PN", ""},
-        FieldCase{"PavaneLoopNext", kPavane, "Pavane", kPavaneFile, "7", "Play Control/Loop Next", "7LN", ""},
-        FieldCase{"PavaneLoopNextRefused", kPavane, "Pavane", kPavaneFile, "", "Play Control/Loop Next", "",
-                  kInteger},
-        FieldCase{"MP3Search", kMP3, "MP3", kMP3File, "18", "Play Control/Search", "18SE", ""},
-        FieldCase{"MP3SearchTooBig", kMP3, "MP3", kMP3File, "100000", "Play Control/Search", "", kRange},
-        FieldCase{"MP3SearchText", kMP3, "MP3", kMP3File, "1.5", "Play Control/Search", "", kInteger},
+        FieldRow("PavaneSearch18", kPavane, "Pavane", kPavaneFile, "18", "Play Control/Search", "18SE", ""),
+        FieldRow("PavaneSearch0", kPavane, "Pavane", kPavaneFile, "0", "Play Control/Search", "0SE", ""),
+        FieldRow("PavaneSearchMax", kPavane, "Pavane", kPavaneFile, "99999", "Play Control/Search", "99999SE",
+                 ""),
+        FieldRow("PavaneSearchTooBig", kPavane, "Pavane", kPavaneFile, "100000", "Play Control/Search", "",
+                 kRange),
+        FieldRow("PavaneSearchNegative", kPavane, "Pavane", kPavaneFile, "-1", "Play Control/Search", "",
+                 kRange),
+        FieldRow("PavaneSearchLeadingZeros", kPavane, "Pavane", kPavaneFile, "0042", "Play Control/Search",
+                 "42SE", ""),
+        FieldRow("PavaneSearchText", kPavane, "Pavane", kPavaneFile, "intro", "Play Control/Search", "",
+                 kInteger),
+        FieldRow("PavanePlayNext", kPavane, "Pavane", kPavaneFile, "7", "Play Control/Play Next", "7PN", ""),
+        FieldRow("PavaneLoopNext", kPavane, "Pavane", kPavaneFile, "7", "Play Control/Loop Next", "7LN", ""),
+        FieldRow("PavaneLoopNextRefused", kPavane, "Pavane", kPavaneFile, "", "Play Control/Loop Next", "",
+                 kInteger),
+        FieldRow("MP3Search", kMP3, "MP3", kMP3File, "18", "Play Control/Search", "18SE", ""),
+        FieldRow("MP3SearchTooBig", kMP3, "MP3", kMP3File, "100000", "Play Control/Search", "", kRange),
+        FieldRow("MP3SearchText", kMP3, "MP3", kMP3File, "1.5", "Play Control/Search", "", kInteger),
         // A file number that is no integer stops only the buttons that send it.
-        FieldCase{"PavanePlayNotStoppedByBadFile", kPavane, "Pavane", kPavaneFile, "x", "Play Control/Play",
-                  "PL", ""},
-        FieldCase{"PavaneStatusNotStoppedByBadFile", kPavane, "Pavane", kPavaneFile, "100000",
-                  "Pavane Queries/Status", "?P", ""},
-        FieldCase{"PavanePlayNextStoppedByBadFile", kPavane, "Pavane", kPavaneFile, "x",
-                  "Play Control/Play Next", "", kInteger},
-        FieldCase{"MP3StorageNotStoppedByBadFile", kMP3, "MP3", kMP3File, "x", "Drive Control/Storage Space",
-                  "?R", ""},
-        FieldCase{"MP3AudioNotStoppedByBadFile", kMP3, "MP3", kMP3File, "1.5", "Audio Control/On", "1AD", ""},
-        FieldCase{"SarabandePlayFileNumber", kSarabande, "Sarabande", kSarabandeFile, "7",
-                  "Playback Control/Play File", "7PL", ""},
-        FieldCase{"SarabandePlayFileName", kSarabande, "Sarabande", kSarabandeFile, "intro",
-                  "Playback Control/Play File", "\"intro\"PL", ""},
-        FieldCase{"SarabandeEmpty", kSarabande, "Sarabande", kSarabandeFile, "", "Playback Control/Play File",
-                  "", kFilePrompt},
-        FieldCase{"SarabandeSixDigits", kSarabande, "Sarabande", kSarabandeFile, "123456",
-                  "Playback Control/Play File", "", kFilePrompt},
-        FieldCase{"SarabandeSearchKeepsZeros", kSarabande, "Sarabande", kSarabandeFile, "00042",
-                  "Playback Control/Search", "00042SE", ""},
-        FieldCase{"SarabandeLoopFile", kSarabande, "Sarabande", kSarabandeFile, "12",
-                  "Playback Control/Loop File", "12LP", ""},
-        FieldCase{"SarabandePlayNext", kSarabande, "Sarabande", kSarabandeFile, "a b.mpg",
-                  "Playback Control/Play Next", "\"a b.mpg\"PN", ""},
-        FieldCase{"SarabandeLoopNext", kSarabande, "Sarabande", kSarabandeFile, "3",
-                  "Playback Control/Loop Next", "3LN", ""}),
+        FieldRow("PavanePlayNotStoppedByBadFile", kPavane, "Pavane", kPavaneFile, "x", "Play Control/Play",
+                 "PL", ""),
+        FieldRow("PavaneStatusNotStoppedByBadFile", kPavane, "Pavane", kPavaneFile, "100000",
+                 "Pavane Queries/Status", "?P", ""),
+        FieldRow("PavanePlayNextStoppedByBadFile", kPavane, "Pavane", kPavaneFile, "x",
+                 "Play Control/Play Next", "", kInteger),
+        FieldRow("MP3StorageNotStoppedByBadFile", kMP3, "MP3", kMP3File, "x", "Drive Control/Storage Space",
+                 "?R", ""),
+        FieldRow("MP3AudioNotStoppedByBadFile", kMP3, "MP3", kMP3File, "1.5", "Audio Control/On", "1AD", ""),
+        FieldRow("SarabandePlayFileNumber", kSarabande, "Sarabande", kSarabandeFile, "7",
+                 "Playback Control/Play File", "7PL", ""),
+        FieldRow("SarabandePlayFileName", kSarabande, "Sarabande", kSarabandeFile, "intro",
+                 "Playback Control/Play File", "\"intro\"PL", ""),
+        FieldRow("SarabandeEmpty", kSarabande, "Sarabande", kSarabandeFile, "", "Playback Control/Play File",
+                 "", kFilePrompt),
+        FieldRow("SarabandeSixDigits", kSarabande, "Sarabande", kSarabandeFile, "123456",
+                 "Playback Control/Play File", "", kFilePrompt),
+        FieldRow("SarabandeSearchKeepsZeros", kSarabande, "Sarabande", kSarabandeFile, "00042",
+                 "Playback Control/Search", "00042SE", ""),
+        FieldRow("SarabandeLoopFile", kSarabande, "Sarabande", kSarabandeFile, "12",
+                 "Playback Control/Loop File", "12LP", ""),
+        FieldRow("SarabandePlayNext", kSarabande, "Sarabande", kSarabandeFile, "a b.mpg",
+                 "Playback Control/Play Next", "\"a b.mpg\"PN", ""),
+        FieldRow("SarabandeLoopNext", kSarabande, "Sarabande", kSarabandeFile, "3",
+                 "Playback Control/Loop Next", "3LN", "")),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct SliderCase {
@@ -177,14 +168,16 @@ class Sliders : public SdPageTest, public ::testing::WithParamInterface<SliderCa
 
 TEST_P(Sliders, ActOnReleaseWithTheirValueInTheLabel) {
     const SliderCase& c = GetParam();
-    CProductPage& p = Show(kSarabande, "Sarabande");
-    CReleaseSlider* slider = Described<CReleaseSlider>(&p, c.slider);
-    ASSERT_NE(slider, nullptr);
-    slider->setValue(c.position);
-    PressAndReleaseHandle(slider);
-    EXPECT_EQ(slider->value(), c.position);
-    EXPECT_EQ(Described<QLabel>(&p, QString(c.slider) + " Value")->text(), c.label);
-    EXPECT_EQ(target.sent, QList<Sent>({{c.sent, true, {}}}));
+    // Moved to the position, then pressed and released on its handle without moving it.
+    const Step release = Doing([&c](QWidget* p) {
+        CReleaseSlider* slider = Described<CReleaseSlider>(p, c.slider);
+        ASSERT_NE(slider, nullptr);
+        slider->setValue(c.position);
+        PressAndReleaseHandle(slider);
+    });
+    RunPageCase({c.name, kSarabande, "Sarabande", {}, release, WithCr({c.sent})}, target, page);
+    EXPECT_EQ(Described<CReleaseSlider>(page.get(), c.slider)->value(), c.position);
+    EXPECT_EQ(Described<QLabel>(page.get(), QString(c.slider) + " Value")->text(), c.label);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,3 +1,4 @@
+#include "support/PageCase.h"
 #include "support/PageTestSupport.h"
 
 #include "sheet/ProductPropertySheet.h"
@@ -40,47 +41,29 @@ constexpr char kVariable[] = "Variables/Variable";
 constexpr char kValue[] = "Variables/to";
 constexpr char kFormat[] = "Format of Responses/Format of Responses";
 
-/// Types into an editable list, replacing what it shows.
-void TypeInto(QComboBox* list, const QString& text) {
-    ASSERT_NE(list, nullptr);
-    ASSERT_TRUE(list->isEditable());
-    list->lineEdit()->selectAll();
-    QTest::keyClick(list->lineEdit(), Qt::Key_Delete);
-    TypeKeys(list->lineEdit(), text);
-}
-
 constexpr char kEuro[] = "A\u20ac";
 const QStringList kEuroRefused = {QStringLiteral(
     "The character '\u20ac' cannot be sent to the product. Please use only 8-bit characters (letters, digits "
     "and the accented letters of Western European languages).")};
 
-struct PacketCase {
-    const char* name;
-    const char* product;
-    std::vector<std::pair<const char*, const char*>> chosen; ///< fixed lists: description, entry
-    std::vector<std::pair<const char*, const char*>> typed;  ///< editable lists: description, text
-    const char* button;
-    const char* packet; ///< hex; empty: nothing sent
-    QStringList prompts = {};
-};
+using Entries = std::vector<std::pair<const char*, const char*>>;
 
-void PrintTo(const PacketCase& c, std::ostream* os) {
-    *os << c.name;
+/// A row of the show controller page: fixed lists chosen, editable lists typed into, a button, and
+/// the one packet (hex, without CR; empty: nothing sent).
+PageCase PacketRow(const char* name, const char* product, const Entries& chosen, const Entries& typed,
+                   const char* button, const char* packet, QStringList prompts = {}) {
+    std::vector<Step> first;
+    for (const auto& [list, entry] : chosen)
+        first.push_back({Step::Choose, list, QString::fromUtf8(entry)});
+    for (const auto& [list, text] : typed)
+        first.push_back({Step::TypeInto, list, QString::fromUtf8(text)});
+    return {name, kShow, product, std::move(first), Pressing(button), Bare(Hex(packet)), std::move(prompts)};
 }
 
-class ShowPackets : public ShowPageTest, public ::testing::WithParamInterface<PacketCase> {};
+class ShowPackets : public PageCaseTest {};
 
 TEST_P(ShowPackets, EachButtonSendsOneFramedPacketWithoutCr) {
-    const PacketCase& c = GetParam();
-    CProductPage& p = Show(kShow, c.product);
-    for (const auto& [list, entry] : c.chosen)
-        Choose(List(list), entry);
-    for (const auto& [list, text] : c.typed)
-        TypeInto(List(list), text);
-    Click(&p, c.button);
-    const QByteArray packet = Hex(c.packet);
-    EXPECT_EQ(target.sent, packet.isEmpty() ? QList<Sent>() : QList<Sent>({{packet, false, {}}}));
-    EXPECT_EQ(target.prompter.Texts(), c.prompts);
+    Run();
 }
 
 constexpr char kNoResponse[] = "No Reponse";
@@ -90,110 +73,55 @@ INSTANTIATE_TEST_SUITE_P(
     ShowPage, ShowPackets,
     ::testing::Values(
         // The lists as the page opens: entry 1 everywhere, value 0, Ack/Nack.
-        PacketCase{"OutputOneOnAtOpen", "Marshal", {}, {}, "Outputs/On", "f5000102020005"},
-        PacketCase{"OutputThreeOn", "Marshal", {{kOutput, "3"}}, {}, "Outputs/On", "f5000102020207"},
-        PacketCase{"OutputSixteenOffFullMessage",
-                   "Bailiff",
-                   {{kOutput, "16"}, {kFormat, kFullMessage}},
-                   {},
-                   "Outputs/Off",
-                   "f5000202030f16"},
-        PacketCase{
-            "OutputThirtyTwoOnJunction", "Junction", {{kOutput, "32"}}, {}, "Outputs/On", "f5000102021f24"},
-        PacketCase{"OutputEightOffUsher",
-                   "Usher",
-                   {{kOutput, "8"}, {kFormat, kNoResponse}},
-                   {},
-                   "Outputs/Off",
-                   "f500000203070c"},
-        PacketCase{"FlagOneOn", "Tappet", {}, {}, "Flags/On", "f5000102024045"},
-        PacketCase{"FlagThirtyTwoOffNoResponse",
-                   "Marshal",
-                   {{kFlag, "32"}, {kFormat, kNoResponse}},
-                   {},
-                   "Flags/Off",
-                   "f5000002035f64"},
-        PacketCase{"SequenceOneStart", "Usher", {}, {}, "Sequences/Start", "f500010218001b"},
-        PacketCase{
-            "SequenceTypedLast", "Usher", {}, {{kSequence, "256"}}, "Sequences/Start", "f500010218ff1a"},
-        PacketCase{"SequenceTypedOutOfList", "Usher", {}, {{kSequence, "257"}}, "Sequences/Start", ""},
-        PacketCase{"SequenceTypedZero", "Usher", {}, {{kSequence, "0"}}, "Sequences/Start", ""},
-        PacketCase{"SequenceTypedText", "Usher", {}, {{kSequence, "abc"}}, "Sequences/Start", ""},
-        PacketCase{"SequenceTypedEmpty", "Usher", {}, {{kSequence, ""}}, "Sequences/Start", ""},
-        PacketCase{"SetVarOneTo255FullMessage",
-                   "Junction",
-                   {{kFormat, kFullMessage}},
-                   {{kVariable, "1"}, {kValue, "255"}},
-                   "Variables/Set Var",
-                   "f50002032800ff2c"},
-        PacketCase{"SetVarAtOpen", "Junction", {}, {}, "Variables/Set Var", "f50001032800002c"},
-        PacketCase{"SetVarLastVariableZero",
-                   "Marshal",
-                   {},
-                   {{kVariable, "32"}, {kValue, "0"}},
-                   "Variables/Set Var",
-                   "f5000103281f004b"},
-        PacketCase{"SetVarValueTooBig", "Marshal", {}, {{kValue, "256"}}, "Variables/Set Var", ""},
-        PacketCase{"SetVarVariableTooBig", "Marshal", {}, {{kVariable, "33"}}, "Variables/Set Var", ""},
+        PacketRow("OutputOneOnAtOpen", "Marshal", {}, {}, "Outputs/On", "f5000102020005"),
+        PacketRow("OutputThreeOn", "Marshal", {{kOutput, "3"}}, {}, "Outputs/On", "f5000102020207"),
+        PacketRow("OutputSixteenOffFullMessage", "Bailiff", {{kOutput, "16"}, {kFormat, kFullMessage}}, {},
+                  "Outputs/Off", "f5000202030f16"),
+        PacketRow("OutputThirtyTwoOnJunction", "Junction", {{kOutput, "32"}}, {}, "Outputs/On",
+                  "f5000102021f24"),
+        PacketRow("OutputEightOffUsher", "Usher", {{kOutput, "8"}, {kFormat, kNoResponse}}, {}, "Outputs/Off",
+                  "f500000203070c"),
+        PacketRow("FlagOneOn", "Tappet", {}, {}, "Flags/On", "f5000102024045"),
+        PacketRow("FlagThirtyTwoOffNoResponse", "Marshal", {{kFlag, "32"}, {kFormat, kNoResponse}}, {},
+                  "Flags/Off", "f5000002035f64"),
+        PacketRow("SequenceOneStart", "Usher", {}, {}, "Sequences/Start", "f500010218001b"),
+        PacketRow("SequenceTypedLast", "Usher", {}, {{kSequence, "256"}}, "Sequences/Start",
+                  "f500010218ff1a"),
+        PacketRow("SequenceTypedOutOfList", "Usher", {}, {{kSequence, "257"}}, "Sequences/Start", ""),
+        PacketRow("SequenceTypedZero", "Usher", {}, {{kSequence, "0"}}, "Sequences/Start", ""),
+        PacketRow("SequenceTypedText", "Usher", {}, {{kSequence, "abc"}}, "Sequences/Start", ""),
+        PacketRow("SequenceTypedEmpty", "Usher", {}, {{kSequence, ""}}, "Sequences/Start", ""),
+        PacketRow("SetVarOneTo255FullMessage", "Junction", {{kFormat, kFullMessage}},
+                  {{kVariable, "1"}, {kValue, "255"}}, "Variables/Set Var", "f50002032800ff2c"),
+        PacketRow("SetVarAtOpen", "Junction", {}, {}, "Variables/Set Var", "f50001032800002c"),
+        PacketRow("SetVarLastVariableZero", "Marshal", {}, {{kVariable, "32"}, {kValue, "0"}},
+                  "Variables/Set Var", "f5000103281f004b"),
+        PacketRow("SetVarValueTooBig", "Marshal", {}, {{kValue, "256"}}, "Variables/Set Var", ""),
+        PacketRow("SetVarVariableTooBig", "Marshal", {}, {{kVariable, "33"}}, "Variables/Set Var", ""),
         // Lampwright has no outputs; its other groups work as on the others.
-        PacketCase{"LampwrightOutputOnSendsNothing", "Lampwright", {}, {}, "Outputs/On", ""},
-        PacketCase{"LampwrightOutputOffSendsNothing", "Lampwright", {}, {}, "Outputs/Off", ""},
-        PacketCase{"LampwrightFlagFiveOn", "Lampwright", {{kFlag, "5"}}, {}, "Flags/On", "f5000102024449"},
-        PacketCase{"LampwrightFlagOff", "Lampwright", {}, {}, "Flags/Off", "f5000102034046"},
-        PacketCase{"LampwrightSequenceThree",
-                   "Lampwright",
-                   {},
-                   {{kSequence, "3"}},
-                   "Sequences/Start",
-                   "f500010218021d"},
-        PacketCase{"LampwrightSetVarTwoToSeven",
-                   "Lampwright",
-                   {},
-                   {{kVariable, "2"}, {kValue, "7"}},
-                   "Variables/Set Var",
-                   "f500010328010734"},
+        PacketRow("LampwrightOutputOnSendsNothing", "Lampwright", {}, {}, "Outputs/On", ""),
+        PacketRow("LampwrightOutputOffSendsNothing", "Lampwright", {}, {}, "Outputs/Off", ""),
+        PacketRow("LampwrightFlagFiveOn", "Lampwright", {{kFlag, "5"}}, {}, "Flags/On", "f5000102024449"),
+        PacketRow("LampwrightFlagOff", "Lampwright", {}, {}, "Flags/Off", "f5000102034046"),
+        PacketRow("LampwrightSequenceThree", "Lampwright", {}, {{kSequence, "3"}}, "Sequences/Start",
+                  "f500010218021d"),
+        PacketRow("LampwrightSetVarTwoToSeven", "Lampwright", {}, {{kVariable, "2"}, {kValue, "7"}},
+                  "Variables/Set Var", "f500010328010734"),
         // A refused character stops the buttons that read its list, and no other.
-        PacketCase{"RefusedSequenceStopsStart",
-                   "Usher",
-                   {},
-                   {{kSequence, kEuro}},
-                   "Sequences/Start",
-                   "",
-                   kEuroRefused},
-        PacketCase{"RefusedSequenceLeavesOutputs",
-                   "Marshal",
-                   {},
-                   {{kSequence, kEuro}},
-                   "Outputs/On",
-                   "f5000102020005"},
-        PacketCase{"RefusedSequenceLeavesSetVar",
-                   "Junction",
-                   {},
-                   {{kSequence, kEuro}},
-                   "Variables/Set Var",
-                   "f50001032800002c"},
-        PacketCase{"RefusedValueStopsSetVar",
-                   "Junction",
-                   {},
-                   {{kValue, kEuro}},
-                   "Variables/Set Var",
-                   "",
-                   kEuroRefused},
-        PacketCase{"RefusedVariableStopsSetVar",
-                   "Junction",
-                   {},
-                   {{kVariable, kEuro}},
-                   "Variables/Set Var",
-                   "",
-                   kEuroRefused},
-        PacketCase{"RefusedValueLeavesStart",
-                   "Junction",
-                   {},
-                   {{kValue, kEuro}},
-                   "Sequences/Start",
-                   "f500010218001b"},
-        PacketCase{
-            "RefusedValueLeavesFlags", "Marshal", {}, {{kValue, kEuro}}, "Flags/Off", "f5000102034046"}),
+        PacketRow("RefusedSequenceStopsStart", "Usher", {}, {{kSequence, kEuro}}, "Sequences/Start", "",
+                  kEuroRefused),
+        PacketRow("RefusedSequenceLeavesOutputs", "Marshal", {}, {{kSequence, kEuro}}, "Outputs/On",
+                  "f5000102020005"),
+        PacketRow("RefusedSequenceLeavesSetVar", "Junction", {}, {{kSequence, kEuro}}, "Variables/Set Var",
+                  "f50001032800002c"),
+        PacketRow("RefusedValueStopsSetVar", "Junction", {}, {{kValue, kEuro}}, "Variables/Set Var", "",
+                  kEuroRefused),
+        PacketRow("RefusedVariableStopsSetVar", "Junction", {}, {{kVariable, kEuro}}, "Variables/Set Var", "",
+                  kEuroRefused),
+        PacketRow("RefusedValueLeavesStart", "Junction", {}, {{kValue, kEuro}}, "Sequences/Start",
+                  "f500010218001b"),
+        PacketRow("RefusedValueLeavesFlags", "Marshal", {}, {{kValue, kEuro}}, "Flags/Off",
+                  "f5000102034046")),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct SizeCase {
@@ -341,11 +269,9 @@ class PorticoButtons : public ShowPageTest, public ::testing::WithParamInterface
 
 TEST_P(PorticoButtons, SendTheirWordWithOneCarriageReturn) {
     const PorticoCase& c = GetParam();
-    CProductPage& p = Show(kPortico, "Portico");
-    Click(&p, c.button);
-    EXPECT_EQ(target.sent, QList<Sent>({{c.sent, true, {}}}));
+    RunPageCase({c.name, kPortico, "Portico", {}, Pressing(c.button), WithCr({c.sent})}, target, page);
     bool found = false;
-    for (QLabel* label : p.findChildren<QLabel*>())
+    for (QLabel* label : page->findChildren<QLabel*>())
         found = found || label->text() == QString::fromUtf8(c.besides);
     EXPECT_TRUE(found) << c.besides;
 }
@@ -366,162 +292,74 @@ constexpr char kCrossfade[] = "Play Control/CrossFade Time";
 constexpr char kSearch[] = "Play Control/Send Search in Addition to 'Loop' and 'Play' commands";
 constexpr char kOffset[] = "SMPTE Offset/Offset";
 
-struct GlimmerCase {
-    const char* name;
-    const char* file;      ///< null: left as it opens
-    const char* crossfade; ///< null: left as it opens
-    bool search;
-    const char* offset; ///< null: left as it opens
-    const char* button;
-    QList<QByteArray> sent;
-    QStringList prompts = {};
-};
-
-void PrintTo(const GlimmerCase& c, std::ostream* os) {
-    *os << c.name;
+/// A row of the lighting recorder page: the fields typed (null: left as it opens), the search box
+/// set, a button, and every message it sends with CR.
+PageCase Glimmer(const char* name, const char* file, const char* crossfade, bool search, const char* offset,
+                 const char* button, QList<QByteArray> sent, QStringList prompts = {}) {
+    std::vector<Step> first;
+    if (file)
+        first.push_back({Step::Type, kFile, QString::fromUtf8(file)});
+    if (crossfade)
+        first.push_back({Step::Type, kCrossfade, QString::fromUtf8(crossfade)});
+    if (offset)
+        first.push_back({Step::Type, kOffset, QString::fromUtf8(offset)});
+    first.push_back({search ? Step::Tick : Step::Clear, kSearch});
+    return {name, kGlimmer, "Glimmer", std::move(first), Pressing(button), WithCr(sent), std::move(prompts)};
 }
 
-class GlimmerButtons : public ShowPageTest, public ::testing::WithParamInterface<GlimmerCase> {};
+class GlimmerButtons : public PageCaseTest {};
 
 TEST_P(GlimmerButtons, SendTheirMessagesInOrderWithCr) {
-    const GlimmerCase& c = GetParam();
-    CProductPage& p = Show(kGlimmer, "Glimmer");
-    if (c.file)
-        Type(&p, kFile, c.file);
-    if (c.crossfade)
-        Type(&p, kCrossfade, c.crossfade);
-    if (c.offset)
-        Type(&p, kOffset, c.offset);
-    auto* search = Described<QCheckBox>(&p, kSearch);
-    ASSERT_NE(search, nullptr);
-    if (search->isChecked() != c.search)
-        QTest::mouseClick(search, Qt::LeftButton, {}, QPoint(4, search->height() / 2));
-    ASSERT_EQ(search->isChecked(), c.search);
-    Click(&p, c.button);
-    QList<Sent> expected;
-    for (const QByteArray& message : c.sent)
-        expected.append({message, true, {}});
-    EXPECT_EQ(target.sent, expected);
-    EXPECT_EQ(target.prompter.Texts(), c.prompts);
+    Run();
 }
 
 INSTANTIATE_TEST_SUITE_P(
     GlimmerPage, GlimmerButtons,
     ::testing::Values(
-        GlimmerCase{"SelectCueAtOpen", nullptr, nullptr, true, nullptr, "Play Control/SelectCue", {"1SE"}},
-        GlimmerCase{
-            "SelectCueName", "Intro A", nullptr, true, nullptr, "Play Control/SelectCue", {"Intro ASE"}},
-        GlimmerCase{"PlaySearchesFirst", "5", nullptr, true, nullptr, "Play Control/Play", {"5SE", "PL"}},
-        GlimmerCase{
-            "PlayWithoutSearch", "5", "00:00:02.50", false, nullptr, "Play Control/Play", {"00000250PL"}},
-        GlimmerCase{"PlayEmptyFile", "", nullptr, true, nullptr, "Play Control/Play", {"SE", "PL"}},
-        GlimmerCase{"PlayCrossfadeTypedZero", nullptr, "0", false, nullptr, "Play Control/Play", {"0PL"}},
-        GlimmerCase{"PlayCrossfadeOtherText", nullptr, "1:2", false, nullptr, "Play Control/Play", {"12PL"}},
-        GlimmerCase{"LoopSearchesFirst",
-                    "12",
-                    "00:00:01.00",
-                    true,
-                    nullptr,
-                    "Play Control/Loop",
-                    {"12SE", "00000100LP"}},
-        GlimmerCase{"LoopWithoutSearch", nullptr, nullptr, false, nullptr, "Play Control/Loop", {"LP"}},
-        GlimmerCase{"PileOn", "7", nullptr, true, nullptr, "Play Control/PileOn", {"7PO"}},
-        GlimmerCase{
-            "PileOnLoop", "Show 2", nullptr, false, nullptr, "Play Control/PileOn+Loop", {"Show 2LO"}},
-        GlimmerCase{"PlayStop", "not read", nullptr, true, nullptr, "Play Control/Stop", {"RJ"}},
-        GlimmerCase{"RecordStop", nullptr, nullptr, true, nullptr, "Record Control/Stop", {"RJ"}},
-        GlimmerCase{"Record", nullptr, nullptr, true, nullptr, "Record Control/Record", {"RR"}},
-        GlimmerCase{"FeedThroughOn", nullptr, nullptr, true, nullptr, "DMX FeedThrough/On", {"1FT"}},
-        GlimmerCase{"FeedThroughOff", nullptr, nullptr, true, nullptr, "DMX FeedThrough/Off", {"0FT"}},
-        GlimmerCase{"ChasePlayAtOpen",
-                    nullptr,
-                    nullptr,
-                    true,
-                    nullptr,
-                    "SMPTE Offset/ChasePlay",
-                    {"0000000000000000CP"}},
-        GlimmerCase{"ChasePlayOffset",
-                    nullptr,
-                    nullptr,
-                    true,
-                    "01:00:00.00",
-                    "SMPTE Offset/ChasePlay",
-                    {"0100000000000000CP"}},
-        GlimmerCase{"ChasePlayBoth",
-                    nullptr,
-                    "00:00:02.50",
-                    true,
-                    "00:10:00.00",
-                    "SMPTE Offset/ChasePlay",
-                    {"0010000000000250CP"}},
+        Glimmer("SelectCueAtOpen", nullptr, nullptr, true, nullptr, "Play Control/SelectCue", {"1SE"}),
+        Glimmer("SelectCueName", "Intro A", nullptr, true, nullptr, "Play Control/SelectCue", {"Intro ASE"}),
+        Glimmer("PlaySearchesFirst", "5", nullptr, true, nullptr, "Play Control/Play", {"5SE", "PL"}),
+        Glimmer("PlayWithoutSearch", "5", "00:00:02.50", false, nullptr, "Play Control/Play", {"00000250PL"}),
+        Glimmer("PlayEmptyFile", "", nullptr, true, nullptr, "Play Control/Play", {"SE", "PL"}),
+        Glimmer("PlayCrossfadeTypedZero", nullptr, "0", false, nullptr, "Play Control/Play", {"0PL"}),
+        Glimmer("PlayCrossfadeOtherText", nullptr, "1:2", false, nullptr, "Play Control/Play", {"12PL"}),
+        Glimmer("LoopSearchesFirst", "12", "00:00:01.00", true, nullptr, "Play Control/Loop",
+                {"12SE", "00000100LP"}),
+        Glimmer("LoopWithoutSearch", nullptr, nullptr, false, nullptr, "Play Control/Loop", {"LP"}),
+        Glimmer("PileOn", "7", nullptr, true, nullptr, "Play Control/PileOn", {"7PO"}),
+        Glimmer("PileOnLoop", "Show 2", nullptr, false, nullptr, "Play Control/PileOn+Loop", {"Show 2LO"}),
+        Glimmer("PlayStop", "not read", nullptr, true, nullptr, "Play Control/Stop", {"RJ"}),
+        Glimmer("RecordStop", nullptr, nullptr, true, nullptr, "Record Control/Stop", {"RJ"}),
+        Glimmer("Record", nullptr, nullptr, true, nullptr, "Record Control/Record", {"RR"}),
+        Glimmer("FeedThroughOn", nullptr, nullptr, true, nullptr, "DMX FeedThrough/On", {"1FT"}),
+        Glimmer("FeedThroughOff", nullptr, nullptr, true, nullptr, "DMX FeedThrough/Off", {"0FT"}),
+        Glimmer("ChasePlayAtOpen", nullptr, nullptr, true, nullptr, "SMPTE Offset/ChasePlay",
+                {"0000000000000000CP"}),
+        Glimmer("ChasePlayOffset", nullptr, nullptr, true, "01:00:00.00", "SMPTE Offset/ChasePlay",
+                {"0100000000000000CP"}),
+        Glimmer("ChasePlayBoth", nullptr, "00:00:02.50", true, "00:10:00.00", "SMPTE Offset/ChasePlay",
+                {"0010000000000250CP"}),
         // A refused character stops the buttons that send its field, and no other: the file goes out
         // with Play and Loop only when the search is ticked.
-        GlimmerCase{"RefusedFileStopsSelectCue",
-                    "A\u20ac",
-                    nullptr,
-                    true,
-                    nullptr,
-                    "Play Control/SelectCue",
-                    {},
-                    kEuroRefused},
-        GlimmerCase{"RefusedFileStopsPlayWithSearch",
-                    "A\u20ac",
-                    nullptr,
-                    true,
-                    nullptr,
-                    "Play Control/Play",
-                    {},
-                    kEuroRefused},
-        GlimmerCase{"RefusedFileLeavesPlayWithoutSearch",
-                    "A\u20ac",
-                    nullptr,
-                    false,
-                    nullptr,
-                    "Play Control/Play",
-                    {"PL"}},
-        GlimmerCase{"RefusedFileStopsPileOnLoop",
-                    "A\u20ac",
-                    nullptr,
-                    false,
-                    nullptr,
-                    "Play Control/PileOn+Loop",
-                    {},
-                    kEuroRefused},
-        GlimmerCase{"RefusedFileLeavesChasePlay",
-                    "A\u20ac",
-                    nullptr,
-                    true,
-                    nullptr,
-                    "SMPTE Offset/ChasePlay",
-                    {"0000000000000000CP"}},
-        GlimmerCase{"RefusedCrossfadeStopsLoop",
-                    nullptr,
-                    "\u20ac",
-                    false,
-                    nullptr,
-                    "Play Control/Loop",
-                    {},
-                    kEuroRefused},
-        GlimmerCase{"RefusedCrossfadeStopsChasePlay",
-                    nullptr,
-                    "\u20ac",
-                    false,
-                    nullptr,
-                    "SMPTE Offset/ChasePlay",
-                    {},
-                    kEuroRefused},
-        GlimmerCase{
-            "RefusedCrossfadeLeavesPileOn", "7", "\u20ac", false, nullptr, "Play Control/PileOn", {"7PO"}},
-        GlimmerCase{"RefusedOffsetStopsChasePlay",
-                    nullptr,
-                    nullptr,
-                    true,
-                    "\u20ac",
-                    "SMPTE Offset/ChasePlay",
-                    {},
-                    kEuroRefused},
-        GlimmerCase{
-            "RefusedOffsetLeavesPlay", "5", nullptr, true, "\u20ac", "Play Control/Play", {"5SE", "PL"}}),
+        Glimmer("RefusedFileStopsSelectCue", "A\u20ac", nullptr, true, nullptr, "Play Control/SelectCue", {},
+                kEuroRefused),
+        Glimmer("RefusedFileStopsPlayWithSearch", "A\u20ac", nullptr, true, nullptr, "Play Control/Play", {},
+                kEuroRefused),
+        Glimmer("RefusedFileLeavesPlayWithoutSearch", "A\u20ac", nullptr, false, nullptr, "Play Control/Play",
+                {"PL"}),
+        Glimmer("RefusedFileStopsPileOnLoop", "A\u20ac", nullptr, false, nullptr, "Play Control/PileOn+Loop",
+                {}, kEuroRefused),
+        Glimmer("RefusedFileLeavesChasePlay", "A\u20ac", nullptr, true, nullptr, "SMPTE Offset/ChasePlay",
+                {"0000000000000000CP"}),
+        Glimmer("RefusedCrossfadeStopsLoop", nullptr, "\u20ac", false, nullptr, "Play Control/Loop", {},
+                kEuroRefused),
+        Glimmer("RefusedCrossfadeStopsChasePlay", nullptr, "\u20ac", false, nullptr, "SMPTE Offset/ChasePlay",
+                {}, kEuroRefused),
+        Glimmer("RefusedCrossfadeLeavesPileOn", "7", "\u20ac", false, nullptr, "Play Control/PileOn",
+                {"7PO"}),
+        Glimmer("RefusedOffsetStopsChasePlay", nullptr, nullptr, true, "\u20ac", "SMPTE Offset/ChasePlay", {},
+                kEuroRefused),
+        Glimmer("RefusedOffsetLeavesPlay", "5", nullptr, true, "\u20ac", "Play Control/Play", {"5SE", "PL"})),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ShowPageTest, GlimmerOpensWithItsInitialValuesAndKeepsTypedOnesAcrossTabs) {

@@ -1,4 +1,5 @@
 #include "support/PageArrange.h"
+#include "support/PageCase.h"
 #include "support/PageTestSupport.h"
 
 #include "pagelogic/audio/AudioAddressing.h"
@@ -125,8 +126,15 @@ struct ButtonCase {
     Sent sent;           ///< empty message: nothing sent
     QString prompt = {}; ///< empty: no message box
 };
-void PrintTo(const ButtonCase& c, std::ostream* os) {
-    *os << c.name;
+/// The row as the one runner takes it.
+PageCase AsPageCase(const ButtonCase& c) {
+    return {c.name,
+            c.make,
+            c.product,
+            {Doing(c.arrange)},
+            Pressing(c.button),
+            c.sent.message.isEmpty() ? QList<Sent>() : QList<Sent>({c.sent}),
+            c.prompt.isEmpty() ? QStringList() : QStringList({c.prompt})};
 }
 
 /// The rows every page shares: the same button, the same bytes, on each of the three pages.
@@ -304,21 +312,25 @@ protected:
     SixteenChannelPageTest() : ShownPageTest({1000, 650}) {}
 };
 
-class SixteenChannelButtons : public SixteenChannelPageTest,
-                              public ::testing::WithParamInterface<ButtonCase> {};
+class SixteenChannelButtons : public PageCaseTest {
+protected:
+    SixteenChannelButtons() : PageCaseTest({1000, 650}) {}
+};
 
 TEST_P(SixteenChannelButtons, SendExactlyTheirMessageOrRefuse) {
-    const ButtonCase& c = GetParam();
-    CProductPage& p = Show(c.make, c.product);
-    c.arrange(&p);
-    Click(&p, c.button);
-    EXPECT_EQ(target.sent, c.sent.message.isEmpty() ? QList<Sent>() : QList<Sent>({c.sent}));
-    EXPECT_EQ(target.prompter.Texts(), c.prompt.isEmpty() ? QStringList() : QStringList({c.prompt}));
+    Run();
 }
 
-INSTANTIATE_TEST_SUITE_P(Shared, SixteenChannelButtons, ::testing::ValuesIn(SharedRows()),
+std::vector<PageCase> AsPageCases(const std::vector<ButtonCase>& rows) {
+    std::vector<PageCase> cases;
+    for (const ButtonCase& row : rows)
+        cases.push_back(AsPageCase(row));
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Shared, SixteenChannelButtons, ::testing::ValuesIn(AsPageCases(SharedRows())),
                          [](const auto& info) { return info.param.name; });
-INSTANTIATE_TEST_SUITE_P(Own, SixteenChannelButtons, ::testing::ValuesIn(OwnRows()),
+INSTANTIATE_TEST_SUITE_P(Own, SixteenChannelButtons, ::testing::ValuesIn(AsPageCases(OwnRows())),
                          [](const auto& info) { return info.param.name; });
 
 // ---- Which groups each page carries --------------------------------------------------------------

@@ -1,4 +1,5 @@
 #include "support/PageArrange.h"
+#include "support/PageCase.h"
 #include "support/PageTestSupport.h"
 
 #include "pagelogic/video/SpindleCommands.h"
@@ -204,100 +205,105 @@ struct ButtonCase {
     QByteArray sent; ///< empty: nothing sent
     const char* prompt = "";
 };
-void PrintTo(const ButtonCase& c, std::ostream* os) {
-    *os << c.name;
+/// The rows on one page, shown under its caption, as the one runner takes them.
+std::vector<PageCase> OnPage(const Page& make, const char* caption, std::initializer_list<ButtonCase> rows) {
+    std::vector<PageCase> cases;
+    for (const ButtonCase& c : rows) {
+        PageCase row{c.name,
+                     make,
+                     c.product,
+                     {Doing(c.arrange)},
+                     Pressing(c.button),
+                     c.sent.isEmpty() ? QList<Sent>() : WithCr({c.sent}),
+                     *c.prompt ? QStringList({c.prompt}) : QStringList()};
+        row.caption = QString::fromLatin1(caption);
+        cases.push_back(std::move(row));
+    }
+    return cases;
 }
 
-class ReproducerButtons : public SpindlePageTest, public ::testing::WithParamInterface<ButtonCase> {};
+class ReproducerButtons : public PageCaseTest {};
 
 TEST_P(ReproducerButtons, SendTheirMessageWithCr) {
-    const ButtonCase& c = GetParam();
-    CProductPage& p = Show(kRepro, "Reproducer", ProductNamed(c.product));
-    c.arrange(&p);
-    Click(&p, c.button);
-    EXPECT_EQ(target.sent, c.sent.isEmpty() ? QList<Sent>() : QList<Sent>({{c.sent, true, {}}}));
-    EXPECT_EQ(target.prompter.Texts(), *c.prompt ? QStringList({c.prompt}) : QStringList());
+    Run();
 }
 
 INSTANTIATE_TEST_SUITE_P(
     ReproducerPage, ReproducerButtons,
-    ::testing::Values(
-        ButtonCase{"PlayFileNormal", "Video Spindle", On("Reproducer 3", "Normal", "5"),
-                   "Playback Control/Play File", "5R3PL"},
-        ButtonCase{"PlayFileLeft", "Video Spindle", On("Reproducer 3", "Left", "5"),
-                   "Playback Control/Play File", "5R3LPI"},
-        ButtonCase{"PlayFileRight", "Video Spindle", On("Reproducer 3", "Right", "5"),
-                   "Playback Control/Play File", "5R3RPI"},
-        ButtonCase{"PlayFileInitial", "Video Spindle", kNothing, "Playback Control/Play File", "1R1PL"},
-        ButtonCase{"LoopFileLeft", "A/V Spindle", On("Group 13", "Left", "00042"),
-                   "Playback Control/Loop File", "00042G13LLI"},
-        ButtonCase{"LoopFileNormal", "A/V Spindle", On("All", "Normal", "12"), "Playback Control/Loop File",
-                   "12*LP"},
-        ButtonCase{"Search", "Digital Spindle", On("Reproducer 16", "Normal", "99999"),
-                   "Playback Control/Search", "99999R16SE"},
-        ButtonCase{"SearchEmptyAsks", "Digital Spindle", On("Reproducer 1", "Normal", ""),
-                   "Playback Control/Search", "", kFilePrompt},
-        ButtonCase{"PlayFileSixDigitsAsks", "Digital Spindle", On("Reproducer 1", "Right", "123456"),
-                   "Playback Control/Play File", "", kFilePrompt},
-        ButtonCase{"SyncPlay", "A/V Spindle HD", On("Reproducer 8", "Normal", "4"),
-                   "Playback Control/S-Play File", "4R8SP"},
-        ButtonCase{"SyncLoop", "A/V Spindle HD", On("Group 1", "Normal", "4"), "Playback Control/S-Loop File",
-                   "4G1SL"},
-        ButtonCase{"PlayNextNormal", "Video Spindle", On("Reproducer 2", "Normal", "9"),
-                   "Playback Control/Play Next", "9R2PN"},
-        ButtonCase{"PlayNextRight", "Video Spindle", On("Reproducer 2", "Right", "9"),
-                   "Playback Control/Play Next", "9R2RPN"},
-        ButtonCase{"LoopNextLeft", "Video Spindle", On("All", "Left", "9"), "Playback Control/Loop Next",
-                   "9*LLN"},
-        ButtonCase{"Play", "Video Spindle", On("Group 4"), "Playback Control/Play", "G4PL"},
-        ButtonCase{"PlayReadsNoFile", "Video Spindle", On("Group 4", "Normal", ""), "Playback Control/Play",
-                   "G4PL"},
-        ButtonCase{"Loop", "Video Spindle", On("All"), "Playback Control/Loop", "*LP"},
-        ButtonCase{"StopNormal", "Video Spindle", On("Group 2"), "Playback Control/Stop", "G2RJ"},
-        ButtonCase{"StopRight", "Video Spindle", On("Group 2", "Right"), "Playback Control/Stop", "G2RRI"},
-        ButtonCase{"StopLeft", "Video Spindle", On("All", "Left"), "Playback Control/Stop", "*LRI"},
-        ButtonCase{"Still", "Video Spindle", On("Reproducer 5"), "Playback Control/Still", "R5ST"},
-        ButtonCase{"Pause", "Video Spindle", On("Reproducer 5"), "Playback Control/Pause", "R5PA"},
-        ButtonCase{"GetVersionLeftHasNoSide", "Video Spindle", On("Reproducer 7", "Left"),
-                   "Playback Control/Get Version", "R7?V"},
-        ButtonCase{"GetStatusNormal", "Video Spindle", On("Reproducer 7"), "Playback Control/Get Status",
-                   "R7?P"},
-        ButtonCase{"GetStatusLeft", "Video Spindle", On("Reproducer 7", "Left"),
-                   "Playback Control/Get Status", "R7L?P"},
-        ButtonCase{"GetFileRight", "Video Spindle", On("Reproducer 7", "Right"), "Playback Control/Get File",
-                   "R7R?C"},
-        ButtonCase{"AudioOnAllLeft", "Video Spindle", On("All", "Left"), "Mute Control/Audio On", "1*LAD"},
-        ButtonCase{"AudioOffNormal", "Video Spindle", On("Reproducer 1"), "Mute Control/Audio Off", "0R1AD"},
-        ButtonCase{"AudioOffRight", "Video Spindle", On("Group 9", "Right"), "Mute Control/Audio Off",
-                   "0G9RAD"},
-        ButtonCase{"VideoOffAllLeftHasNoSide", "Video Spindle", On("All", "Left"), "Mute Control/Video Off",
-                   "0*VD"},
-        ButtonCase{"VideoOn", "Video Spindle", On("Reproducer 2", "Right"), "Mute Control/Video On", "1R2VD"},
-        ButtonCase{"OutputFormat576i", "Digital Spindle HD", Picked(kOutputList, "576i", On("Reproducer 2")),
-                   "Video Configuration/Output Format Set", "576I25R2VO"},
-        ButtonCase{"OutputFormatInitial", "A/V Spindle HD", kNothing, "Video Configuration/Output Format Set",
-                   "1080I29R1VO"},
-        ButtonCase{"OutputFormat1080p", "A/V Spindle HD", Picked(kOutputList, "1080p(59.97)", On("All")),
-                   "Video Configuration/Output Format Set", "1080p59*VO"},
-        ButtonCase{"OutputFormatGetHasNoAddress", "A/V Spindle HD", On("Reproducer 4", "Left"),
-                   "Video Configuration/Output Format Get", "VO"},
-        ButtonCase{"ColorspaceInitial", "Video Spindle", kNothing, "Video Configuration/Colorspace Set",
-                   "1R1VC"},
-        ButtonCase{"ColorspaceRGsB", "Video Spindle", Picked(kColorspaceList, "RGsB", On("Group 1", "Left")),
-                   "Video Configuration/Colorspace Set", "0G1VC"},
-        ButtonCase{"ColorspaceGet", "Video Spindle", On("Reproducer 11", "Right"),
-                   "Video Configuration/Colorspace Get", "R11VC"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    ::testing::ValuesIn(OnPage(
+        kRepro, "Reproducer",
+        {ButtonCase{"PlayFileNormal", "Video Spindle", On("Reproducer 3", "Normal", "5"),
+                    "Playback Control/Play File", "5R3PL"},
+         ButtonCase{"PlayFileLeft", "Video Spindle", On("Reproducer 3", "Left", "5"),
+                    "Playback Control/Play File", "5R3LPI"},
+         ButtonCase{"PlayFileRight", "Video Spindle", On("Reproducer 3", "Right", "5"),
+                    "Playback Control/Play File", "5R3RPI"},
+         ButtonCase{"PlayFileInitial", "Video Spindle", kNothing, "Playback Control/Play File", "1R1PL"},
+         ButtonCase{"LoopFileLeft", "A/V Spindle", On("Group 13", "Left", "00042"),
+                    "Playback Control/Loop File", "00042G13LLI"},
+         ButtonCase{"LoopFileNormal", "A/V Spindle", On("All", "Normal", "12"), "Playback Control/Loop File",
+                    "12*LP"},
+         ButtonCase{"Search", "Digital Spindle", On("Reproducer 16", "Normal", "99999"),
+                    "Playback Control/Search", "99999R16SE"},
+         ButtonCase{"SearchEmptyAsks", "Digital Spindle", On("Reproducer 1", "Normal", ""),
+                    "Playback Control/Search", "", kFilePrompt},
+         ButtonCase{"PlayFileSixDigitsAsks", "Digital Spindle", On("Reproducer 1", "Right", "123456"),
+                    "Playback Control/Play File", "", kFilePrompt},
+         ButtonCase{"SyncPlay", "A/V Spindle HD", On("Reproducer 8", "Normal", "4"),
+                    "Playback Control/S-Play File", "4R8SP"},
+         ButtonCase{"SyncLoop", "A/V Spindle HD", On("Group 1", "Normal", "4"),
+                    "Playback Control/S-Loop File", "4G1SL"},
+         ButtonCase{"PlayNextNormal", "Video Spindle", On("Reproducer 2", "Normal", "9"),
+                    "Playback Control/Play Next", "9R2PN"},
+         ButtonCase{"PlayNextRight", "Video Spindle", On("Reproducer 2", "Right", "9"),
+                    "Playback Control/Play Next", "9R2RPN"},
+         ButtonCase{"LoopNextLeft", "Video Spindle", On("All", "Left", "9"), "Playback Control/Loop Next",
+                    "9*LLN"},
+         ButtonCase{"Play", "Video Spindle", On("Group 4"), "Playback Control/Play", "G4PL"},
+         ButtonCase{"PlayReadsNoFile", "Video Spindle", On("Group 4", "Normal", ""), "Playback Control/Play",
+                    "G4PL"},
+         ButtonCase{"Loop", "Video Spindle", On("All"), "Playback Control/Loop", "*LP"},
+         ButtonCase{"StopNormal", "Video Spindle", On("Group 2"), "Playback Control/Stop", "G2RJ"},
+         ButtonCase{"StopRight", "Video Spindle", On("Group 2", "Right"), "Playback Control/Stop", "G2RRI"},
+         ButtonCase{"StopLeft", "Video Spindle", On("All", "Left"), "Playback Control/Stop", "*LRI"},
+         ButtonCase{"Still", "Video Spindle", On("Reproducer 5"), "Playback Control/Still", "R5ST"},
+         ButtonCase{"Pause", "Video Spindle", On("Reproducer 5"), "Playback Control/Pause", "R5PA"},
+         ButtonCase{"GetVersionLeftHasNoSide", "Video Spindle", On("Reproducer 7", "Left"),
+                    "Playback Control/Get Version", "R7?V"},
+         ButtonCase{"GetStatusNormal", "Video Spindle", On("Reproducer 7"), "Playback Control/Get Status",
+                    "R7?P"},
+         ButtonCase{"GetStatusLeft", "Video Spindle", On("Reproducer 7", "Left"),
+                    "Playback Control/Get Status", "R7L?P"},
+         ButtonCase{"GetFileRight", "Video Spindle", On("Reproducer 7", "Right"), "Playback Control/Get File",
+                    "R7R?C"},
+         ButtonCase{"AudioOnAllLeft", "Video Spindle", On("All", "Left"), "Mute Control/Audio On", "1*LAD"},
+         ButtonCase{"AudioOffNormal", "Video Spindle", On("Reproducer 1"), "Mute Control/Audio Off", "0R1AD"},
+         ButtonCase{"AudioOffRight", "Video Spindle", On("Group 9", "Right"), "Mute Control/Audio Off",
+                    "0G9RAD"},
+         ButtonCase{"VideoOffAllLeftHasNoSide", "Video Spindle", On("All", "Left"), "Mute Control/Video Off",
+                    "0*VD"},
+         ButtonCase{"VideoOn", "Video Spindle", On("Reproducer 2", "Right"), "Mute Control/Video On",
+                    "1R2VD"},
+         ButtonCase{"OutputFormat576i", "Digital Spindle HD", Picked(kOutputList, "576i", On("Reproducer 2")),
+                    "Video Configuration/Output Format Set", "576I25R2VO"},
+         ButtonCase{"OutputFormatInitial", "A/V Spindle HD", kNothing,
+                    "Video Configuration/Output Format Set", "1080I29R1VO"},
+         ButtonCase{"OutputFormat1080p", "A/V Spindle HD", Picked(kOutputList, "1080p(59.97)", On("All")),
+                    "Video Configuration/Output Format Set", "1080p59*VO"},
+         ButtonCase{"OutputFormatGetHasNoAddress", "A/V Spindle HD", On("Reproducer 4", "Left"),
+                    "Video Configuration/Output Format Get", "VO"},
+         ButtonCase{"ColorspaceInitial", "Video Spindle", kNothing, "Video Configuration/Colorspace Set",
+                    "1R1VC"},
+         ButtonCase{"ColorspaceRGsB", "Video Spindle", Picked(kColorspaceList, "RGsB", On("Group 1", "Left")),
+                    "Video Configuration/Colorspace Set", "0G1VC"},
+         ButtonCase{"ColorspaceGet", "Video Spindle", On("Reproducer 11", "Right"),
+                    "Video Configuration/Colorspace Get", "R11VC"}})),
+    CaseName);
 
-class ControllerButtons : public SpindlePageTest, public ::testing::WithParamInterface<ButtonCase> {};
+class ControllerButtons : public PageCaseTest {};
 
 TEST_P(ControllerButtons, SendTheirMessageWithCr) {
-    const ButtonCase& c = GetParam();
-    CProductPage& p = Show(kControl, "Controller", ProductNamed(c.product));
-    c.arrange(&p);
-    Click(&p, c.button);
-    EXPECT_EQ(target.sent, c.sent.isEmpty() ? QList<Sent>() : QList<Sent>({{c.sent, true, {}}}));
-    EXPECT_EQ(target.prompter.Texts(), *c.prompt ? QStringList({c.prompt}) : QStringList());
+    Run();
 }
 
 constexpr char kTime[] = "SMPTE/EBU Control/Current SMPTE Time";
@@ -315,49 +321,50 @@ constexpr char kTimeRefusal[] = "The character '\u20ac' cannot be sent to the pr
 
 INSTANTIATE_TEST_SUITE_P(
     ControllerPage, ControllerButtons,
-    ::testing::Values(
-        ButtonCase{"Enable", "Video Spindle", kNothing, "SMPTE/EBU Control/Enable", "ES"},
-        ButtonCase{"Disable", "Video Spindle", kNothing, "SMPTE/EBU Control/Disable", "DS"},
-        ButtonCase{"Pause", "A/V Spindle", kNothing, "SMPTE/EBU Control/Pause", "PS"},
-        ButtonCase{"Idle", "A/V Spindle", kNothing, "SMPTE/EBU Control/Idle", "IS"},
-        ButtonCase{"GetVersion", "Digital Spindle", kNothing, "SMPTE/EBU Control/Get Version", "?S"},
-        ButtonCase{"GetStatus", "Digital Spindle", kNothing, "SMPTE/EBU Control/Get Status", "GS"},
-        ButtonCase{"SetTimeInitial", "A/V Spindle HD", kNothing, "SMPTE/EBU Control/Current SMPTE Time Set",
-                   "01:00:00.00CT"},
-        ButtonCase{"SetTimeAsTyped", "A/V Spindle HD", TimeTyped("23:59:59.29"),
-                   "SMPTE/EBU Control/Current SMPTE Time Set", "23:59:59.29CT"},
-        ButtonCase{"SetTimeUnchecked", "A/V Spindle HD", TimeTyped("soon"),
-                   "SMPTE/EBU Control/Current SMPTE Time Set", "soonCT"},
-        ButtonCase{"SetTimeRefusedSendsNothing", "A/V Spindle HD", kTimeRefused,
-                   "SMPTE/EBU Control/Current SMPTE Time Set", "", kTimeRefusal},
-        ButtonCase{"EnableNotBlockedByRefusedTime", "Video Spindle", kTimeRefused, "SMPTE/EBU Control/Enable",
-                   "ES"},
-        ButtonCase{"DisableNotBlockedByRefusedTime", "Video Spindle", kTimeRefused,
-                   "SMPTE/EBU Control/Disable", "DS"},
-        ButtonCase{"GetVersionNotBlockedByRefusedTime", "Digital Spindle", kTimeRefused,
-                   "SMPTE/EBU Control/Get Version", "?S"},
-        ButtonCase{"GetStatusNotBlockedByRefusedTime", "Digital Spindle", kTimeRefused,
-                   "SMPTE/EBU Control/Get Status", "GS"},
-        ButtonCase{"GetTimeNotBlockedByRefusedTime", "Digital Spindle", kTimeRefused,
-                   "SMPTE/EBU Control/Current SMPTE Time Get", "CT"},
-        ButtonCase{"VideoFormatNotBlockedByRefusedTime", "Video Spindle",
-                   All({kTimeRefused, Picked("A/V Setup/Video Format", "PAL")}), "A/V Setup/Video Format Set",
-                   "1VF"},
-        ButtonCase{"SampleRateGetNotBlockedByRefusedTime", "Video Spindle", kTimeRefused,
-                   "A/V Setup/Sample Rate Get", "SR"},
-        ButtonCase{"GetTime", "Digital Spindle HD", TimeTyped("x"),
-                   "SMPTE/EBU Control/Current SMPTE Time Get", "CT"},
-        ButtonCase{"VideoFormatInitial", "Video Spindle", kNothing, "A/V Setup/Video Format Set", "0VF"},
-        ButtonCase{"VideoFormatPal", "Video Spindle", Picked("A/V Setup/Video Format", "PAL"),
-                   "A/V Setup/Video Format Set", "1VF"},
-        ButtonCase{"VideoFormatGet", "Video Spindle", kNothing, "A/V Setup/Video Format Get", "VF"},
-        ButtonCase{"SampleRateInitial", "Video Spindle", kNothing, "A/V Setup/Sample Rate Set", "2SR"},
-        ButtonCase{"SampleRate96k", "Video Spindle", Picked("A/V Setup/Sample Rate", "96000Hz"),
-                   "A/V Setup/Sample Rate Set", "3SR"},
-        ButtonCase{"SampleRate32k", "Video Spindle", Picked("A/V Setup/Sample Rate", "32000Hz"),
-                   "A/V Setup/Sample Rate Set", "0SR"},
-        ButtonCase{"SampleRateGet", "Video Spindle", kNothing, "A/V Setup/Sample Rate Get", "SR"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    ::testing::ValuesIn(OnPage(
+        kControl, "Controller",
+        {ButtonCase{"Enable", "Video Spindle", kNothing, "SMPTE/EBU Control/Enable", "ES"},
+         ButtonCase{"Disable", "Video Spindle", kNothing, "SMPTE/EBU Control/Disable", "DS"},
+         ButtonCase{"Pause", "A/V Spindle", kNothing, "SMPTE/EBU Control/Pause", "PS"},
+         ButtonCase{"Idle", "A/V Spindle", kNothing, "SMPTE/EBU Control/Idle", "IS"},
+         ButtonCase{"GetVersion", "Digital Spindle", kNothing, "SMPTE/EBU Control/Get Version", "?S"},
+         ButtonCase{"GetStatus", "Digital Spindle", kNothing, "SMPTE/EBU Control/Get Status", "GS"},
+         ButtonCase{"SetTimeInitial", "A/V Spindle HD", kNothing, "SMPTE/EBU Control/Current SMPTE Time Set",
+                    "01:00:00.00CT"},
+         ButtonCase{"SetTimeAsTyped", "A/V Spindle HD", TimeTyped("23:59:59.29"),
+                    "SMPTE/EBU Control/Current SMPTE Time Set", "23:59:59.29CT"},
+         ButtonCase{"SetTimeUnchecked", "A/V Spindle HD", TimeTyped("soon"),
+                    "SMPTE/EBU Control/Current SMPTE Time Set", "soonCT"},
+         ButtonCase{"SetTimeRefusedSendsNothing", "A/V Spindle HD", kTimeRefused,
+                    "SMPTE/EBU Control/Current SMPTE Time Set", "", kTimeRefusal},
+         ButtonCase{"EnableNotBlockedByRefusedTime", "Video Spindle", kTimeRefused,
+                    "SMPTE/EBU Control/Enable", "ES"},
+         ButtonCase{"DisableNotBlockedByRefusedTime", "Video Spindle", kTimeRefused,
+                    "SMPTE/EBU Control/Disable", "DS"},
+         ButtonCase{"GetVersionNotBlockedByRefusedTime", "Digital Spindle", kTimeRefused,
+                    "SMPTE/EBU Control/Get Version", "?S"},
+         ButtonCase{"GetStatusNotBlockedByRefusedTime", "Digital Spindle", kTimeRefused,
+                    "SMPTE/EBU Control/Get Status", "GS"},
+         ButtonCase{"GetTimeNotBlockedByRefusedTime", "Digital Spindle", kTimeRefused,
+                    "SMPTE/EBU Control/Current SMPTE Time Get", "CT"},
+         ButtonCase{"VideoFormatNotBlockedByRefusedTime", "Video Spindle",
+                    All({kTimeRefused, Picked("A/V Setup/Video Format", "PAL")}),
+                    "A/V Setup/Video Format Set", "1VF"},
+         ButtonCase{"SampleRateGetNotBlockedByRefusedTime", "Video Spindle", kTimeRefused,
+                    "A/V Setup/Sample Rate Get", "SR"},
+         ButtonCase{"GetTime", "Digital Spindle HD", TimeTyped("x"),
+                    "SMPTE/EBU Control/Current SMPTE Time Get", "CT"},
+         ButtonCase{"VideoFormatInitial", "Video Spindle", kNothing, "A/V Setup/Video Format Set", "0VF"},
+         ButtonCase{"VideoFormatPal", "Video Spindle", Picked("A/V Setup/Video Format", "PAL"),
+                    "A/V Setup/Video Format Set", "1VF"},
+         ButtonCase{"VideoFormatGet", "Video Spindle", kNothing, "A/V Setup/Video Format Get", "VF"},
+         ButtonCase{"SampleRateInitial", "Video Spindle", kNothing, "A/V Setup/Sample Rate Set", "2SR"},
+         ButtonCase{"SampleRate96k", "Video Spindle", Picked("A/V Setup/Sample Rate", "96000Hz"),
+                    "A/V Setup/Sample Rate Set", "3SR"},
+         ButtonCase{"SampleRate32k", "Video Spindle", Picked("A/V Setup/Sample Rate", "32000Hz"),
+                    "A/V Setup/Sample Rate Set", "0SR"},
+         ButtonCase{"SampleRateGet", "Video Spindle", kNothing, "A/V Setup/Sample Rate Get", "SR"}})),
+    CaseName);
 
 // ---- Protocol gate -------------------------------------------------------------------------------
 
