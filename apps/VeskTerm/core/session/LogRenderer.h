@@ -25,7 +25,7 @@ QString RenderReceivedData(const QByteArray& bytes, int mode);
 QString RenderPlain(const QByteArray& text);
 
 /// How one byte looks in a mode: up to four Latin-1 characters (none for a zero byte in ASCII).
-struct NarrowGlyph {
+struct alignas(8) NarrowGlyph {
     char chars[4];
     quint8 length;
 };
