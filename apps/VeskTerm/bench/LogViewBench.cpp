@@ -1,6 +1,6 @@
-#include "session/LogRenderer.h"
 #include "session/LogSearch.h"
 #include "session/LogText.h"
+#include "settings/LogMode.h"
 #include "window/LogView.h"
 
 #include <QApplication>
@@ -59,8 +59,8 @@ void ResetPeak() {
         clearRefs.write("5");
 }
 
-/// Received data arriving in 512-byte reads, each rendered in Mixed mode and appended to a shown
-/// pane, with the event loop run between reads as the window would. Measures the whole ingest, the
+/// Received data arriving in 512-byte reads, each appended to a shown pane as bytes shown in Mixed
+/// mode, with the event loop run between reads as the window would. Measures the whole ingest, the
 /// longest single turn (render + append + events) and the peak memory growth per MiB received.
 void BM_LogView_Ingest(benchmark::State& state) {
     const qsizetype total = state.range(0) * kMiB;
@@ -85,11 +85,9 @@ void BM_LogView_Ingest(benchmark::State& state) {
         for (qsizetype offset = 0; offset < total; offset += kChunk) {
             turn.start();
             const double turnCpuStart = ThreadCpuMs();
-            QString piece;
-            LogRenderer::AppendData(piece, data.mid(offset, kChunk), LogMixed);
+            view->AppendReceived(data.mid(offset, kChunk), LogMixed);
             if (++chunkNumber % kChunksPerLine == 0)
-                piece += QStringLiteral("\r\n");
-            view->AppendText(piece);
+                view->AppendText(QStringLiteral("\r\n"));
             QCoreApplication::processEvents();
             longestTurnMs = std::max(longestTurnMs, turn.nsecsElapsed() / 1e6);
             longestTurnCpuMs = std::max(longestTurnCpuMs, ThreadCpuMs() - turnCpuStart);
@@ -110,12 +108,12 @@ void BM_LogView_Ingest(benchmark::State& state) {
 }
 BENCHMARK(BM_LogView_Ingest)->Arg(1)->Arg(8)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-/// Days on site in one run: 1 GiB of random received bytes, in 4 KiB reads rendered in Mixed mode
-/// (about 2.9 GiB of text), through a shown pane with the default bound (reached after about 22 MiB
-/// of input). Measured per 8 MiB of input: the ingest rate in MiB of input per second of this
-/// thread's CPU (on a shared machine wall time mostly measures the neighbours) and the growth of the
-/// resident size. Memory must stay flat once the bound is reached, and the rate must not drop when
-/// dropping old blocks starts.
+/// Days on site in one run: 1 GiB of random received bytes, in 4 KiB reads shown in Mixed mode
+/// (about 2.9 GiB of text), through a shown pane with the default bound (the log keeps the bytes, so
+/// it is reached after about 64 MiB of input). Measured per 8 MiB of input: the ingest rate in MiB of input
+/// per second of this thread's CPU (on a shared machine wall time mostly measures the neighbours) and the
+/// growth of the resident size. Memory must stay flat once the bound is reached, and the rate must not drop
+/// when dropping old blocks starts.
 void BM_LogView_Soak(benchmark::State& state) {
     const qsizetype total = state.range(0) * kMiB;
     constexpr qsizetype kRead = 4096;
@@ -139,11 +137,9 @@ void BM_LogView_Soak(benchmark::State& state) {
         int reads = 0;
         for (qsizetype offset = 0; offset < total; offset += kRead) {
             const double turnCpuStart = ThreadCpuMs();
-            QString piece;
-            LogRenderer::AppendData(piece, data.mid(offset % data.size(), kRead), LogMixed);
+            view->AppendReceived(data.mid(offset % data.size(), kRead), LogMixed);
             if (++reads % 2 == 0)
-                piece += QStringLiteral("\r\n");
-            view->AppendText(piece);
+                view->AppendText(QStringLiteral("\r\n"));
             QCoreApplication::processEvents();
             longestTurnCpuMs = std::max(longestTurnCpuMs, ThreadCpuMs() - turnCpuStart);
             if (rssAtBound < 0 && view->LogText().Discarded())
@@ -194,12 +190,11 @@ void BM_LogFind(benchmark::State& state) {
         const QByteArray& data = RandomBytes();
         qsizetype reads = 0;
         for (qsizetype offset = 0; t->Size() < 100 * kMiB; offset += 512) {
-            QString piece = QStringLiteral("Received (/dev/ttyUSB0): ");
-            LogRenderer::AppendData(piece, data.mid(offset % data.size(), 512), LogMixed);
-            piece += QStringLiteral("\r\n");
+            t->Append(QStringLiteral("Received (/dev/ttyUSB0): "));
+            t->AppendReceived(data.mid(offset % data.size(), 512), LogMixed);
+            t->Append(QStringLiteral("\r\n"));
             if (++reads % 1000 == 0)
-                piece += QStringLiteral("Sent (/dev/ttyUSB0):  ?V<0D>\r\n");
-            t->Append(piece);
+                t->Append(QStringLiteral("Sent (/dev/ttyUSB0):  ?V<0D>\r\n"));
         }
         return t;
     }();

@@ -45,6 +45,19 @@ void AutoLog::AppendText(const QString& piece) {
     m_file.Append(piece);
 }
 
+void AutoLog::AppendData(const QByteArray& data, int mode) {
+    m_shown->AppendData(data, mode);
+    // The file holds the text as shown; it is rendered only while a file is written.
+    if (m_file.IsActive())
+        m_file.Append(LogRenderer::RenderData(data, mode));
+}
+
+void AutoLog::AppendReceived(const QByteArray& bytes, int mode) {
+    m_shown->AppendReceived(bytes, mode);
+    if (m_file.IsActive())
+        m_file.Append(LogRenderer::RenderReceivedData(bytes, mode));
+}
+
 void AutoLog::Clear() {
     // The file keeps everything: clearing the pane is for the eyes only.
     m_shown->Clear();

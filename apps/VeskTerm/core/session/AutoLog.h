@@ -34,6 +34,8 @@ public:
 
     // LogPane
     void AppendText(const QString& piece) override;
+    void AppendData(const QByteArray& data, int mode) override;
+    void AppendReceived(const QByteArray& bytes, int mode) override;
     void Clear() override;
     QString Text() const override;
 

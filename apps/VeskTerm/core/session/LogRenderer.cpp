@@ -41,9 +41,18 @@ GlyphTable MakeTable(int mode) {
 const GlyphTable& TableFor(int mode) {
     static const std::array<GlyphTable, 3> tables = {MakeTable(LogAscii), MakeTable(LogMixed),
                                                      MakeTable(LogHex)};
-    if (mode < LogAscii || mode > LogHex)
-        mode = LogMixed;
-    return tables[size_t(mode)];
+    return tables[size_t(EffectiveMode(mode))];
+}
+
+NarrowGlyphTable MakeNarrowTable(int mode) {
+    const GlyphTable& wide = TableFor(mode);
+    NarrowGlyphTable table{};
+    for (size_t b = 0; b < 256; ++b) {
+        for (size_t i = 0; i < 4; ++i)
+            table[b].chars[i] = char(wide[b].chars[i]); // every glyph is Latin-1
+        table[b].length = wide[b].length;
+    }
+    return table;
 }
 
 bool MarkerAt(const char* p, const char* end) {
@@ -52,6 +61,16 @@ bool MarkerAt(const char* p, const char* end) {
 }
 
 } // namespace
+
+int EffectiveMode(int mode) {
+    return mode < LogAscii || mode > LogHex ? int(LogMixed) : mode;
+}
+
+const NarrowGlyphTable& GlyphsFor(int mode) {
+    static const std::array<NarrowGlyphTable, 3> tables = {
+        MakeNarrowTable(LogAscii), MakeNarrowTable(LogMixed), MakeNarrowTable(LogHex)};
+    return tables[size_t(EffectiveMode(mode))];
+}
 
 // Calls visit(byte) for each byte of data, with NUL markers read as zero bytes.
 template <typename Visit> void ForEachByte(const QByteArray& data, Visit visit) {
@@ -107,6 +126,15 @@ void AppendPlain(QString& out, const QByteArray& text) {
     QByteArray stripped = text;
     stripped.replace(Message::kNulMarker, QByteArray());
     out.append(QString::fromUtf8(stripped));
+}
+
+QByteArray MarkersToZeros(const QByteArray& data) {
+    if (!Message::HasNulMarker(data))
+        return data;
+    QByteArray out;
+    out.reserve(data.size());
+    ForEachByte(data, [&out](unsigned b) { out.append(char(b)); });
+    return out;
 }
 
 QString RenderData(const QByteArray& data, int mode) {

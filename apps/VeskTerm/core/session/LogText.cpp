@@ -1,6 +1,9 @@
 #include "session/LogText.h"
 
+#include "session/LogRenderer.h"
+
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -17,72 +20,131 @@ bool IsLatin1(QStringView piece) {
 CLogText::Trim CLogText::Append(QStringView piece) {
     if (piece.isEmpty())
         return {};
-    const qsizetype from = m_streamSize;
-    const size_t firstTouched = m_lineStarts.size() - 1;
-    char16_t previous = from > 0 ? StreamAt(from - 1) : 0;
-    StoreChars(piece);
+    if (IsLatin1(piece)) {
+        const QByteArray bytes = piece.toLatin1();
+        return StoreBytes(Latin1, bytes.constData(), bytes.size());
+    }
+    // Rare (a port name or system message beyond Latin-1): only this piece pays two bytes a character.
+    return StoreBytes(Utf16, reinterpret_cast<const char*>(piece.utf16()), 2 * piece.size());
+}
 
-    const char16_t* d = piece.utf16();
-    for (qsizetype i = 0; i < piece.size(); ++i) {
-        const char16_t c = d[i];
+CLogText::Trim CLogText::AppendData(const QByteArray& data, int mode) {
+    // Zero bytes render like the markers in every mode, so one glyph table serves sent and received.
+    const QByteArray bytes = LogRenderer::MarkersToZeros(data);
+    return StoreBytes(Kind(LogRenderer::EffectiveMode(mode)), bytes.constData(), bytes.size());
+}
+
+CLogText::Trim CLogText::AppendReceived(QByteArrayView bytes, int mode) {
+    return StoreBytes(Kind(LogRenderer::EffectiveMode(mode)), bytes.data(), bytes.size());
+}
+
+CLogText::Trim CLogText::StoreBytes(Kind kind, const char* data, qsizetype size) {
+    if (size <= 0)
+        return {};
+    const LogRenderer::NarrowGlyphTable& glyphs = LogRenderer::GlyphsFor(kind <= DataHex ? int(kind) : 0);
+    // Indexes one rendered character at stream position at.
+    const auto index = [this](char16_t c, qsizetype at) {
         if (c == u'\n') {
             // The second half of a "\r\n" that the "\r" already broke, even across two appends.
-            if (previous == u'\r')
-                m_lineStarts.back() = from + i + 1;
-            else
-                m_lineStarts.push_back(from + i + 1);
+            if (m_afterCr) {
+                m_lineStarts.back() = ((at + 1) << 1) | 1;
+            } else {
+                m_longestLine = std::max(m_longestLine, at - StartOf(m_lineStarts.back()));
+                m_lineStarts.push_back((at + 1) << 1);
+            }
         } else if (c == u'\r') {
-            m_lineStarts.push_back(from + i + 1);
+            m_longestLine = std::max(m_longestLine, at - StartOf(m_lineStarts.back()));
+            m_lineStarts.push_back((at + 1) << 1);
         }
-        previous = c;
+        m_afterCr = c == u'\r';
+    };
+    while (size > 0) {
+        qsizetype n = 0;
+        char* dst = Room(kind, size, n);
+        std::memcpy(dst, data, size_t(n));
+        const auto* bytes = reinterpret_cast<const uchar*>(data);
+        qsizetype stream = m_streamSize;
+        switch (kind) {
+        case Latin1:
+            for (qsizetype i = 0; i < n; ++i) {
+                if (bytes[i] == '\r' || bytes[i] == '\n' || m_afterCr)
+                    index(bytes[i], stream);
+                ++stream;
+            }
+            break;
+        case DataAscii:
+            for (qsizetype i = 0; i < n; ++i) {
+                if (bytes[i] == 0)
+                    continue; // shown as nothing
+                if (bytes[i] == '\r' || bytes[i] == '\n' || m_afterCr)
+                    index(bytes[i], stream);
+                ++stream;
+            }
+            break;
+        case Utf16:
+            for (qsizetype i = 0; i < n / 2; ++i) {
+                char16_t c;
+                std::memcpy(&c, data + 2 * i, sizeof c);
+                index(c, stream++);
+            }
+            break;
+        case DataMixed:
+        case DataHex:
+            // No glyph of these modes is a line break.
+            for (qsizetype i = 0; i < n; ++i)
+                stream += glyphs[bytes[i]].length;
+            m_afterCr = false;
+            break;
+        }
+        m_streamSize = stream;
+        data += n;
+        size -= n;
     }
-    for (size_t line = firstTouched; line < m_lineStarts.size(); ++line)
-        m_longestLine = std::max(m_longestLine, StreamLineLength(line));
+    m_longestLine = std::max(m_longestLine, m_streamSize - StartOf(m_lineStarts.back()));
     return DropToLimit();
 }
 
-void CLogText::StoreChars(QStringView piece) {
-    const bool latin1 = IsLatin1(piece);
-    for (QStringView rest = piece; !rest.isEmpty();) {
-        if (m_blocks.empty() || m_blocks.back().Size() == kBlockChars) {
-            m_blocks.emplace_back();
-            if (!m_spare.isNull()) {
-                // The block dropped last is filled again: no fresh pages to fault in.
-                m_blocks.back().narrow = std::move(m_spare);
-                m_spare = QByteArray();
-            } else {
-                m_blocks.back().narrow.reserve(kBlockChars);
-                m_blockBytes += kBlockChars;
-            }
-        }
-        Block& block = m_blocks.back();
-        const qsizetype n = std::min(rest.size(), kBlockChars - block.Size());
-        const QStringView part = rest.first(n);
-        if (!block.isWide && !latin1 && !IsLatin1(part)) {
-            // Rare (a port name or system message beyond Latin-1): only this block pays double.
-            block.wide = QString::fromLatin1(block.narrow);
-            block.wide.reserve(kBlockChars);
-            block.narrow = QByteArray();
-            block.isWide = true;
-            m_blockBytes += kBlockChars;
-        }
-        if (block.isWide) {
-            block.wide.append(part);
+char* CLogText::Room(Kind kind, qsizetype wanted, qsizetype& granted) {
+    const auto full = [this] { return m_blocks.empty() || m_blocks.back().size() == kBlockBytes; };
+    const auto startBlock = [this] {
+        m_blocks.emplace_back();
+        if (!m_spare.isNull()) {
+            // The block dropped last is filled again: no fresh pages to fault in.
+            m_blocks.back() = std::move(m_spare);
+            m_spare = QByteArray();
         } else {
-            const qsizetype at = block.narrow.size();
-            block.narrow.resize(at + n);
-            char* dst = block.narrow.data() + at;
-            const char16_t* src = part.utf16();
-            for (qsizetype i = 0; i < n; ++i)
-                dst[i] = char(src[i]);
+            m_blocks.back().reserve(kBlockBytes);
+            m_blockBytes += kBlockBytes;
         }
-        rest = rest.sliced(n);
+    };
+    if (full())
+        startBlock();
+    if (kind == Utf16 && (m_blocks.back().size() & 1)) {
+        // UTF-16 is read in place, so it starts on an even byte; the pad byte belongs to no run.
+        m_blocks.back().append('\0');
+        if (full())
+            startBlock();
     }
-    m_streamSize += piece.size();
+    QByteArray& block = m_blocks.back();
+    const qsizetype at = (m_firstBlock + qsizetype(m_blocks.size()) - 1) * kBlockBytes + block.size();
+    const bool variable = kind == DataAscii || kind == DataMixed;
+    if (m_runs.empty() || m_runs.back().kind != kind || m_runs.back().byte + m_runs.back().bytes != at ||
+        m_runs.back().byte / kBlockBytes != at / kBlockBytes ||
+        (variable && m_runs.back().bytes >= kRunBytes))
+        m_runs.push_back(Run{m_streamSize, at, 0, kind});
+    Run& run = m_runs.back();
+    qsizetype room = kBlockBytes - block.size();
+    if (variable)
+        room = std::min(room, kRunBytes - run.bytes);
+    granted = std::min(wanted, room);
+    run.bytes += qint32(granted);
+    block.resize(block.size() + granted);
+    return block.data() + block.size() - granted;
 }
 
 qsizetype CLogText::MemoryBytes() const {
-    return m_blockBytes + qsizetype(m_lineStarts.size() * sizeof(qsizetype));
+    return m_blockBytes + qsizetype(m_runs.size() * sizeof(Run)) +
+           qsizetype(m_lineStarts.size() * sizeof(qsizetype));
 }
 
 CLogText::Trim CLogText::SetLimit(qsizetype bytes) {
@@ -91,35 +153,32 @@ CLogText::Trim CLogText::SetLimit(qsizetype bytes) {
 }
 
 CLogText::Trim CLogText::DropToLimit() {
-    if (m_blocks.size() < 2)
-        return {};
-    qsizetype memory = MemoryBytes();
-    if (memory <= m_limit)
+    if (m_blocks.size() < 2 || MemoryBytes() <= m_limit)
         return {};
     const qsizetype oldNotice = NoticeSize();
     const qsizetype oldNoticeLines = NoticeLines();
     const qsizetype oldDropped = m_dropped;
     qsizetype linesRemoved = 0;
-    while (memory > m_limit && m_blocks.size() > 1) {
-        Block& oldest = m_blocks.front();
-        if (!oldest.isWide && m_spare.isNull()) {
+    while (MemoryBytes() > m_limit && m_blocks.size() > 1) {
+        if (m_spare.isNull()) {
             // Kept (and still counted) for the next block, so a log at its bound allocates nothing.
-            m_spare = std::move(oldest.narrow);
+            m_spare = std::move(m_blocks.front());
             m_spare.truncate(0);
         } else {
-            const qsizetype blockBytes = oldest.isWide ? 2 * kBlockChars : kBlockChars;
-            memory -= blockBytes;
-            m_blockBytes -= blockBytes;
+            m_blockBytes -= kBlockBytes;
         }
         m_blocks.pop_front();
-        m_dropped += kBlockChars;
+        ++m_firstBlock;
+        const qsizetype firstByte = m_firstBlock * kBlockBytes;
+        while (!m_runs.empty() && m_runs.front().byte < firstByte)
+            m_runs.pop_front();
+        m_dropped = m_runs.empty() ? m_streamSize : m_runs.front().stream;
         // Lines that end inside the dropped text go; the line running across the cut keeps its rest.
-        while (m_lineStarts.size() > 1 && m_lineStarts[1] <= m_dropped) {
+        while (m_lineStarts.size() > 1 && StartOf(m_lineStarts[1]) <= m_dropped) {
             m_lineStarts.pop_front();
-            memory -= qsizetype(sizeof(qsizetype));
             ++linesRemoved;
         }
-        m_lineStarts.front() = m_dropped;
+        m_lineStarts.front() = m_dropped << 1;
     }
     Trim trim;
     trim.chars = (m_dropped - oldDropped) - (NoticeSize() - oldNotice);
@@ -130,11 +189,14 @@ CLogText::Trim CLogText::DropToLimit() {
 
 void CLogText::Clear() {
     m_blocks = {};
+    m_firstBlock = 0;
     m_spare = QByteArray();
     m_blockBytes = 0;
+    m_runs = {};
     m_streamSize = 0;
     m_dropped = 0;
     m_lineStarts = std::deque<qsizetype>{0};
+    m_afterCr = false;
     m_longestLine = 0;
 }
 
@@ -160,17 +222,105 @@ char16_t CLogText::At(qsizetype pos) const {
     return StreamAt(ToStream(pos));
 }
 
+size_t CLogText::RunIndexAt(qsizetype stream) const {
+    const auto after = std::upper_bound(m_runs.begin(), m_runs.end(), stream,
+                                        [](qsizetype s, const Run& run) { return s < run.stream; });
+    return size_t(after - m_runs.begin()) - 1;
+}
+
+qsizetype CLogText::RunEnd(size_t index) const {
+    return index + 1 < m_runs.size() ? m_runs[index + 1].stream : m_streamSize;
+}
+
+const char* CLogText::RunBytes(const Run& run) const {
+    return m_blocks[size_t(run.byte / kBlockBytes - m_firstBlock)].constData() + run.byte % kBlockBytes;
+}
+
+void CLogText::FindInRun(const char* bytes, qsizetype count, Kind kind, qsizetype k, qsizetype& byte,
+                         qsizetype& glyphStart) {
+    const LogRenderer::NarrowGlyphTable& glyphs = LogRenderer::GlyphsFor(int(kind));
+    qsizetype at = 0;
+    for (byte = 0; byte < count; ++byte) {
+        const qsizetype next = at + glyphs[uchar(bytes[byte])].length;
+        if (next > k)
+            break;
+        at = next;
+    }
+    glyphStart = at;
+}
+
 char16_t CLogText::StreamAt(qsizetype stream) const {
-    const qsizetype stored = stream - m_dropped;
-    const Block& block = m_blocks[size_t(stored / kBlockChars)];
-    const qsizetype inBlock = stored % kBlockChars;
-    return block.isWide ? block.wide.at(inBlock).unicode() : char16_t(uchar(block.narrow.at(inBlock)));
+    const size_t index = RunIndexAt(stream);
+    const Run& run = m_runs[index];
+    const char* bytes = RunBytes(run);
+    const qsizetype k = stream - run.stream;
+    switch (run.kind) {
+    case Latin1: return char16_t(uchar(bytes[k]));
+    case Utf16: {
+        char16_t c;
+        std::memcpy(&c, bytes + 2 * k, sizeof c);
+        return c;
+    }
+    default: break;
+    }
+    const qsizetype length = RunEnd(index) - run.stream;
+    qsizetype byte = 0;
+    qsizetype glyphStart = 0;
+    if (length == run.bytes) {
+        byte = glyphStart = k; // every glyph one wide
+    } else if (length == 4 * qsizetype(run.bytes)) {
+        byte = k / 4; // every glyph four wide
+        glyphStart = 4 * byte;
+    } else {
+        FindInRun(bytes, run.bytes, run.kind, k, byte, glyphStart);
+    }
+    return char16_t(uchar(LogRenderer::GlyphsFor(int(run.kind))[uchar(bytes[byte])].chars[k - glyphStart]));
+}
+
+CLogText::Segment CLogText::SegmentAt(qsizetype stream, qsizetype length, char* scratch) const {
+    const size_t index = RunIndexAt(stream);
+    const Run& run = m_runs[index];
+    const char* bytes = RunBytes(run);
+    const qsizetype k = stream - run.stream;
+    const qsizetype runLength = RunEnd(index) - run.stream;
+    const qsizetype n = std::min(length, runLength - k);
+    Segment s;
+    switch (run.kind) {
+    case Latin1: s.narrow = QLatin1StringView(bytes + k, n); return s;
+    case Utf16: s.wide = QStringView(reinterpret_cast<const char16_t*>(bytes) + k, n); return s;
+    default: break;
+    }
+    if (run.kind != DataHex && runLength == run.bytes) {
+        // No zero byte in ASCII, or only printable bytes in Mixed: the bytes are the text.
+        s.narrow = QLatin1StringView(bytes + k, n);
+        return s;
+    }
+    qsizetype byte = 0;
+    qsizetype glyphStart = 0;
+    if (runLength == 4 * qsizetype(run.bytes)) {
+        byte = k / 4;
+        glyphStart = 4 * byte;
+    } else {
+        FindInRun(bytes, run.bytes, run.kind, k, byte, glyphStart);
+    }
+    // Renders whole glyphs from the one holding k; the scratch has room for a glyph past the end.
+    const qsizetype skip = k - glyphStart;
+    const qsizetype want = std::min(n, kScratchChars);
+    const LogRenderer::NarrowGlyphTable& glyphs = LogRenderer::GlyphsFor(int(run.kind));
+    qsizetype out = 0;
+    while (out < skip + want) {
+        const LogRenderer::NarrowGlyph& g = glyphs[uchar(bytes[byte++])];
+        std::memcpy(scratch + out, g.chars, sizeof g.chars);
+        out += g.length;
+    }
+    s.narrow = QLatin1StringView(scratch + skip, want);
+    return s;
 }
 
 qsizetype CLogText::LineStart(qsizetype line) const {
     if (line < NoticeLines())
         return 0;
-    return FromStream(m_lineStarts[size_t(line - NoticeLines())]);
+    return FromStream(StartOf(m_lineStarts[size_t(line - NoticeLines())]));
 }
 
 qsizetype CLogText::LineLength(qsizetype line) const {
@@ -180,11 +330,12 @@ qsizetype CLogText::LineLength(qsizetype line) const {
 }
 
 qsizetype CLogText::StreamLineLength(size_t index) const {
-    const qsizetype start = m_lineStarts[index];
+    const qsizetype start = StartOf(m_lineStarts[index]);
     if (index + 1 == m_lineStarts.size())
         return m_streamSize - start;
-    const qsizetype next = m_lineStarts[index + 1];
-    const bool crlf = StreamAt(next - 1) == u'\n' && next - 2 >= start && StreamAt(next - 2) == u'\r';
+    const qsizetype entry = m_lineStarts[index + 1];
+    const qsizetype next = StartOf(entry);
+    const bool crlf = (entry & 1) != 0 && next - 2 >= start;
     return next - start - (crlf ? 2 : 1);
 }
 
@@ -192,6 +343,7 @@ qsizetype CLogText::LineOfOffset(qsizetype offset) const {
     if (offset < NoticeSize())
         return 0;
     const qsizetype stream = ToStream(offset);
-    const auto after = std::upper_bound(m_lineStarts.begin(), m_lineStarts.end(), stream);
+    const auto after = std::upper_bound(m_lineStarts.begin(), m_lineStarts.end(), stream,
+                                        [](qsizetype s, qsizetype entry) { return s < StartOf(entry); });
     return qsizetype(after - m_lineStarts.begin()) - 1 + NoticeLines();
 }

@@ -496,12 +496,10 @@ void TerminalSession::OnDatagram(const UdpReceiveRecord& record) {
 // Log
 
 void TerminalSession::AppendLog(const QByteArray& text, bool isData) {
-    QString piece;
     if (isData)
-        LogRenderer::AppendData(piece, text, m_settings.logMode);
+        m_logPane->AppendData(text, m_settings.logMode);
     else
-        LogRenderer::AppendPlain(piece, text);
-    m_logPane->AppendText(piece);
+        m_logPane->AppendText(LogRenderer::RenderPlain(text));
 }
 
 void TerminalSession::ReportFailure(Failure kind, const QByteArray& line) {
@@ -515,9 +513,7 @@ void TerminalSession::ReportFailure(Failure kind, const QByteArray& line) {
 void TerminalSession::AppendReceived(const QByteArray& bytes) {
     // Received bytes are shown as they arrived: five bytes that spell the NUL marker are text here,
     // and a real zero byte is shown as one.
-    QString piece;
-    LogRenderer::AppendReceivedData(piece, bytes, m_settings.logMode);
-    m_logPane->AppendText(piece);
+    m_logPane->AppendReceived(bytes, m_settings.logMode);
 }
 
 void TerminalSession::ClearLog() {

@@ -74,12 +74,25 @@ CLogView::CLogView(QWidget* parent) : QAbstractScrollArea(parent) {
 CLogView::~CLogView() = default;
 
 void CLogView::AppendText(const QString& piece) {
-    if (piece.isEmpty())
-        return;
+    if (!piece.isEmpty())
+        Append([&] { return m_text.Append(piece); });
+}
+
+void CLogView::AppendData(const QByteArray& data, int mode) {
+    if (!data.isEmpty())
+        Append([&] { return m_text.AppendData(data, mode); });
+}
+
+void CLogView::AppendReceived(const QByteArray& bytes, int mode) {
+    if (!bytes.isEmpty())
+        Append([&] { return m_text.AppendReceived(bytes, mode); });
+}
+
+template <typename Store> void CLogView::Append(Store store) {
     // A caret at the end with nothing selected stays at the end, as in a terminal.
     const bool caretAtEnd = !HasSelection() && m_caret == m_text.Size();
     qsizetype from = m_text.Size();
-    const CLogText::Trim trim = m_text.Append(piece);
+    const CLogText::Trim trim = store();
     if (trim.Any()) {
         ApplyTrim(trim);
         from = std::max<qsizetype>(0, from - trim.chars);

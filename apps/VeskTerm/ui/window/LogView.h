@@ -32,8 +32,12 @@ public:
     explicit CLogView(QWidget* parent = nullptr);
     ~CLogView() override;
 
-    /// Appends a piece of already rendered text.
+    /// Appends a piece of literal text.
     void AppendText(const QString& piece);
+    /// Appends data of a message, shown by the log mode (NUL markers and zero bytes alike).
+    void AppendData(const QByteArray& data, int mode);
+    /// Appends received bytes, shown by the log mode as they arrived.
+    void AppendReceived(const QByteArray& bytes, int mode);
     /// Empties the log.
     void Clear();
     /// The most memory the log text may take; older text beyond it is dropped (see CLogText).
@@ -109,6 +113,7 @@ private:
     friend class CLogViewAccessible;
     enum class Unit { Char, Word, Line };
 
+    template <typename Store> void Append(Store store);
     void ScheduleFlush();
     void Flush();
     void ApplyTrim(const CLogText::Trim& trim);

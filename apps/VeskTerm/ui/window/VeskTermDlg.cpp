@@ -77,6 +77,8 @@ class CVeskTermDlg::LogViewPane : public LogPane {
 public:
     explicit LogViewPane(CLogView& view) : m_view(view) {}
     void AppendText(const QString& piece) override { m_view.AppendText(piece); }
+    void AppendData(const QByteArray& data, int mode) override { m_view.AppendData(data, mode); }
+    void AppendReceived(const QByteArray& bytes, int mode) override { m_view.AppendReceived(bytes, mode); }
     void Clear() override { m_view.Clear(); }
     QString Text() const override { return m_view.Text(); }
 

@@ -43,24 +43,29 @@ QByteArray ReadFile(const QString& path) {
 
 } // namespace
 
-TEST(LogText, KeepsOneBytePerCharacterAndWidensOnlyTheBlockThatNeedsIt) {
+TEST(LogText, KeepsOneBytePerCharacterAndTwoOnlyForTextBeyondLatin1) {
+    // The run table and the line index take a few dozen bytes here; the blocks take the rest.
+    constexpr qsizetype kSmall = 256;
     CLogText text;
     const QString latin1 = QStringLiteral("Received (COM1): \u00e9\u00ff<0D>\r\n");
     text.Append(latin1);
-    EXPECT_EQ(text.MemoryBytes(), kBlock + 2 * qsizetype(sizeof(qsizetype)));
+    EXPECT_GE(text.MemoryBytes(), kBlock);
+    EXPECT_LT(text.MemoryBytes(), kBlock + kSmall);
     EXPECT_EQ(text.Text(), latin1);
 
-    // A port name beyond Latin-1 widens the block it lands in; the text reads back unchanged.
+    // A port name beyond Latin-1 takes two bytes a character, in the same block.
     const QString wide = QStringLiteral("Sent (/dev/\u043f\u043e\u0440\u0442):  ?V<0D>\r\n");
     text.Append(wide);
     EXPECT_EQ(text.Text(), latin1 + wide);
-    EXPECT_EQ(text.MemoryBytes(), 2 * kBlock + 3 * qsizetype(sizeof(qsizetype)));
+    EXPECT_LT(text.MemoryBytes(), kBlock + kSmall);
     EXPECT_EQ(text.At(latin1.size() + 11), u'\u043f');
 
-    // Filling past the wide block starts a narrow one again.
+    // A block's worth more starts one more block, Latin-1 again.
     text.Append(QString(kBlock, QLatin1Char('x')));
-    EXPECT_EQ(text.MemoryBytes(), 3 * kBlock + 3 * qsizetype(sizeof(qsizetype)));
+    EXPECT_GE(text.MemoryBytes(), 2 * kBlock);
+    EXPECT_LT(text.MemoryBytes(), 2 * kBlock + kSmall);
     EXPECT_EQ(text.Mid(latin1.size(), wide.size()), wide);
+    EXPECT_EQ(text.Text(), latin1 + wide + QString(kBlock, QLatin1Char('x')));
 }
 
 TEST(LogText, DropsWholeOldestBlocksBehindANoticeLine) {
