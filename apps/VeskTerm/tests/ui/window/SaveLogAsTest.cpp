@@ -196,7 +196,15 @@ TEST_F(SaveLogAs, TextTheLogDropsMeanwhileIsNamedInTheFile) {
     QSignalSpy finished(window.get(), &CVeskTermDlg::LogSaveFinished);
     ChooseSaveLogAs();
     ASSERT_TRUE(QTest::qWaitFor([&] { return gate.Arrivals() == 1; }, 30000));
-    FillLog(2 << 20); // the log drops everything the save has not read yet
+    // The log drops everything the save has not read yet: fill until all the text shown when the save
+    // began is gone (how much that takes depends on how compactly the log keeps what it holds).
+    auto* view = window->findChild<CLogView*>();
+    ASSERT_NE(view, nullptr);
+    qsizetype dropped = 0;
+    QObject::connect(view, &CLogView::Trimmed, view,
+                     [&dropped](qsizetype chars, qsizetype) { dropped += chars; });
+    while (dropped < shown.size())
+        FillLog(1 << 20);
     gate.Open();
     ASSERT_TRUE(finished.wait(30000));
     EXPECT_TRUE(finished[0][0].toBool());
