@@ -55,6 +55,7 @@ bool LogSearchJob::Run(std::chrono::nanoseconds budget, qsizetype maxChars) {
             LocateStep(read);
         else
             CountStep(read);
+        ++read; // every step counts, so a step that reads nothing can never spin
         if (read >= maxChars || std::chrono::nanoseconds(clock.nsecsElapsed()) >= budget)
             break;
     }
@@ -158,7 +159,7 @@ void LogSearchJob::CountStep(qsizetype& read) {
     const auto ignore = [](qsizetype) {};
     const qsizetype limit = Limit();
     const qsizetype head = std::min(m_origin, limit);
-    if (m_headEnd != head) {
+    if (!HeadCounted(limit)) {
         m_headCount = m_matcher->Count(m_text, 0, head);
         m_headEnd = head;
         read += std::max<qsizetype>(head, 1);
@@ -188,7 +189,7 @@ bool LogSearchJob::Counted() const {
     const qsizetype limit = Limit();
     const qsizetype head = std::min(m_origin, limit);
     const qsizetype full = FullStretches(limit);
-    if (m_headEnd != head || qsizetype(m_counts.size()) < full)
+    if (!HeadCounted(limit) || qsizetype(m_counts.size()) < full)
         return false;
     for (qsizetype k = m_countedBelow; k < full; ++k)
         if (m_counts[size_t(k)] < 0)
@@ -202,12 +203,21 @@ qsizetype LogSearchJob::Count() const {
     const qsizetype limit = Limit();
     const qsizetype head = std::min(m_origin, limit);
     const qsizetype full = FullStretches(limit);
-    qsizetype count = m_headEnd == head ? m_headCount : 0;
+    qsizetype count = HeadCount(limit);
     for (qsizetype k = 0; k < std::min(full, qsizetype(m_counts.size())); ++k)
         count += std::max<qsizetype>(m_counts[size_t(k)], 0);
     if (m_tailStart == std::max(StretchStart(full), head) && m_tailEnd == limit)
         count += m_tailCount;
     return count;
+}
+
+bool LogSearchJob::HeadCounted(qsizetype limit) const {
+    const qsizetype head = std::min(m_origin, limit);
+    return head == 0 || m_headEnd == head;
+}
+
+qsizetype LogSearchJob::HeadCount(qsizetype limit) const {
+    return std::min(m_origin, limit) > 0 && HeadCounted(limit) ? m_headCount : 0;
 }
 
 qsizetype LogSearchJob::Index() const {
@@ -217,12 +227,12 @@ qsizetype LogSearchJob::Index() const {
     const qsizetype at = std::min(m_found, limit);
     if (at <= m_origin)
         return m_matcher->Count(m_text, 0, at);
-    if (m_headEnd != std::min(m_origin, limit))
+    if (!HeadCounted(limit))
         return -1;
     const qsizetype k = (at - m_origin) / m_stretch;
     if (qsizetype(m_counts.size()) < k)
         return -1;
-    qsizetype before = m_headCount;
+    qsizetype before = HeadCount(limit);
     for (qsizetype i = 0; i < k; ++i) {
         if (m_counts[size_t(i)] < 0)
             return -1;

@@ -59,6 +59,9 @@ private:
     qsizetype Limit() const { return m_matcher->StartLimit(m_text); }
     /// Number of whole stretches below the limit.
     qsizetype FullStretches(qsizetype limit) const;
+    /// Whether the head is counted (an empty one is), and its count so far.
+    bool HeadCounted(qsizetype limit) const;
+    qsizetype HeadCount(qsizetype limit) const;
     qsizetype StretchStart(qsizetype k) const { return m_origin + k * m_stretch; }
     /// The next stretch edge above pos, and the last one below pos (0 is an edge).
     qsizetype EdgeAfter(qsizetype pos) const;
