@@ -13,9 +13,10 @@ X helpers come from serial_ingest.py beside this file. Nothing but the pty it cr
 
 Fields of a run (per needle):
   log_mib      growth of the program's resident size while the log filled: about the log's size
-  key_ms       a key press (Enter = find next) and a _NET_WM_PING sent right after it on the same
-               connection: the toolkit handles the key first, so this is how long until the match
-               found is selected and the window answers again (median and max over the presses)
+  key_ms       from a key press (Enter = find next) until the window answered two _NET_WM_PINGs
+               sent one after the other on the same connection after it: the second is answered
+               only after the key was handled, so this is an upper bound of the time until the
+               match found is selected (median and max over the presses)
   ping_p95_ms, ping_max_ms
                round trips of _NET_WM_PING every 10 ms from a second connection during all the
                presses and the counting after them
@@ -51,6 +52,18 @@ def press(disp, names):
     for c in reversed(codes):
         xtest.fake_input(disp, X.KeyRelease, c)
     disp.flush()
+
+
+def save_screenshot(disp, window, path):
+    """The window as a PPM image, to check by eye that the find bar did what was measured."""
+    geometry = window.get_geometry()
+    image = window.get_image(0, 0, geometry.width, geometry.height, X.ZPixmap, 0xFFFFFFFF)
+    pixels = image.data
+    rgb = bytearray()
+    for i in range(0, geometry.width * geometry.height * 4, 4):
+        rgb += bytes((pixels[i + 2], pixels[i + 1], pixels[i]))
+    with open(path, "wb") as f:
+        f.write(b"P6 %d %d 255\n" % (geometry.width, geometry.height) + bytes(rgb))
 
 
 def percentile(values, share):
@@ -125,13 +138,18 @@ def one_run(args, needles):
             pinger.start()
             key_ms = []
             for _ in range(args.presses):
+                began = time.monotonic()
                 press(probe.disp, ["Return"])
-                rtt = probe.one(stamp)
-                stamp += 1
-                if rtt is not None:
-                    key_ms.append(rtt)
+                # The toolkit may answer a ping that came with the key before it handles the key;
+                # a second ping, sent after that answer, is answered only once the key was handled.
+                answered = probe.one(stamp) is not None and probe.one(stamp + 1) is not None
+                stamp += 2
+                if answered:
+                    key_ms.append((time.monotonic() - began) * 1000)
                 time.sleep(args.pause_ms / 1000)
             si.wait_idle(program.pid, 0.3, 60)
+            if args.screenshot:
+                save_screenshot(probe.disp, window, f"{args.screenshot}-{len(results)}.ppm")
             pinger.stop.set()
             pinger.join()
             trips = pinger.round_trips_ms
@@ -166,6 +184,7 @@ def main():
     parser.add_argument("--presses", type=int, default=10)
     parser.add_argument("--pause-ms", type=int, default=300, help="between two presses of Enter")
     parser.add_argument("--product", default="Gigue")
+    parser.add_argument("--screenshot", help="path stem: saves the window after each needle's presses")
     args = parser.parse_args()
     for result in one_run(args, args.needle or ["a", "Received"]):
         print(" ".join(f"{k}={v:.4g}" if isinstance(v, float) else f"{k}={v}" for k, v in result.items()))
