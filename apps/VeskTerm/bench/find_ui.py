@@ -14,10 +14,11 @@ X helpers come from serial_ingest.py beside this file. Nothing but the pty it cr
 Fields of a run (per needle):
   log_mib      growth of the program's resident size while the log filled: about the log's size
   key_ms       from a key press (Enter = find next) until the window answered two _NET_WM_PINGs
-               sent one after the other on the same connection after it: the second is answered
-               only after the key was handled, so this is an upper bound of the time until the
-               match found is selected (median and max over the presses)
-  ping_p95_ms, ping_max_ms
+               sent one after the other after it. Meant as the time until the match is selected,
+               but the toolkit may still answer both before it handles the key (an old build that
+               stalled on every press showed the stall here only for the first): read it as a
+               lower bound, and the pings below as the measure
+  ping_p95_ms, ping_max_ms, pings_over_50ms
                round trips of _NET_WM_PING every 10 ms from a second connection during all the
                presses and the counting after them
 """
@@ -158,7 +159,10 @@ def one_run(args, needles):
                                 key_max_ms=max(key_ms) if key_ms else None,
                                 ping_n=len(trips), ping_unanswered=pinger.unanswered,
                                 ping_p95_ms=percentile(trips, 0.95) if trips else None,
-                                ping_max_ms=max(trips) if trips else None))
+                                ping_max_ms=max(trips) if trips else None,
+                                pings_over_50ms=sum(1 for t in trips if t > 50)))
+            if args.verbose:
+                print(f"{needle}: key_ms " + " ".join(f"{k:.1f}" for k in key_ms), file=sys.stderr)
     finally:
         stop_drain.set()
         program.send_signal(signal.SIGTERM)
@@ -184,6 +188,7 @@ def main():
     parser.add_argument("--presses", type=int, default=10)
     parser.add_argument("--pause-ms", type=int, default=300, help="between two presses of Enter")
     parser.add_argument("--product", default="Gigue")
+    parser.add_argument("--verbose", action="store_true", help="every key time on stderr")
     parser.add_argument("--screenshot", help="path stem: saves the window after each needle's presses")
     args = parser.parse_args()
     for result in one_run(args, args.needle or ["a", "Received"]):
