@@ -1,4 +1,5 @@
 #include "session/LogSearch.h"
+#include "session/LogSearchJob.h"
 #include "session/LogText.h"
 #include "settings/LogMode.h"
 #include "window/LogView.h"
@@ -180,10 +181,8 @@ void BM_LogView_Soak(benchmark::State& state) {
 }
 BENCHMARK(BM_LogView_Soak)->Arg(1024)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
-/// A 100 MiB log (Mixed-mode lines of received random bytes): one find pass counts every match and
-/// picks the next one. Arg 0: a text that is in the log, case matters; 1: the same, case ignored;
-/// 2: a text that is not in the log.
-void BM_LogFind(benchmark::State& state) {
+/// A 100 MiB log: Mixed-mode lines of received random bytes, with a sent line every 1000 reads.
+const CLogText& HundredMiBLog() {
     static const CLogText* text = [] {
         auto* t = new CLogText;
         t->SetLimit(256 * kMiB);
@@ -198,6 +197,14 @@ void BM_LogFind(benchmark::State& state) {
         }
         return t;
     }();
+    return *text;
+}
+
+/// A 100 MiB log (Mixed-mode lines of received random bytes): one find pass counts every match and
+/// picks the next one. Arg 0: a text that is in the log, case matters; 1: the same, case ignored;
+/// 2: a text that is not in the log.
+void BM_LogFind(benchmark::State& state) {
+    const CLogText* text = &HundredMiBLog();
     const QString needle =
         state.range(0) == 2 ? QStringLiteral("Sent (COM7)") : QStringLiteral("Sent (/dev/ttyUSB0):  ?V");
     const bool matchCase = state.range(0) != 1;
@@ -211,6 +218,45 @@ void BM_LogFind(benchmark::State& state) {
     state.counters["matches"] = double(result.count);
 }
 BENCHMARK(BM_LogFind)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+/// The same find as the find bar runs it: in slices of 8 ms from the middle of the 100 MiB log.
+/// Measures the time until the match to show is known (the first slice in practice), the longest
+/// slice, the number of slices and the whole time of the count. Args as BM_LogFind.
+void BM_LogFindSliced(benchmark::State& state) {
+    const CLogText& text = HundredMiBLog();
+    const QString needle =
+        state.range(0) == 2 ? QStringLiteral("Sent (COM7)") : QStringLiteral("Sent (/dev/ttyUSB0):  ?V");
+    const bool matchCase = state.range(0) != 1;
+    double locatedMs = 0;
+    double longestSliceMs = 0;
+    qsizetype slices = 0;
+    qsizetype count = 0;
+    for (auto _ : state) {
+        LogSearchJob job(text);
+        QElapsedTimer whole;
+        whole.start();
+        job.Find(needle, matchCase, text.Size() / 2, LogSearch::Direction::Forward);
+        slices = 0;
+        locatedMs = -1;
+        for (bool busy = true; busy;) {
+            QElapsedTimer slice;
+            slice.start();
+            busy = job.Run(std::chrono::milliseconds(8));
+            longestSliceMs = std::max(longestSliceMs, slice.nsecsElapsed() / 1e6);
+            ++slices;
+            if (locatedMs < 0 && job.Located())
+                locatedMs = whole.nsecsElapsed() / 1e6;
+        }
+        count = job.Count();
+        state.SetIterationTime(whole.nsecsElapsed() / 1e9);
+    }
+    state.SetBytesProcessed(state.iterations() * text.Size());
+    state.counters["located_ms"] = locatedMs;
+    state.counters["longest_slice_ms"] = longestSliceMs;
+    state.counters["slices"] = double(slices);
+    state.counters["matches"] = double(count);
+}
+BENCHMARK(BM_LogFindSliced)->Arg(0)->Arg(1)->Arg(2)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -129,6 +129,40 @@ Result Find(const CLogText& text, const QString& needle, bool matchCase, qsizety
     return scanner.Finish();
 }
 
+Matcher::Matcher(const QString& needle, bool matchCase)
+    : m_needle(needle), m_matchCase(matchCase), m_latin1(!needle.isEmpty() && IsLatin1(needle)) {
+    if (!m_latin1)
+        return;
+    m_pattern = needle.toLatin1().toStdString();
+    if (!matchCase)
+        for (char& c : m_pattern)
+            c = char(FoldTable()[uchar(c)]);
+}
+
+std::string_view Matcher::Bytes(const CLogText& text, qsizetype start, qsizetype length) const {
+    const auto& fold = FoldTable();
+    m_buffer.resize(size_t(std::max<qsizetype>(length, 0)));
+    char* out = m_buffer.data();
+    qsizetype filled = 0;
+    text.ForEachSegment(start, length, [&](const CLogText::Segment& s) {
+        char* dst = out + filled;
+        if (s.IsWide()) {
+            // A character beyond Latin-1 can match no Latin-1 needle: a zero byte, which none holds.
+            for (qsizetype i = 0; i < s.wide.size(); ++i) {
+                const char16_t c = s.wide[i].unicode();
+                dst[i] = c > 0xFF ? '\0' : char(c);
+            }
+        } else {
+            std::memcpy(dst, s.narrow.data(), size_t(s.narrow.size()));
+        }
+        if (!m_matchCase)
+            for (qsizetype i = 0; i < s.Size(); ++i)
+                dst[i] = char(fold[uchar(dst[i])]);
+        filled += s.Size();
+    });
+    return std::string_view(out, size_t(filled));
+}
+
 QList<qsizetype> MatchesIn(QStringView line, const QString& needle, bool matchCase) {
     QList<qsizetype> starts;
     if (needle.isEmpty())

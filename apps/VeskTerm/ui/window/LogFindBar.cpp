@@ -15,8 +15,10 @@ const QString kGroup = QStringLiteral("Find");
 /// Logs up to this size are searched at every keystroke; larger ones once typing pauses.
 constexpr qsizetype kSearchAsTypedChars = qsizetype(4) << 20;
 constexpr int kTypingPauseMs = 200;
-/// While data arrives the count is brought up to date at most this often: each count reads the log.
-constexpr int kRecountMs = 1000;
+/// While data arrives the count is brought up to date at most this often; only new text is read.
+constexpr int kRecountMs = 250;
+/// One slice of a search: short enough that a click or a repaint never waits noticeably.
+constexpr std::chrono::milliseconds kSliceTime{8};
 
 template <typename W> W* Named(W* widget, const QString& label, const QString& objectName) {
     widget->setObjectName(objectName);
@@ -34,7 +36,8 @@ QToolButton* Button(const QString& text, const QString& toolTip, const QString& 
 
 } // namespace
 
-CLogFindBar::CLogFindBar(CLogView& view, QWidget* parent) : QWidget(parent), m_view(view) {
+CLogFindBar::CLogFindBar(CLogView& view, QWidget* parent)
+    : QWidget(parent), m_view(view), m_job(view.LogText()), m_sliceTime(kSliceTime) {
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 2, 0, 2);
     auto* label = new QLabel(QStringLiteral("Find:"), this);
@@ -64,6 +67,8 @@ CLogFindBar::CLogFindBar(CLogView& view, QWidget* parent) : QWidget(parent), m_v
     m_typingTimer.setSingleShot(true);
     connect(&m_typingTimer, &QTimer::timeout, this, &CLogFindBar::SearchAsTyped);
     connect(m_text, &QLineEdit::textChanged, this, [this] {
+        Cancel();
+        m_count->clear();
         m_view.SetHighlight(m_text->text(), m_matchCase->isChecked());
         m_typingTimer.start(m_view.TextLength() <= kSearchAsTypedChars ? 0 : kTypingPauseMs);
     });
@@ -74,11 +79,18 @@ CLogFindBar::CLogFindBar(CLogView& view, QWidget* parent) : QWidget(parent), m_v
     connect(m_next, &QToolButton::clicked, this, &CLogFindBar::FindNext);
     connect(m_previous, &QToolButton::clicked, this, &CLogFindBar::FindPrevious);
     connect(m_close, &QToolButton::clicked, this, &CLogFindBar::Close);
-    connect(&m_view, &CLogView::Cleared, m_count, &QLabel::clear);
+    connect(&m_view, &CLogView::Cleared, this, [this] {
+        Cancel();
+        m_count->clear();
+    });
+    connect(&m_view, &CLogView::Trimmed, this, [this](qsizetype chars) { m_job.Trimmed(chars); });
+    m_sliceTimer.setSingleShot(true);
+    connect(&m_sliceTimer, &QTimer::timeout, this, &CLogFindBar::RunSlice);
+    // New text is counted too, a little later, without moving the selection or the view.
     m_recountTimer.setSingleShot(true);
-    connect(&m_recountTimer, &QTimer::timeout, this, &CLogFindBar::Recount);
+    connect(&m_recountTimer, &QTimer::timeout, this, &CLogFindBar::RunSlice);
     connect(&m_view, &CLogView::Refreshed, this, [this] {
-        if (isVisible() && !m_count->text().isEmpty() && !m_recountTimer.isActive())
+        if (isVisible() && m_job.Active() && !m_sliceTimer.isActive() && !m_recountTimer.isActive())
             m_recountTimer.start(kRecountMs);
     });
     hide();
@@ -98,7 +110,7 @@ void CLogFindBar::Open() {
 
 void CLogFindBar::Close() {
     m_typingTimer.stop();
-    m_recountTimer.stop();
+    Cancel();
     m_view.SetHighlight(QString(), false);
     hide();
     m_view.setFocus(Qt::OtherFocusReason);
@@ -136,30 +148,61 @@ void CLogFindBar::SearchAsTyped() {
 void CLogFindBar::Search(qsizetype from, LogSearch::Direction direction) {
     const QString needle = m_text->text();
     if (needle.isEmpty()) {
+        Cancel();
         m_count->clear();
         return;
     }
-    const LogSearch::Result found =
-        LogSearch::Find(m_view.LogText(), needle, m_matchCase->isChecked(), from, direction);
-    if (found.count == 0) {
-        m_count->setText(QStringLiteral("No matches"));
-        return;
-    }
-    m_count->setText(QStringLiteral("%1 of %2").arg(found.index + 1).arg(found.count));
-    m_view.Select(found.offset, found.offset + needle.size());
-    m_view.EnsureVisible(found.offset);
+    // Replaces whatever search was under way: pressing Next again never queues a second one.
+    m_job.Find(needle, m_matchCase->isChecked(), from, direction);
+    m_showPending = true;
+    RunSlice();
 }
 
-void CLogFindBar::Recount() {
-    // Counts again without moving the selection or the view: the reader may be anywhere.
-    const QString needle = m_text->text();
-    if (!isVisible() || needle.isEmpty())
+void CLogFindBar::Cancel() {
+    m_job.Cancel();
+    m_showPending = false;
+    m_sliceTimer.stop();
+    m_recountTimer.stop();
+}
+
+void CLogFindBar::RunSlice() {
+    m_recountTimer.stop();
+    if (!m_job.Active())
         return;
-    const qsizetype from = m_view.HasSelection() ? m_view.SelectionStart() : m_view.CaretPosition();
-    const LogSearch::Result found = LogSearch::Find(m_view.LogText(), needle, m_matchCase->isChecked(), from,
-                                                    LogSearch::Direction::Forward);
-    m_count->setText(found.count == 0 ? QStringLiteral("No matches")
-                                      : QStringLiteral("%1 of %2").arg(found.index + 1).arg(found.count));
+    const bool busy = m_job.Run(m_sliceTime, m_sliceChars);
+    if (m_showPending && m_job.Located()) {
+        m_showPending = false;
+        if (m_job.Offset() >= 0) {
+            m_view.Select(m_job.Offset(), m_job.Offset() + m_job.Needle().size());
+            m_view.EnsureVisible(m_job.Offset());
+        }
+    }
+    ShowCount();
+    if (busy)
+        m_sliceTimer.start(0);
+    else
+        m_sliceTimer.stop();
+}
+
+void CLogFindBar::ShowCount() {
+    if (!m_job.Located())
+        return; // still looking for the match to show; the count starts after it
+    const qsizetype count = m_job.Count();
+    const qsizetype index = m_job.Index();
+    if (m_job.Counted() || (m_job.Offset() < 0 && count == 0)) {
+        m_count->setText(count == 0
+                             ? QStringLiteral("No matches")
+                             : QStringLiteral("%1 of %2").arg(std::max<qsizetype>(index, 0) + 1).arg(count));
+        return;
+    }
+    const qsizetype atLeast = std::max({count, index + 1, qsizetype(1)});
+    m_count->setText(index < 0 ? QStringLiteral("\u2026 of at least %1").arg(atLeast)
+                               : QStringLiteral("%1 of at least %2").arg(index + 1).arg(atLeast));
+}
+
+void CLogFindBar::SetSliceLimits(std::chrono::nanoseconds time, qsizetype chars) {
+    m_sliceTime = time;
+    m_sliceChars = chars;
 }
 
 QString CLogFindBar::CountText() const {

@@ -1,6 +1,8 @@
 #pragma once
 
-#include "session/LogSearch.h"
+#include "session/LogSearchJob.h"
+
+#include <chrono>
 
 #include <QTimer>
 #include <QWidget>
@@ -12,7 +14,9 @@ class QLineEdit;
 class QToolButton;
 
 /// The bar under the log that finds text in it: every match is marked in the pane, the current one
-/// is selected, and "n of m" counts them. Matches are searched in the whole log, however long.
+/// is selected, and "n of m" counts them. Matches are searched in the whole log, however long, in
+/// short slices between the window's events: the match to show first, then the count, which reads
+/// "n of at least m" until it is done.
 class CLogFindBar : public QWidget {
     Q_OBJECT
 public:
@@ -27,8 +31,12 @@ public:
     void FindPrevious();
 
     QLineEdit* TextBox() const { return m_text; }
-    /// "n of m", "No matches", or empty before any search.
+    /// "n of m", "No matches", "n of at least m" while counting, or empty before any search.
     QString CountText() const;
+    /// Whether a search is still being worked on between events.
+    bool Searching() const { return m_sliceTimer.isActive(); }
+    /// How long one slice of a search may run and about how many characters it may read.
+    void SetSliceLimits(std::chrono::nanoseconds time, qsizetype chars);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -36,7 +44,11 @@ protected:
 private:
     void Search(qsizetype from, LogSearch::Direction direction);
     void SearchAsTyped();
-    void Recount();
+    /// Stops the search under way: a new needle or option, the log emptied, the bar closed.
+    void Cancel();
+    /// Works on the search for one slice, shows what is known, and plans the next slice.
+    void RunSlice();
+    void ShowCount();
 
     CLogView& m_view;
     QLineEdit* m_text = nullptr;
@@ -47,4 +59,9 @@ private:
     QLabel* m_count = nullptr;
     QTimer m_typingTimer;
     QTimer m_recountTimer;
+    QTimer m_sliceTimer;
+    LogSearchJob m_job;
+    bool m_showPending = false; ///< the match found is still to be selected
+    std::chrono::nanoseconds m_sliceTime;
+    qsizetype m_sliceChars = LogSearchJob::kNoLimit;
 };
