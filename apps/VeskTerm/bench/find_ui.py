@@ -12,7 +12,8 @@ Needs Debian's python3 with python3-xlib (with the XTEST extension, as Xvfb has 
 X helpers come from serial_ingest.py beside this file. Nothing but the pty it creates is opened.
 
 Fields of a run (per needle):
-  log_mib      growth of the program's resident size while the log filled: about the log's size
+  log_mib      growth of the program's resident size while the log filled: about the bytes the log
+               keeps (the text it shows is about three times that in Mixed mode)
   key_ms       from a key press (Enter = find next) until the window answered two _NET_WM_PINGs
                sent one after the other after it. Meant as the time until the match is selected,
                but the toolkit may still answer both before it handles the key (an old build that
