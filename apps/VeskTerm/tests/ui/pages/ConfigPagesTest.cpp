@@ -1,3 +1,4 @@
+#include "support/PageCase.h"
 #include "support/PageTestSupport.h"
 
 #include "pages/config/NetworkTabDlg.h"
@@ -654,7 +655,9 @@ QComboBox* ListDescribed(QWidget* root, const QString& description) {
 
 } // namespace
 
-TEST(ConfigPageReads, ARefusedFieldStopsOnlyTheButtonsThatReadIt) {
+namespace {
+
+std::vector<PageCase> RefusedFieldRows() {
     struct Case {
         const char* name;
         MakePage make;
@@ -676,9 +679,9 @@ TEST(ConfigPageReads, ARefusedFieldStopsOnlyTheButtonsThatReadIt) {
                 ClickControl(p, thenMode);
         };
     };
-    constexpr char kSet[] = "Configuration/Set", kGet[] = "Configuration/Get";
-    constexpr char kUsePc[] = "Configuration/Use PC Settings";
-    const auto sched = [&](const char* field, const char* text, bool usePcAfter = false) {
+    static constexpr char kSet[] = "Configuration/Set", kGet[] = "Configuration/Get";
+    static constexpr char kUsePc[] = "Configuration/Use PC Settings";
+    const auto sched = [=](const char* field, const char* text, bool usePcAfter = false) {
         return [=](QWidget* p) {
             ClickControl(p, kSet);
             if (Described<QCheckBox>(p, kUsePc)->isChecked())
@@ -841,20 +844,39 @@ TEST(ConfigPageReads, ARefusedFieldStopsOnlyTheButtonsThatReadIt) {
          {},
          kEuroRefused},
     };
+    std::vector<PageCase> rows;
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        RecordingCommandTarget target;
+        rows.push_back(
+            {c.name,
+             c.make,
+             c.product,
+             {Doing(c.arrange)},
+             Doing([button = QString::fromLatin1(c.button)](QWidget* p) { ClickControl(p, button); }),
+             c.expected,
+             c.message ? QStringList{c.message} : QStringList{}});
+    }
+    return rows;
+}
+
+class ConfigPageReads : public PageCaseTest {
+protected:
+    ConfigPageReads() {
         target.clock =
             FixedClock::At(QTimeZone(QByteArray("America/New_York")), QDate(2026, 7, 4), QTime(9, 5, 6));
-        ProductInfo product(ProductNamed(c.product)->productId);
-        std::unique_ptr<CProductPage> page = c.make(target);
-        page->SetProduct(&product);
-        page->Activate();
-        page->show();
-        c.arrange(page.get());
-        target.Clear();
-        ClickControl(page.get(), c.button);
-        EXPECT_EQ(target.sent, c.expected);
-        EXPECT_EQ(target.prompter.Texts(), c.message ? QStringList{c.message} : QStringList{});
     }
+    /// The row on the page's own caption: its ungrouped controls are described by it.
+    void Run() {
+        PageCase row = GetParam();
+        RecordingCommandTarget unused;
+        row.caption = row.make(unused)->Caption();
+        RunPageCase(row, target, page);
+    }
+};
+
+} // namespace
+
+TEST_P(ConfigPageReads, ARefusedFieldStopsOnlyTheButtonsThatReadIt) {
+    Run();
 }
+
+INSTANTIATE_TEST_SUITE_P(Rows, ConfigPageReads, ::testing::ValuesIn(RefusedFieldRows()), CaseName);

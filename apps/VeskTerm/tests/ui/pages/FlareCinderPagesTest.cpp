@@ -62,7 +62,7 @@ constexpr char kStartTime[] = "Play/Start Time";
 constexpr char kCue[] = "Play/Cuename, Filename or File Number";
 
 PageCase FlarePlay(const char* name, Input input, const char* button, QList<QByteArray> sent,
-                    QStringList prompts = {}) {
+                   QStringList prompts = {}) {
     return On(kFlarePlayPage, "Flare", name, std::move(input), button, std::move(sent), std::move(prompts));
 }
 
@@ -150,7 +150,7 @@ constexpr char kRecordCue[] = "Record/Cue Name, Filename, or File Number";
 constexpr char kStamp[] = "Record/Stamp file with incoming SMPTE Timecode";
 
 PageCase FlareRecord(const char* name, Input input, const char* button, QList<QByteArray> sent,
-                      QStringList prompts = {}) {
+                     QStringList prompts = {}) {
     return On(kFlareRecordPage, "Flare", name, std::move(input), button, std::move(sent), std::move(prompts));
 }
 
@@ -198,7 +198,7 @@ constexpr char kChannel[] = "Force (Hold) Channel Value/Channel";
 constexpr char kValue[] = "Force (Hold) Channel Value/Value";
 
 PageCase FlareSet(const char* name, Input input, const char* button, QList<QByteArray> sent,
-                   QStringList prompts = {}) {
+                  QStringList prompts = {}) {
     return On(kFlareSetPage, "Flare", name, std::move(input), button, std::move(sent), std::move(prompts));
 }
 
@@ -238,7 +238,7 @@ INSTANTIATE_TEST_SUITE_P(
 // Cinder: the same pages on universe 1 ------------------------------------------------------------
 
 PageCase Cinder(const char* name, PageUnderTest page, Input input, const char* button,
-                 QList<QByteArray> sent) {
+                QList<QByteArray> sent) {
     return On(page, "Cinder", name, std::move(input), button, std::move(sent));
 }
 
@@ -295,36 +295,24 @@ TEST_F(RecorderPages, PlayOpensWithUniverseOneAndZeroTimes) {
     EXPECT_EQ(Edit(kStartTime)->text(), "01:00:00.00");
 }
 
-// Ticking "Use Start Time" refills the boxes, so here the refused time is typed after the ticks.
-TEST_F(RecorderPages, PlayReadsTheStartTimeOnlyWhenItIsSent) {
-    struct Case {
-        const char* name;
-        bool jamSync;
-        const char* refusedBox;
-        QList<QByteArray> sent;
-        QStringList prompts;
-    };
-    const Case cases[] = {
-        {"StartTimeUnusedWithoutJamSync", false, kStartTime, {"000000001u1PL"}, {}},
-        {"StartTimeSentWithJamSync", true, kStartTime, {}, {kEuroRefused}},
-        {"CrossfadeTimeSentWithJamSync", true, kCrossfadeTime, {}, {kEuroRefused}},
-        {"CrossfadeTimeSentWithoutJamSync", false, kCrossfadeTime, {}, {kEuroRefused}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        Show(kFlarePlayPage, "Flare");
-        SetTicked(page.get(), kJamSync, c.jamSync);
-        SetTicked(page.get(), kUseStart, true);
-        Edit(c.refusedBox)->setText(kEuro);
-        target.Clear();
-        Click(page.get(), "Play/Play");
-        QList<Sent> expected;
-        for (const QByteArray& message : c.sent)
-            expected.append({message, true, {}});
-        EXPECT_EQ(target.sent, expected);
-        EXPECT_EQ(target.prompter.Texts(), c.prompts);
-    }
+// Ticking "Use Start Time" refills the boxes, so here the refused time is put in after the ticks.
+PageCase FlarePlayRefusedTime(const char* name, bool jamSync, const char* refusedBox, QList<QByteArray> sent,
+                              QStringList prompts = {}) {
+    PageCase c = FlarePlay(name, {{}, {{kJamSync, jamSync}, {kUseStart, true}}}, "Play/Play", std::move(sent),
+                           std::move(prompts));
+    c.first.push_back({Step::Paste, refusedBox, kEuro});
+    return c;
 }
+
+// The play command reads the start time only when it sends it.
+INSTANTIATE_TEST_SUITE_P(
+    FlarePlayTimes, RecorderClicks,
+    ::testing::Values(
+        FlarePlayRefusedTime("StartTimeUnusedWithoutJamSync", false, kStartTime, {"000000001u1PL"}),
+        FlarePlayRefusedTime("StartTimeSentWithJamSync", true, kStartTime, {}, {kEuroRefused}),
+        FlarePlayRefusedTime("CrossfadeTimeSentWithJamSync", true, kCrossfadeTime, {}, {kEuroRefused}),
+        FlarePlayRefusedTime("CrossfadeTimeSentWithoutJamSync", false, kCrossfadeTime, {}, {kEuroRefused})),
+    CaseName);
 
 TEST_F(RecorderPages, TickingUseStartTimeTicksCrossfadeAndSendsNothing) {
     Show(kFlarePlayPage, "Flare");
