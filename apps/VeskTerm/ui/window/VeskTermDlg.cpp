@@ -421,6 +421,19 @@ void CVeskTermDlg::LogSaveEnded() {
     emit LogSaveFinished(outcome == LogSaveJob::Outcome::Saved);
 }
 
+void CVeskTermDlg::FinishLogSave() {
+    if (!m_logSave)
+        return;
+    const QString path = m_logSave->Path();
+    CancelLogSave();
+    // The window and its log are going: the save the person asked for is written now, whole, rather
+    // than lost with them.
+    if (const std::optional<QString> error = LogFile::Save(m_log->LogText(), path))
+        GetPrompter().Inform(QStringLiteral("The log could not be saved to %1:\n%2")
+                                 .arg(QDir::toNativeSeparators(path), *error),
+                             QStringLiteral("Save Log As"), Prompter::Icon::Error);
+}
+
 void CVeskTermDlg::CancelLogSave() {
     // Deleting the job cancels it and waits for its writer: the old file stays as it was.
     delete m_logSave;
@@ -640,7 +653,7 @@ void CVeskTermDlg::SaveBeforeClosing() {
     if (m_closed)
         return;
     m_closed = true;
-    CancelLogSave();
+    FinishLogSave();
     SaveSettings();
     m_session.AutoLogFile().Stop();
 }

@@ -57,8 +57,8 @@ public:
 
     TerminalSession& Session() { return m_session; }
     UpdateCheck& Updates() { return *m_updateCheck; }
-    /// Saves the settings and stops the log file, once; closing the window does it too. For an end
-    /// that cannot close the window (the display is gone).
+    /// Finishes a Save Log As under way, saves the settings and stops the log file, once; closing the
+    /// window does it too. For an end that cannot close the window (the display is gone).
     void SaveBeforeClosing();
     /// How the save on closing ended (Saved until the window has closed).
     SettingsSaveOutcome SaveOutcome() const { return m_saveOutcome; }
@@ -122,6 +122,8 @@ private:
     void ShowCustomStringLength();
     void SaveSettings();
     void LogSaveEnded();
+    /// Writes a save still under way at once, with the log as it is now (the window is closing).
+    void FinishLogSave();
     void CancelLogSave();
 
     TerminalSession& m_session;

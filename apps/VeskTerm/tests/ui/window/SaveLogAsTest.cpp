@@ -137,9 +137,10 @@ TEST_F(SaveLogAs, WritesTheLogAsItWasWhenChosenWhileTheWindowGoesOn) {
     EXPECT_EQ(Entries(), QStringList{"site log.txt"});
 }
 
-// Cancel in the progress window, or closing the main window, part-way through a save: the old file
-// stays as it was and nothing else is left in its folder.
-TEST_F(SaveLogAs, CancelOrClosingPartWayLeavesTheOldFile) {
+// Cancel in the progress window part-way through a save: the old file stays as it was and nothing
+// else is left in its folder. Closing the main window part-way instead finishes the save, with the log
+// as it is then: the log goes with the window, so the save the person asked for must not.
+TEST_F(SaveLogAs, CancelLeavesTheOldFileAndClosingFinishesTheSave) {
     for (const bool closeWindow : {false, true}) {
         SCOPED_TRACE(closeWindow ? "window closed" : "Cancel pressed");
         Start();
@@ -160,9 +161,13 @@ TEST_F(SaveLogAs, CancelOrClosingPartWayLeavesTheOldFile) {
         ASSERT_EQ(prompter.Prompts().size(), 1);
         EXPECT_TRUE(prompter.Prompts()[0].text.startsWith("The log is still being saved to "));
         if (closeWindow) {
+            session->AppendLog("Received (COM1): just before closing\r\n", false);
+            const QString atClose = session->LogText();
             gate.Open();
             window->reject();
             window.reset();
+            EXPECT_EQ(ReadFile(path), atClose.toUtf8());
+            EXPECT_EQ(prompter.Prompts().size(), 1); // only the second save turned away
         } else {
             QPushButton* cancel = progress->findChild<QPushButton*>();
             ASSERT_NE(cancel, nullptr);
@@ -174,8 +179,8 @@ TEST_F(SaveLogAs, CancelOrClosingPartWayLeavesTheOldFile) {
             EXPECT_FALSE(window->SavingLog());
             EXPECT_TRUE(QTest::qWaitFor([&] { return !window->findChild<QProgressDialog*>(); }, 30000));
             EXPECT_EQ(prompter.Prompts().size(), 1); // no error for a save the person stopped
+            EXPECT_EQ(ReadFile(path), "the earlier log\n");
         }
-        EXPECT_EQ(ReadFile(path), "the earlier log\n");
         EXPECT_EQ(Entries(), QStringList{"site log.txt"});
         window.reset();
         session.reset();
