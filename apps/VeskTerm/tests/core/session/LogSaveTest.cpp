@@ -244,8 +244,16 @@ TEST(LogSaveJob, TextDroppedOrAddedMeanwhileIsNotedOrLeftOut) {
         text.Append(Lines(5 * kBlock + 77));
         const QString original = text.Text();
         const QString path = dir.filePath("saved.txt");
+        Gate gate;
         LogSaveJob job(text, path);
-        job.SetQueueLimit(kChunk); // the first turn reads one piece, then waits for the writer
+        // The writer is held at its first piece, so the first turn reads that one piece and then
+        // waits for room: the change below comes at a known point of the save.
+        const struct OpenAtEnd {
+            Gate& gate;
+            ~OpenAtEnd() { gate.Open(); } // before the job joins its writer, however the case ends
+        } openAtEnd{gate};
+        job.SetQueueLimit(kChunk);
+        job.SetBeforeWrite([&gate] { gate.Pass(); });
         QSignalSpy finished(&job, &LogSaveJob::Finished);
         job.Start();
         const qsizetype read = job.Done();
@@ -263,6 +271,7 @@ TEST(LogSaveJob, TextDroppedOrAddedMeanwhileIsNotedOrLeftOut) {
         const qsizetype missing = std::clamp<qsizetype>(dropped - read, 0, original.size() - read);
         const Gap gap = missing == 0 ? Gap::None : missing == original.size() - read ? Gap::All : Gap::Part;
         ASSERT_EQ(gap, c.gap) << missing;
+        gate.Open();
         ASSERT_EQ(Finish(job, finished), LogSaveJob::Outcome::Saved) << job.Error().toStdString();
 
         QString expected = original.left(read);
