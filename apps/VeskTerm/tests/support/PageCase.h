@@ -7,6 +7,7 @@
 #include "PageTestSupport.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QSize>
@@ -87,6 +88,7 @@ struct PageCase {
     QList<Prompter::Answer> answers = {};        ///< what the boxes are answered (default: OK)
     QString caption = QStringLiteral("Control"); ///< the tab the page stands on
     bool firstSendNothing = true;                ///< setting the fields first sends nothing
+    QString keeps = {}; ///< a field the action refuses: it keeps its text and the focus
 };
 
 inline void PrintTo(const PageCase& c, std::ostream* os) {
@@ -95,6 +97,20 @@ inline void PrintTo(const PageCase& c, std::ostream* os) {
 
 inline std::string CaseName(const ::testing::TestParamInfo<PageCase>& info) {
     return info.param.name;
+}
+
+/// The text field described "Group/Label", or the field of the editable list so described.
+inline QLineEdit* FieldDescribed(QWidget* root, const QString& description) {
+    for (QWidget* widget : root->findChildren<QWidget*>()) {
+        if (widget->accessibleDescription() != description)
+            continue;
+        if (auto* edit = qobject_cast<QLineEdit*>(widget))
+            return edit;
+        if (auto* list = qobject_cast<QComboBox*>(widget))
+            return list->lineEdit();
+    }
+    ADD_FAILURE() << "no field described " << description.toStdString();
+    return nullptr;
 }
 
 /// How long a row that expects nothing waits for a late message.
@@ -114,12 +130,22 @@ inline void RunPageCase(const PageCase& c, RecordingCommandTarget& target,
     if (c.firstSendNothing) {
         ASSERT_EQ(target.sent, QList<Sent>{}) << "setting the fields sends nothing";
     }
+    QLineEdit* kept = nullptr;
+    if (!c.keeps.isEmpty()) {
+        kept = FieldDescribed(page.get(), c.keeps);
+        ASSERT_NE(kept, nullptr);
+    }
+    const QString keptText = kept ? kept->text() : QString();
     target.prompter.Script(c.answers);
     Apply(page.get(), c.action);
     if (c.sent.isEmpty())
         QTest::qWait(kQuietMs);
     EXPECT_EQ(target.sent, c.sent);
     EXPECT_EQ(target.prompter.Texts(), c.prompts);
+    if (kept) {
+        EXPECT_EQ(kept->text(), keptText) << "the refused field keeps what it held";
+        EXPECT_TRUE(kept->hasFocus() || QApplication::focusWidget() == nullptr) << "and the focus";
+    }
 }
 
 /// A parameterised test over PageCase rows.

@@ -83,84 +83,6 @@ public:
 
 using NetworkPage = PageFixture<CNetworkTabDlg>;
 
-TEST_F(NetworkPage, ClicksSendTheExamplesBytes) {
-    struct Case {
-        const char* product;
-        bool set;
-        std::function<void(NetworkPage&)> fill;
-        const char* button;
-        Sent expected;
-    };
-    const Case cases[] = {
-        {"Quartet",
-         true,
-         [](NetworkPage& t) { t.Type("Network/IP Address", "10.0.0.5"); },
-         "Network/IP Address",
-         {"10.0.0.5IP", true, {}}},
-        {"Overseer",
-         false,
-         [](NetworkPage& t) { t.Choose("Network/Ethernet Jack", "B"); },
-         "Network/Gateway",
-         {"BGW", true, {}}},
-        {"A/V Spindle HD",
-         true,
-         [](NetworkPage& t) {
-             t.Choose("Network/Ethernet Jack", "Reproducer 3");
-             t.Type("Network/Subnet Mask", "255.255.0.0");
-         },
-         "Network/Subnet Mask",
-         {"255.255.0.0R03SM", true, {}}},
-        {"A/V Spindle HD",
-         true,
-         [](NetworkPage& t) {
-             t.Choose("Network/Ethernet Jack", "Controller");
-             t.Type("Network/IP Address", "10.0.0.5");
-         },
-         "Network/IP Address",
-         {"10.0.0.5IP", true, {}}},
-        {"Portico", true, [](NetworkPage&) {}, "Network/Username", {"adminSETUSER", true, {}}},
-        {"Portico", true, [](NetworkPage&) {}, "Network/Password", {"mulberrySETPASS", true, {0, 8}}},
-        {"Portico", false, [](NetworkPage&) {}, "Network/IP Address", {"?IP", true, {}}},
-        {"Flare",
-         true,
-         [](NetworkPage& t) { t.Choose("Network/DHCP Enable", "On"); },
-         "Network/DHCP Enable",
-         {"1ADH", true, {}}},
-        {"Cinder",
-         true,
-         [](NetworkPage& t) { t.Choose("Network/DHCP Enable", "Off"); },
-         "Network/DHCP Enable",
-         {"0DH", true, {}}},
-        {"Overseer",
-         true,
-         [](NetworkPage& t) { t.Choose("Network/Ethernet Jack", "B"); },
-         "Network/Password",
-         {"mulberryBPW", true, {0, 8}}},
-        {"Quartet",
-         true,
-         [](NetworkPage& t) { t.Type("Network/Device ID", "126"); },
-         "Network/Device ID",
-         {"126ID", true, {}}},
-        {"Gigue",
-         true,
-         [](NetworkPage& t) { t.Type("Network/Username", ""); },
-         "Network/Username",
-         {"US", true, {}}},
-        {"Carousel", false, [](NetworkPage&) {}, "Network/Username", {"US", true, {}}},
-        {"Warden", true, [](NetworkPage&) {}, "Network/Gateway", {"192.168.0.1GW", true, {}}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.product) + " " + c.button);
-        Show(c.product);
-        Click(c.set ? "Configuration/Set" : "Configuration/Get");
-        c.fill(*this);
-        target.Clear();
-        Click(c.button);
-        EXPECT_EQ(target.sent, QList<Sent>{c.expected});
-        EXPECT_TRUE(target.prompter.Texts().isEmpty());
-    }
-}
-
 TEST_F(NetworkPage, DeviceIdOutsideItsRangeIsRefusedAndNothingSent) {
     Show("Quartet");
     Click("Configuration/Set");
@@ -270,94 +192,6 @@ protected:
         return target.sent;
     }
 };
-
-TEST_F(SchedPage, ClicksSendTheExamplesBytes) {
-    struct Case {
-        const char* product;
-        bool set;
-        bool usePc;
-        std::function<void(SchedPage&)> fill;
-        const char* button;
-        QList<QByteArray> expected;
-    };
-    const Case cases[] = {
-        {"Gigue", true, true, {}, "Date/Time/Time", {"09:05:06TI"}},
-        {"Gigue", true, true, {}, "Date/Time/Date", {"07/04/2026DA"}},
-        {"Gigue", true, true, {}, "Date/Time/Timezone", {"-5TZ"}},
-        {"Gigue", true, true, {}, "Date/Time/DST Enable", {"1SD"}},
-        {"Gigue", true, true, {}, "Date/Time/DST Type", {"USADT"}},
-        {"Gigue", false, true, {}, "Date/Time/Time", {"TI"}},
-        {"Gigue",
-         true,
-         true,
-         [](SchedPage& t) { t.Type("Date/Time/Latitude", "90"), t.Click("Date/Time/S"); },
-         "Date/Time/Latitude",
-         {"S90LA"}},
-        {"Gigue",
-         true,
-         true,
-         [](SchedPage& t) { t.Type("Date/Time/Longitude", "180"), t.Click("Date/Time/W"); },
-         "Date/Time/Longitude",
-         {"W180LO"}},
-        {"Gigue", true, true, {}, "Date/Time/Longitude", {"E81LO"}},
-        {"Gigue", true, true, {}, "Date/Time/NTP Enable", {"0NE"}},
-        {"Gigue",
-         true,
-         true,
-         [](SchedPage& t) { t.Type("Date/Time/NTP Server", "10.0.0.9"); },
-         "Date/Time/NTP Server",
-         {"10.0.0.9NI"}},
-        {"Gigue",
-         true,
-         false,
-         [](SchedPage& t) { t.Choose("Date/Time/Timezone", "0 (GMT)"); },
-         "Date/Time/Timezone",
-         {"0 (GMT)TZ"}},
-        {"Gigue",
-         true,
-         false,
-         [](SchedPage& t) { t.TypeInto("Date/Time/DST Enable", "oN"); },
-         "Date/Time/DST Enable",
-         {"1SD"}},
-        {"Carousel",
-         true,
-         false,
-         [](SchedPage& t) { t.Choose("Date/Time/DST Type", "AUS"); },
-         "Date/Time/DST Type",
-         {"3DT"}},
-        {"Octavo-Net",
-         true,
-         false,
-         [](SchedPage& t) { t.Choose("Date/Time/DST Enable", "Off"); },
-         "Date/Time/DST Enable",
-         {"0DT"}},
-        {"Cantata", false, true, {}, "Date/Time/DST Enable", {"DT"}},
-        {"Cantata", false, true, {}, "Date/Time/DST Type", {"DT"}},
-        {"Portico", false, true, {}, "Date/Time/Time", {"?TIME"}},
-        {"Portico", false, true, {}, "Date/Time/Date", {"?DATE"}},
-        {"Overseer",
-         true,
-         true,
-         [](SchedPage& t) { t.Choose("Date/Time/Eth Jack", "B"); },
-         "Date/Time/Eth Jack",
-         {"BNJ"}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.product) + " " + c.button);
-        Renew();
-        Show(c.product);
-        if (c.set)
-            SetAndUsePc(c.usePc);
-        else
-            Click("Configuration/Get");
-        if (c.fill)
-            c.fill(*this);
-        QList<Sent> expected;
-        for (const QByteArray& message : c.expected)
-            expected.append({message, true, {}});
-        EXPECT_EQ(ClickAndTake(c.button), expected);
-    }
-}
 
 TEST_F(SchedPage, ZoneFactsOfThePcAtWindowCreation) {
     struct Case {
@@ -512,36 +346,6 @@ TEST_F(SchedPage, EnabledStatesFollowModePcBoxAndFlags) {
 
 using SmptePage = PageFixture<CSMPTEConfigTabDlg>;
 
-TEST_F(SmptePage, ClicksSendTheExamplesBytes) {
-    struct Case {
-        bool set;
-        std::function<void(SmptePage&)> fill;
-        const char* button;
-        QByteArray expected;
-    };
-    const Case cases[] = {
-        {true, [](SmptePage& t) { t.Choose("SMPTE/Framerate", "29.97"); }, "SMPTE/Framerate", "3FR"},
-        {true, [](SmptePage& t) { t.Choose("SMPTE/Self-Gen Mode", "Infinite"); }, "SMPTE/Self-Gen Mode",
-         "ISG"},
-        {true, {}, "SMPTE/Preroll Time", "00:59:55.00PT"},
-        {false, {}, "SMPTE/Output Level", "OL"},
-        {true, [](SmptePage& t) { t.Type("SMPTE/Start Time", ""); }, "SMPTE/Start Time", "RT"},
-        {true, [](SmptePage& t) { t.Choose("SMPTE/Mode", "Read"); }, "SMPTE/Mode", "0SO"},
-        {true, {}, "SMPTE/Mode", "1SO"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.button);
-        Show("A/V Spindle HD");
-        if (c.set)
-            Click("Configuration/Set");
-        if (c.fill)
-            c.fill(*this);
-        target.Clear();
-        Click(c.button);
-        EXPECT_EQ(target.sent, QList<Sent>({{c.expected, true, {}}}));
-    }
-}
-
 TEST_F(SmptePage, WindowCreationResetsFieldsAndMode) {
     Show("Video Spindle");
     Click("Configuration/Set");
@@ -574,31 +378,6 @@ TEST_F(SmptePage, OtherProtocolsSendNothing) {
 // ---- SMTP/HTTP -----------------------------------------------------------------------------------
 
 using SmtpPage = PageFixture<CSMTPHTTPTabDlg>;
-
-TEST_F(SmtpPage, ClicksSendTheExamplesBytes) {
-    Show("Overseer");
-    Type("Mail Immediately/To", "ops");
-    Type("Mail Immediately/Subject", "Alarm");
-    Type("Mail Immediately/Message", "Door open");
-    target.Clear();
-    Click("Mail Immediately/Send"); // Get mode
-    Click("SMTP/Eth Jack");
-    Click("Configuration/Set");
-    Type("SMTP/Server", "mailhost");
-    Type("SMTP/Password", "s3cret");
-    Choose("HTTP/Eth Jack", "B");
-    Click("SMTP/Server");
-    Click("SMTP/Password");
-    Click("HTTP/Eth Jack");
-    Click("Mail Immediately/Send");
-    EXPECT_EQ(target.sent, QList<Sent>({{"ops|Alarm|Door openMA", true, {}},
-                                        {"SJ", true, {}},
-                                        {"mailhostSA", true, {}},
-                                        {"s3cretSW", true, {0, 6}},
-                                        {"BHJ", true, {}},
-                                        {"ops|Alarm|Door openMA", true, {}}}));
-    EXPECT_EQ(Described<QLineEdit>(&P(), "SMTP/Password")->echoMode(), QLineEdit::Password);
-}
 
 TEST_F(SmtpPage, EnabledStates) {
     Show("Warden");
@@ -858,6 +637,138 @@ std::vector<PageCase> RefusedFieldRows() {
     return rows;
 }
 
+/// Clicks a control as ClickControl does (a radio button or check box on its indicator).
+Step Clicking(const char* control) {
+    return Doing([control = QString::fromUtf8(control)](QWidget* p) { ClickControl(p, control); });
+}
+
+/// Set mode with the PC box ticked or not, as a user leaves it.
+Step SetUsingPc(bool usePc) {
+    return Doing([usePc](QWidget* p) {
+        ClickControl(p, QStringLiteral("Configuration/Set"));
+        auto* box = Described<QCheckBox>(p, QStringLiteral("Configuration/Use PC Settings"));
+        if (box && box->isChecked() != usePc)
+            ClickControl(p, QStringLiteral("Configuration/Use PC Settings"));
+    });
+}
+
+/// Each row: a new page object (as at program start) in Get or Set mode, some fields set, one button
+/// clicked, the bytes it sends. The Date/Time rows read the fixed clock: 9:05:06 on 4 July 2026, New York.
+std::vector<PageCase> ExampleClickRows() {
+    const Step set = Clicking("Configuration/Set"), get = Clicking("Configuration/Get");
+    const auto one = [](const char* message, SecretRange hidden = {}) {
+        return QList<Sent>{{message, true, hidden}};
+    };
+    const auto network = [](const char* name, const char* product, std::vector<Step> first,
+                            const char* button, QList<Sent> sent) {
+        return PageCase{name, Maker<CNetworkTabDlg>(), product, std::move(first), Clicking(button), sent};
+    };
+    const auto sched = [](const char* name, const char* product, std::vector<Step> first, const char* button,
+                          QList<QByteArray> sent) {
+        return PageCase{name,        Maker<CSchedTabDlg>(), product, std::move(first), Clicking(button),
+                        WithCr(sent)};
+    };
+    const auto smpte = [](const char* name, std::vector<Step> first, const char* button, QByteArray sent) {
+        return PageCase{
+            name,          Maker<CSMPTEConfigTabDlg>(), "A/V Spindle HD", std::move(first), Clicking(button),
+            WithCr({sent})};
+    };
+    const auto smtp = [](const char* name, std::vector<Step> first, const char* button, QList<Sent> sent) {
+        return PageCase{name, Maker<CSMTPHTTPTabDlg>(), "Overseer", std::move(first), Clicking(button), sent};
+    };
+    const Step pc = SetUsingPc(true), ownValues = SetUsingPc(false);
+    const std::vector<Step> mail = {{Step::Type, "Mail Immediately/To", "ops"},
+                                    {Step::Type, "Mail Immediately/Subject", "Alarm"},
+                                    {Step::Type, "Mail Immediately/Message", "Door open"}};
+    std::vector<Step> mailInSet = mail;
+    mailInSet.insert(mailInSet.begin(), set);
+    return {
+        network("NetworkQuartetIp", "Quartet", {set, {Step::Type, "Network/IP Address", "10.0.0.5"}},
+                "Network/IP Address", one("10.0.0.5IP")),
+        network("NetworkOverseerGetGatewayJackB", "Overseer",
+                {get, {Step::Choose, "Network/Ethernet Jack", "B"}}, "Network/Gateway", one("BGW")),
+        network("NetworkSpindleHdReproducerMask", "A/V Spindle HD",
+                {set,
+                 {Step::Choose, "Network/Ethernet Jack", "Reproducer 3"},
+                 {Step::Type, "Network/Subnet Mask", "255.255.0.0"}},
+                "Network/Subnet Mask", one("255.255.0.0R03SM")),
+        network("NetworkSpindleHdControllerIp", "A/V Spindle HD",
+                {set,
+                 {Step::Choose, "Network/Ethernet Jack", "Controller"},
+                 {Step::Type, "Network/IP Address", "10.0.0.5"}},
+                "Network/IP Address", one("10.0.0.5IP")),
+        network("NetworkPorticoUsername", "Portico", {set}, "Network/Username", one("adminSETUSER")),
+        network("NetworkPorticoPassword", "Portico", {set}, "Network/Password",
+                one("mulberrySETPASS", {0, 8})),
+        network("NetworkPorticoGetIp", "Portico", {get}, "Network/IP Address", one("?IP")),
+        network("NetworkFlareDhcpOn", "Flare", {set, {Step::Choose, "Network/DHCP Enable", "On"}},
+                "Network/DHCP Enable", one("1ADH")),
+        network("NetworkCinderDhcpOff", "Cinder", {set, {Step::Choose, "Network/DHCP Enable", "Off"}},
+                "Network/DHCP Enable", one("0DH")),
+        network("NetworkOverseerPasswordJackB", "Overseer",
+                {set, {Step::Choose, "Network/Ethernet Jack", "B"}}, "Network/Password",
+                one("mulberryBPW", {0, 8})),
+        network("NetworkQuartetDeviceId", "Quartet", {set, {Step::Type, "Network/Device ID", "126"}},
+                "Network/Device ID", one("126ID")),
+        network("NetworkGigueEmptyUsername", "Gigue", {set, {Step::Type, "Network/Username", ""}},
+                "Network/Username", one("US")),
+        network("NetworkCarouselGetUsername", "Carousel", {get}, "Network/Username", one("US")),
+        network("NetworkWardenGateway", "Warden", {set}, "Network/Gateway", one("192.168.0.1GW")),
+
+        sched("DateTimeGigueTimeFromClock", "Gigue", {pc}, "Date/Time/Time", {"09:05:06TI"}),
+        sched("DateTimeGigueDateFromClock", "Gigue", {pc}, "Date/Time/Date", {"07/04/2026DA"}),
+        sched("DateTimeGigueZoneFromClock", "Gigue", {pc}, "Date/Time/Timezone", {"-5TZ"}),
+        sched("DateTimeGigueDstEnableFromClock", "Gigue", {pc}, "Date/Time/DST Enable", {"1SD"}),
+        sched("DateTimeGigueDstTypeFromClock", "Gigue", {pc}, "Date/Time/DST Type", {"USADT"}),
+        sched("DateTimeGigueGetTime", "Gigue", {get}, "Date/Time/Time", {"TI"}),
+        sched("DateTimeGigueSouthLatitude", "Gigue",
+              {pc, {Step::Type, "Date/Time/Latitude", "90"}, Clicking("Date/Time/S")}, "Date/Time/Latitude",
+              {"S90LA"}),
+        sched("DateTimeGigueWestLongitude", "Gigue",
+              {pc, {Step::Type, "Date/Time/Longitude", "180"}, Clicking("Date/Time/W")},
+              "Date/Time/Longitude", {"W180LO"}),
+        sched("DateTimeGigueDefaultLongitude", "Gigue", {pc}, "Date/Time/Longitude", {"E81LO"}),
+        sched("DateTimeGigueNtpEnable", "Gigue", {pc}, "Date/Time/NTP Enable", {"0NE"}),
+        sched("DateTimeGigueNtpServer", "Gigue", {pc, {Step::Type, "Date/Time/NTP Server", "10.0.0.9"}},
+              "Date/Time/NTP Server", {"10.0.0.9NI"}),
+        sched("DateTimeGigueChosenZone", "Gigue",
+              {ownValues, {Step::Choose, "Date/Time/Timezone", "0 (GMT)"}}, "Date/Time/Timezone",
+              {"0 (GMT)TZ"}),
+        sched("DateTimeGigueTypedDstEnable", "Gigue",
+              {ownValues, {Step::TypeInto, "Date/Time/DST Enable", "oN"}}, "Date/Time/DST Enable", {"1SD"}),
+        sched("DateTimeCarouselDstType", "Carousel", {ownValues, {Step::Choose, "Date/Time/DST Type", "AUS"}},
+              "Date/Time/DST Type", {"3DT"}),
+        sched("DateTimeOctavoNetDstEnable", "Octavo-Net",
+              {ownValues, {Step::Choose, "Date/Time/DST Enable", "Off"}}, "Date/Time/DST Enable", {"0DT"}),
+        sched("DateTimeCantataGetDstEnable", "Cantata", {get}, "Date/Time/DST Enable", {"DT"}),
+        sched("DateTimeCantataGetDstType", "Cantata", {get}, "Date/Time/DST Type", {"DT"}),
+        sched("DateTimePorticoGetTime", "Portico", {get}, "Date/Time/Time", {"?TIME"}),
+        sched("DateTimePorticoGetDate", "Portico", {get}, "Date/Time/Date", {"?DATE"}),
+        sched("DateTimeOverseerJackB", "Overseer", {pc, {Step::Choose, "Date/Time/Eth Jack", "B"}},
+              "Date/Time/Eth Jack", {"BNJ"}),
+
+        smpte("SmpteFramerate", {set, {Step::Choose, "SMPTE/Framerate", "29.97"}}, "SMPTE/Framerate", "3FR"),
+        smpte("SmpteSelfGenInfinite", {set, {Step::Choose, "SMPTE/Self-Gen Mode", "Infinite"}},
+              "SMPTE/Self-Gen Mode", "ISG"),
+        smpte("SmptePreroll", {set}, "SMPTE/Preroll Time", "00:59:55.00PT"),
+        smpte("SmpteGetOutputLevel", {}, "SMPTE/Output Level", "OL"),
+        smpte("SmpteEmptyStartTime", {set, {Step::Type, "SMPTE/Start Time", ""}}, "SMPTE/Start Time", "RT"),
+        smpte("SmpteModeRead", {set, {Step::Choose, "SMPTE/Mode", "Read"}}, "SMPTE/Mode", "0SO"),
+        smpte("SmpteModeDefault", {set}, "SMPTE/Mode", "1SO"),
+
+        smtp("SmtpGetMailImmediately", mail, "Mail Immediately/Send", one("ops|Alarm|Door openMA")),
+        smtp("SmtpGetJack", {}, "SMTP/Eth Jack", one("SJ")),
+        smtp("SmtpServer", {set, {Step::Type, "SMTP/Server", "mailhost"}}, "SMTP/Server", one("mailhostSA")),
+        smtp("SmtpPasswordHidden", {set, {Step::Type, "SMTP/Password", "s3cret"}, Doing([](QWidget* p) {
+                                        EXPECT_EQ(Described<QLineEdit>(p, "SMTP/Password")->echoMode(),
+                                                  QLineEdit::Password);
+                                    })},
+             "SMTP/Password", one("s3cretSW", {0, 6})),
+        smtp("SmtpHttpJackB", {set, {Step::Choose, "HTTP/Eth Jack", "B"}}, "HTTP/Eth Jack", one("BHJ")),
+        smtp("SmtpSetMailImmediately", mailInSet, "Mail Immediately/Send", one("ops|Alarm|Door openMA")),
+    };
+}
+
 class ConfigPageReads : public PageCaseTest {
 protected:
     ConfigPageReads() {
@@ -880,3 +791,12 @@ TEST_P(ConfigPageReads, ARefusedFieldStopsOnlyTheButtonsThatReadIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, ConfigPageReads, ::testing::ValuesIn(RefusedFieldRows()), CaseName);
+
+/// The example clicks, on the same fixture: the page's own caption and the fixed clock.
+class ConfigPageClicks : public ConfigPageReads {};
+
+TEST_P(ConfigPageClicks, SendTheExamplesBytes) {
+    Run();
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, ConfigPageClicks, ::testing::ValuesIn(ExampleClickRows()), CaseName);

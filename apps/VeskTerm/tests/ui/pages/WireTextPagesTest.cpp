@@ -1,5 +1,6 @@
 // Typed text in page fields goes out one byte per character; a character without a byte is refused
 // where the field is read, the way a bad number is.
+#include "support/PageCase.h"
 #include "support/PageTestSupport.h"
 
 #include "sheet/ReleaseSlider.h"
@@ -14,57 +15,46 @@
 
 namespace {
 
-struct FieldCase {
-    const char* name;
-    Page make;
-    const char* product;
-    const char* field; ///< accessible description of a line edit, or of an editable list
-    QString typed;
-    const char* button; ///< accessible description
-    QList<Sent> sent;   ///< empty: refused, nothing sent
-};
-
-void PrintTo(const FieldCase& c, std::ostream* os) {
-    *os << c.name;
+/// What a refused character shows, the character named as typed.
+QString Refusal(const QString& character) {
+    return u"The character '"_qs + character +
+           u"' cannot be sent to the product. Please use only 8-bit characters (letters, digits and the "
+           u"accented letters of Western European languages)."_qs;
 }
 
-QLineEdit* EditOf(QWidget* root, const char* description) {
-    for (QWidget* widget : root->findChildren<QWidget*>()) {
-        if (widget->accessibleDescription() != QLatin1String(description))
-            continue;
-        if (auto* edit = qobject_cast<QLineEdit*>(widget))
-            return edit;
-        if (auto* list = qobject_cast<QComboBox*>(widget))
-            return list->lineEdit();
-    }
-    ADD_FAILURE() << "no field described " << description;
-    return nullptr;
+/// Types the text key by key into the field (a line edit, or an editable list), as a user does.
+Step Typing(const char* field, const QString& text) {
+    return Doing([field = QString::fromLatin1(field), text](QWidget* p) {
+        QLineEdit* edit = FieldDescribed(p, field);
+        ASSERT_NE(edit, nullptr);
+        edit->clear();
+        TypeKeys(edit, text);
+        ASSERT_EQ(edit->text(), text);
+    });
 }
 
-class TypedText : public ShownPageTest, public ::testing::WithParamInterface<FieldCase> {
+/// The typed text goes out as the bytes listed.
+PageCase Sends(const char* name, const Page& make, const char* product, const char* field,
+               const QString& typed, const char* button, QList<Sent> sent) {
+    return {name, make, product, {Typing(field, typed)}, Pressing(button), std::move(sent)};
+}
+
+/// The typed text holds a character without a byte: refused with its message, nothing sent, and the
+/// field keeps what was typed and the focus.
+PageCase Refuses(const char* name, const Page& make, const char* product, const char* field,
+                 const QString& typed, const QString& character, const char* button) {
+    PageCase row{name, make, product, {Typing(field, typed)}, Pressing(button), {}, {Refusal(character)}};
+    row.keeps = QString::fromLatin1(field);
+    return row;
+}
+
+class TypedText : public ShownPageTest, public ::testing::WithParamInterface<PageCase> {
 protected:
     TypedText() : ShownPageTest({900, 600}) {}
 };
 
 TEST_P(TypedText, GoesOutOneBytePerCharacterOrIsRefused) {
-    const FieldCase& c = GetParam();
-    CProductPage& p = Show(c.make, c.product);
-    QLineEdit* edit = EditOf(&p, c.field);
-    ASSERT_NE(edit, nullptr);
-    edit->clear();
-    TypeKeys(edit, c.typed);
-    ASSERT_EQ(edit->text(), c.typed);
-    Click(&p, c.button);
-    EXPECT_EQ(target.sent, c.sent);
-    if (c.sent.isEmpty()) {
-        ASSERT_EQ(target.prompter.Texts().size(), 1);
-        EXPECT_TRUE(target.prompter.Texts()[0].startsWith(u"The character '"_qs))
-            << target.prompter.Texts()[0].toStdString();
-        EXPECT_EQ(edit->text(), c.typed) << "the field keeps what was typed";
-        EXPECT_TRUE(edit->hasFocus() || QApplication::focusWidget() == nullptr);
-    } else {
-        EXPECT_TRUE(target.prompter.Texts().isEmpty());
-    }
+    RunPageCase(GetParam(), target, page, {900, 600});
 }
 
 const Page kSarabande = Make<CSarabandeTabDlg>();
@@ -81,58 +71,28 @@ constexpr char kMode[] = "Acknowledge Mode/Mode";
 INSTANTIATE_TEST_SUITE_P(
     Pages, TypedText,
     ::testing::Values(
-        FieldCase{"FileNameWithAccent",
-                  kSarabande,
-                  "Sarabande",
-                  kSarabandeFile,
-                  u"café"_qs,
-                  "Playback Control/Search",
-                  {{"\"caf\xE9\"SE", true, {}}}},
-        FieldCase{"FileNameWithEuro",
-                  kSarabande,
-                  "Sarabande",
-                  kSarabandeFile,
-                  u"5€"_qs,
-                  "Playback Control/Search",
-                  {}},
-        FieldCase{"QuotedFileWithAccent",
-                  kOctavoNet,
-                  "Octavo-Net",
-                  kNetFile,
-                  u"Ärger"_qs,
-                  "Play Control/Play",
-                  {{"\"\xC4rger\"P*PL", true, {}}}},
-        FieldCase{
-            "QuotedFileWithArrow", kOctavoNet, "Octavo-Net", kNetFile, u"a→b"_qs, "Play Control/Play", {}},
+        Sends("FileNameWithAccent", kSarabande, "Sarabande", kSarabandeFile, u"café"_qs,
+              "Playback Control/Search", {{"\"caf\xE9\"SE", true, {}}}),
+        Refuses("FileNameWithEuro", kSarabande, "Sarabande", kSarabandeFile, u"5€"_qs, u"€"_qs,
+                "Playback Control/Search"),
+        Sends("QuotedFileWithAccent", kOctavoNet, "Octavo-Net", kNetFile, u"Ärger"_qs, "Play Control/Play",
+              {{"\"\xC4rger\"P*PL", true, {}}}),
+        Refuses("QuotedFileWithArrow", kOctavoNet, "Octavo-Net", kNetFile, u"a→b"_qs, u"→"_qs,
+                "Play Control/Play"),
         // The PIN is masked by bytes: one per character now.
-        FieldCase{"PinWithAccent",
-                  kOctavoNet,
-                  "Octavo-Net",
-                  kPin,
-                  u"é123"_qs,
-                  "Front Panel/Set",
-                  {{"S\xE9"
-                    "123KL",
-                    true,
-                    {1, 4}}}},
-        FieldCase{"PinWithEuro", kOctavoNet, "Octavo-Net", kPin, u"€123"_qs, "Front Panel/Set", {}},
-        FieldCase{"CueName",
-                  kGlimmer,
-                  "Glimmer",
-                  kGlimmerFile,
-                  u"Fête"_qs,
-                  "Play Control/SelectCue",
-                  {{"F\xEAteSE", true, {}}}},
-        FieldCase{"CueNameWithEmoji",
-                  kGlimmer,
-                  "Glimmer",
-                  kGlimmerFile,
-                  u"x\U0001F600"_qs,
-                  "Play Control/SelectCue",
-                  {}},
+        Sends("PinWithAccent", kOctavoNet, "Octavo-Net", kPin, u"é123"_qs, "Front Panel/Set",
+              {{"S\xE9"
+                "123KL",
+                true,
+                {1, 4}}}),
+        Refuses("PinWithEuro", kOctavoNet, "Octavo-Net", kPin, u"€123"_qs, u"€"_qs, "Front Panel/Set"),
+        Sends("CueName", kGlimmer, "Glimmer", kGlimmerFile, u"Fête"_qs, "Play Control/SelectCue",
+              {{"F\xEAteSE", true, {}}}),
+        Refuses("CueNameWithEmoji", kGlimmer, "Glimmer", kGlimmerFile, u"x\U0001F600"_qs, u"\U0001F600"_qs,
+                "Play Control/SelectCue"),
         // An editable list is sent as typed, so it is checked the same way.
-        FieldCase{"TypedModeWithEuro", kOctavo, "Octavo", kMode, u"€"_qs, "Acknowledge Mode/Set", {}}),
-    [](const auto& info) { return std::string(info.param.name); });
+        Refuses("TypedModeWithEuro", kOctavo, "Octavo", kMode, u"€"_qs, u"€"_qs, "Acknowledge Mode/Set")),
+    CaseName);
 
 // A slider needs no text field: a refused one elsewhere on the page neither stops it nor is shown.
 TEST_F(TypedText, SliderStillSendsItsValueBesideARefusedField) {
