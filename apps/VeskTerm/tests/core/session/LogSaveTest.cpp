@@ -1,5 +1,6 @@
 #include "session/LogFile.h"
 #include "session/LogText.h"
+#include "support/Gate.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -47,32 +48,6 @@ QString Lines(qsizetype chars, const QString& tag = QStringLiteral("line")) {
         s += QStringLiteral("%1 %2 \u00e9\u00ff\r\n").arg(tag).arg(i, 7, 10, QLatin1Char('0'));
     return s;
 }
-
-/// Where a worker thread waits while a test holds it shut.
-class Gate {
-public:
-    void Pass() {
-        std::unique_lock lock(m_mutex);
-        ++m_arrivals;
-        m_changed.notify_all();
-        m_changed.wait(lock, [this] { return m_open; });
-    }
-    void Open() {
-        std::lock_guard lock(m_mutex);
-        m_open = true;
-        m_changed.notify_all();
-    }
-    int Arrivals() {
-        std::lock_guard lock(m_mutex);
-        return m_arrivals;
-    }
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    bool m_open = false;
-    int m_arrivals = 0;
-};
 
 LogSaveJob::Outcome Finish(LogSaveJob& job, QSignalSpy& finished) {
     if (job.Result() == LogSaveJob::Outcome::Running) {

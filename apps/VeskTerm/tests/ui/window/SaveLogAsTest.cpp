@@ -5,6 +5,7 @@
 #include "session/Startup.h"
 #include "session/TerminalSession.h"
 #include "settings/SettingsStore.h"
+#include "support/Gate.h"
 #include "support/PtyPair.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TestEnvironment.h"
@@ -33,31 +34,6 @@ QByteArray ReadFile(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
 }
-
-/// Where the save's writer waits while a test holds it shut.
-class Gate {
-public:
-    void Pass() {
-        std::unique_lock lock(m_mutex);
-        ++m_arrivals;
-        m_changed.wait(lock, [this] { return m_open; });
-    }
-    void Open() {
-        std::lock_guard lock(m_mutex);
-        m_open = true;
-        m_changed.notify_all();
-    }
-    int Arrivals() {
-        std::lock_guard lock(m_mutex);
-        return m_arrivals;
-    }
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    bool m_open = false;
-    int m_arrivals = 0;
-};
 
 class SaveLogAs : public ::testing::Test {
 protected:
