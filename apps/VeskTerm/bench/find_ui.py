@@ -26,7 +26,6 @@ Fields of a run (per needle):
 
 import argparse
 import os
-import signal
 import statistics
 import subprocess
 import sys
@@ -166,17 +165,7 @@ def one_run(args, needles):
                 print(f"{needle}: key_ms " + " ".join(f"{k:.1f}" for k in key_ms), file=sys.stderr)
     finally:
         stop_drain.set()
-        program.send_signal(signal.SIGTERM)
-        try:
-            program.wait(5)
-        except subprocess.TimeoutExpired:
-            program.kill()
-            program.wait()
-        server.terminate()
-        server.wait()
-        os.close(master)
-        os.close(slave)
-        subprocess.run(["rm", "-rf", work], check=False)
+        si.end_run(program, server, master, slave, work, 5)
     return results
 
 

@@ -24,7 +24,6 @@ Fields of a run:
 
 import argparse
 import os
-import signal
 import statistics
 import subprocess
 import sys
@@ -34,7 +33,7 @@ import time
 import tty
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from serial_ingest import (Pinger, find_window, holds_path, make_payload, parse_size,  # noqa: E402
+from serial_ingest import (Pinger, end_run, find_window, holds_path, make_payload, parse_size,  # noqa: E402
                            start_x_server, wait_idle)
 
 from Xlib import X, XK, display as xdisplay  # noqa: E402
@@ -183,17 +182,7 @@ def one_run(args, payload):
         result["ok"] = 1
     finally:
         stop_drain.set()
-        program.send_signal(signal.SIGTERM)
-        try:
-            program.wait(10)
-        except subprocess.TimeoutExpired:
-            program.kill()
-            program.wait()
-        server.terminate()
-        server.wait()
-        os.close(master)
-        os.close(slave)
-        subprocess.run(["rm", "-rf", work], check=False)
+        end_run(program, server, master, slave, work, 10)
     return result
 
 

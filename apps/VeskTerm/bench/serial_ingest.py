@@ -188,6 +188,21 @@ class Pinger(threading.Thread):
             self.stop.wait(max(0.0, self.period_s - (time.monotonic() - began)))
 
 
+def end_run(program, server, master, slave, work, grace_s):
+    """Ends a run: the program (TERM, then KILL after grace_s), its X server, the pty and the folder."""
+    program.send_signal(signal.SIGTERM)
+    try:
+        program.wait(grace_s)
+    except subprocess.TimeoutExpired:
+        program.kill()
+        program.wait()
+    server.terminate()
+    server.wait()
+    os.close(master)
+    os.close(slave)
+    subprocess.run(["rm", "-rf", work], check=False)
+
+
 def one_run(args, payload):
     work = tempfile.mkdtemp(prefix="veskterm-bench-")
     master, slave = os.openpty()
@@ -270,17 +285,7 @@ def one_run(args, payload):
                           ping_max_ms=trips[-1] if trips else None)
     finally:
         stop_drain.set()
-        program.send_signal(signal.SIGTERM)
-        try:
-            program.wait(5)
-        except subprocess.TimeoutExpired:
-            program.kill()
-            program.wait()
-        server.terminate()
-        server.wait()
-        os.close(master)
-        os.close(slave)
-        subprocess.run(["rm", "-rf", work], check=False)
+        end_run(program, server, master, slave, work, 5)
     return result
 
 
