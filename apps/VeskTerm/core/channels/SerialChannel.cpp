@@ -2,9 +2,13 @@
 
 #include "channels/SerialPortList.h"
 
+#include <QDeadlineTimer>
 #include <QRegularExpression>
 
+#include <algorithm>
+
 #include <poll.h>
+#include <sys/ioctl.h>
 
 SerialChannel::SerialChannel(QObject* parent) : Channel(parent) {
     m_stall.setSingleShot(true);
@@ -15,7 +19,15 @@ SerialChannel::SerialChannel(QObject* parent) : Channel(parent) {
 }
 
 SerialChannel::~SerialChannel() {
-    Close();
+    // Nobody is left to tell: bytes still queued are dropped (the end of a run has waited for them),
+    // and an error while closing is not a loss to report.
+    m_dropping = true;
+    m_stall.stop();
+    if (!m_port.isOpen())
+        return;
+    if (m_port.bytesToWrite() > 0)
+        m_port.clear(QSerialPort::Output);
+    m_port.close();
 }
 
 qint32 SerialChannel::RateFor(const QString& rateText) {
@@ -87,14 +99,41 @@ bool SerialChannel::IsOpen() const {
 }
 
 void SerialChannel::Close() {
-    m_stall.stop();
-    if (!m_port.isOpen())
+    if (!m_port.isOpen()) {
+        m_stall.stop();
         return;
-    // Unwritten bytes are discarded in the driver too: closing a line with output pending can
-    // otherwise wait in the system until they drain.
-    if (m_port.bytesToWrite() > 0)
-        m_port.clear(QSerialPort::Output);
-    m_port.close();
+    }
+    // A switch, a product change or a dialog closes the port right after a send: what the send
+    // queued goes out first. The wait is bounded, so a line that stopped taking bytes cannot hold the
+    // window longer than the write time-out.
+    if (DrainWithin(m_writeTimeoutMs)) {
+        m_stall.stop();
+        m_port.close();
+        return;
+    }
+    if (!m_port.isOpen())
+        return; // lost while writing: the loss has been reported
+    DropQueueAndClose();
+    emit SendFailed();
+}
+
+bool SerialChannel::DrainWithin(int ms) {
+    const QDeadlineTimer deadline(ms, Qt::PreciseTimer);
+    while (m_port.isOpen() && m_port.bytesToWrite() > 0) {
+        const qint64 left = deadline.remainingTime();
+        if (left <= 0 || !m_port.waitForBytesWritten(int(left)))
+            return false;
+    }
+    // A UART's driver keeps bytes of its own; closing restores the line settings of before the open
+    // under them, so they are awaited too. A pty reports none.
+    constexpr int kDriverPollMs = 2;
+    int inDriver = 0;
+    while (m_port.isOpen() && ::ioctl(int(m_port.handle()), TIOCOUTQ, &inDriver) == 0 && inDriver > 0) {
+        if (deadline.hasExpired())
+            return false;
+        ::poll(nullptr, 0, int(std::min<qint64>(deadline.remainingTime(), kDriverPollMs)));
+    }
+    return m_port.isOpen();
 }
 
 SendResult SerialChannel::Send(const QByteArray& wireBytes) {

@@ -9,9 +9,10 @@
 #include <QTimer>
 
 /// The serial port the terminal talks through: 8 data bits, no parity, one stop bit at the rate
-/// given. Everything runs on the thread that owns it, and nothing waits on the port: a send queues
+/// given. Everything runs on the thread that owns it, and a send never waits on the port: it queues
 /// its bytes, the port takes them as the line allows, and a queue that makes no progress for the
-/// write time-out is dropped and reported through SendFailed.
+/// write time-out is dropped and reported through SendFailed. Only a close waits, at most the write
+/// time-out, for what is queued.
 class SerialChannel : public Channel {
     Q_OBJECT
 public:
@@ -42,7 +43,8 @@ public:
     bool Open(const QString& name);
     bool SetLine(const QString& rateText);
     bool IsOpen() const override;
-    /// Closes at once; bytes still queued are dropped (a deliberate close must not wait on a line).
+    /// Writes what is queued first, waiting at most the write time-out in all, then closes. Bytes
+    /// the line did not take by then are dropped and reported through SendFailed. Safe when closed.
     void Close() override;
     /// Queues the bytes and returns; NotOpen when the port is closed, NotWritten when it refuses them.
     SendResult Send(const QByteArray& wireBytes) override;
@@ -58,6 +60,8 @@ private:
     void OnBytesWritten();
     void OnStalled();
     void DropQueueAndClose();
+    /// Waits until the port and the driver have written everything queued, or the time is up.
+    bool DrainWithin(int ms);
     void OnError(QSerialPort::SerialPortError error);
 
     QSerialPort m_port;

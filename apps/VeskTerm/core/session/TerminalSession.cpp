@@ -45,7 +45,9 @@ TerminalSession::TerminalSession(Prompter& prompter, Channels channels, std::uni
 }
 
 TerminalSession::~TerminalSession() {
-    m_channels.serial->Close();
+    // The serial channel is not closed here: a close writes what is queued first, and nobody is left
+    // to hear how that went. FinishSending is where a run waits for its queue; the channel drops the
+    // rest when it goes.
     m_channels.udp->Close();
     m_channels.usb->Close();
 }

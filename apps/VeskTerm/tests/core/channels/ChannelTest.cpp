@@ -10,8 +10,14 @@
 #include <QUdpSocket>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
+#include <thread>
+
+#include <poll.h>
+#include <unistd.h>
 
 namespace {
 
@@ -192,6 +198,98 @@ TEST_F(SerialQueueTest, FlushWritesWhatThePortCanTake) {
     EXPECT_EQ(serial.PendingBytes(), 0);
     EXPECT_EQ(pty.Read(3), "?V\r");
     EXPECT_TRUE(failed.isEmpty());
+}
+
+/// Reads the far end of a pty on a thread of its own, up to `chunk` bytes at a time with a pause
+/// after each, so the test thread can sit in a blocking close meanwhile.
+class PacedReader {
+public:
+    PacedReader(int masterFd, qsizetype expected, int chunk, int pauseMs)
+        : m_thread([=, this] {
+              while (m_got.size() < expected && !m_stop) {
+                  pollfd pfd{masterFd, POLLIN, 0};
+                  if (::poll(&pfd, 1, 5) <= 0)
+                      continue;
+                  QByteArray buffer(chunk, Qt::Uninitialized);
+                  const ssize_t n = ::read(masterFd, buffer.data(), size_t(chunk));
+                  if (n > 0)
+                      m_got.append(buffer.constData(), n);
+                  std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs));
+              }
+          }) {}
+    ~PacedReader() { Stop(); }
+    /// What arrived; the reader has stopped.
+    QByteArray Stop() {
+        m_stop = true;
+        if (m_thread.joinable())
+            m_thread.join();
+        return m_got;
+    }
+
+private:
+    QByteArray m_got;
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+};
+
+// A close right after a send (a switch, a product change, a dialog) writes what is queued first:
+// a short message that the port has not yet taken, and a queue larger than the pty holds, taken
+// while the close waits.
+TEST_F(SerialQueueTest, CloseWritesWhatIsQueuedFirst) {
+    QSignalSpy failed(&serial, &Channel::SendFailed);
+    ASSERT_EQ(serial.Send("?V\r").status, SendStatus::Sent);
+    serial.Close();
+    EXPECT_FALSE(serial.IsOpen());
+    EXPECT_EQ(pty.Read(3), "?V\r");
+
+    ASSERT_TRUE(serial.Open(pty.SlavePath()));
+    PacedReader reader(pty.MasterFd(), qsizetype(kSends) * kSendSize, kSendSize, 0);
+    const QByteArray all = SendAll();
+    serial.Close();
+    EXPECT_FALSE(serial.IsOpen());
+    EXPECT_TRUE(failed.isEmpty()) << "a queue the line took was reported as not sent";
+    // The reader may still be taking the last bytes the driver passed on.
+    QByteArray got;
+    QElapsedTimer clock;
+    clock.start();
+    while (got.size() < all.size() && clock.elapsed() < kWaitMs) {
+        QTest::qWait(10);
+        got = reader.Stop();
+    }
+    EXPECT_EQ(got.size(), all.size());
+    EXPECT_TRUE(got == all) << "the queue reached the far end out of order or changed";
+}
+
+// A line that stops taking bytes holds the close for the write time-out in all, never longer, even
+// when it keeps taking a little now and then; what it did not take is reported once, and the far
+// end has only a part of what was queued, in order.
+TEST_F(SerialQueueTest, CloseGivesUpAfterTheWriteTimeOutInAllAndReportsWhatWasLeft) {
+    struct Case {
+        const char* what;
+        int readerPauseMs; ///< 0: nobody reads at all
+    };
+    for (const Case& c : {Case{"nobody reads", 0}, Case{"a reader taking 256 bytes every 20 ms", 20}}) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(serial.IsOpen() || serial.Open(pty.SlavePath()));
+        pty.Drain(50);
+        QSignalSpy failed(&serial, &Channel::SendFailed);
+        const QByteArray all = SendAll();
+        std::unique_ptr<PacedReader> reader;
+        if (c.readerPauseMs > 0)
+            reader = std::make_unique<PacedReader>(pty.MasterFd(), all.size(), 256, c.readerPauseMs);
+        QElapsedTimer clock;
+        clock.start();
+        serial.Close();
+        const qint64 heldMs = clock.elapsed();
+        EXPECT_GE(heldMs, kTimeoutMs) << "the queue was given up before the time-out";
+        EXPECT_LT(heldMs, 2 * kTimeoutMs) << "the close held the thread past the time-out";
+        EXPECT_EQ(failed.size(), 1);
+        EXPECT_FALSE(serial.IsOpen());
+        EXPECT_EQ(serial.PendingBytes(), 0);
+        const QByteArray got = reader ? reader->Stop() + pty.Drain(100) : pty.Drain(100);
+        EXPECT_LT(got.size(), all.size());
+        EXPECT_TRUE(all.startsWith(got)) << "the far end got bytes out of order";
+    }
 }
 
 } // namespace
