@@ -168,6 +168,18 @@ TEST_F(MainWindowDialogs, CancelledConnectionDialogKeepsTheSerialKind) {
     EXPECT_EQ(pty.Read(3), QByteArray("?V\r"));
 }
 
+// The dialog closes the port so it finds it free; a message sent just before, still in the port's
+// queue, goes out first rather than being dropped while the log says it was sent.
+TEST_F(MainWindowDialogs, AMessageSentJustBeforeTheConnectionDialogStillGoesOut) {
+    session->ClearLog();
+    session->SendCommand("?V", true);
+    WhenModal<CConnectionConfig> dialog([&](CConnectionConfig& d) { Click(Child<QPushButton>(d, "cancel")); });
+    Click(Child<QPushButton>(*window, "configureConnection"));
+    ASSERT_TRUE(dialog.Seen());
+    EXPECT_EQ(pty.Read(3), QByteArray("?V\r"));
+    EXPECT_FALSE(session->LogText().contains("not sent")) << session->LogText().toStdString();
+}
+
 // The stored port missing (adapter unplugged) or held by another program, with another port free:
 // OK on the untouched dialog keeps the stored port and rate, and the next send fails as it should
 // instead of going to the other port's device.
