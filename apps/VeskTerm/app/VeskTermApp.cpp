@@ -4,7 +4,7 @@
 #include "channels/VeskSocket.h"
 #include "channels/VeskUSB.h"
 #include "session/CommandLine.h"
-#include "session/LogRenderer.h"
+#include "session/ReceivedPrinter.h"
 #include "session/ScriptRunner.h"
 #include "session/SettingsRecovery.h"
 #include "session/Startup.h"
@@ -207,19 +207,20 @@ int CVeskTermApp::Run(const QStringList& commandLine) {
     // line on stderr, and the run ends when the steps are done.
     const bool quietRun = CommandLineRequestsQuiet(commandLine);
     std::optional<OutputMode> output; // set for a scripted run only
-    ScriptRunner runner(session);
-    QObject::connect(&session, &TerminalSession::Received, &runner, [&output](const QByteArray& bytes) {
-        if (!output)
-            return;
-        if (*output == OutputMode::Text)
-            std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
-        else
-            std::fputs(LogRenderer::RenderReceivedData(bytes, *output == OutputMode::Hex ? LogHex : LogMixed)
-                           .toUtf8()
-                           .constData(),
-                       stdout);
-        std::fflush(stdout);
+    // A reader of stdout that went away, or a full disk, ends the printing only: the run goes on
+    // sending and saving, and its status tells a scheduler that output it may read is missing. Said
+    // with -Quiet too: it is an error.
+    ReceivedPrinter printer(stdout, [&failureStatus] {
+        std::fprintf(stderr, "VeskTerm: %s\n", ReceivedPrinter::kStoppedText);
+        std::fflush(stderr);
+        failureStatus = std::max(failureStatus, kExitNotSent);
     });
+    ScriptRunner runner(session);
+    QObject::connect(&session, &TerminalSession::Received, &runner,
+                     [&output, &printer](const QByteArray& bytes) {
+                         if (output)
+                             printer.Print(bytes, *output);
+                     });
     if (!quietRun)
         QObject::connect(&runner, &ScriptRunner::StepReported, &runner, [](const QString& line) {
             std::fprintf(stderr, "VeskTerm: %s\n", qPrintable(line));

@@ -7,10 +7,24 @@
 #include <QApplication>
 #include <QGuiApplication>
 
+#include <csignal>
 #include <cstdio>
 #include <optional>
 
+extern "C" void OnBrokenPipe(int) {}
+
 namespace {
+
+// A reader of stdout that goes away (`| head -c 3`) must not end a run that still has sends and a
+// save to do: the write fails with EPIPE instead, and the printing says so. A handler rather than
+// SIG_IGN, which programs started from here would inherit.
+void SurviveBrokenPipes() {
+    struct sigaction action {};
+    action.sa_handler = OnBrokenPipe;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    ::sigaction(SIGPIPE, &action, nullptr);
+}
 
 // A scheduled job has no display: run without one rather than fail to start, so switches such as
 // -SendPCTime -Exit still do their work.
@@ -55,6 +69,7 @@ void DropToolkitChatter(QtMsgType type, const QMessageLogContext&, const QString
 } // namespace
 
 int main(int argc, char* argv[]) {
+    SurviveBrokenPipes();
     QStringList tokens;
     for (int i = 1; i < argc; ++i)
         tokens << QString::fromLocal8Bit(argv[i]);
