@@ -171,10 +171,22 @@ int CVeskTermApp::Run(const QStringList& commandLine) {
     CVeskTermDlg window(session, store, nullptr, m_programFolder);
     boxes.SetParent(&window);
 
+    // A reader of stdout that went away, or a full disk, ends the printing only: the run goes on
+    // sending and saving, and its status tells a scheduler that output it may read is missing. Said
+    // with -Quiet too: it is an error.
+    ReceivedPrinter printer(stdout, [&failureStatus] {
+        std::fprintf(stderr, "VeskTerm: %s\n", ReceivedPrinter::kStoppedText);
+        std::fflush(stderr);
+        failureStatus = std::max(failureStatus, kExitNotSent);
+    });
+    ScriptRunner runner(session);
     // Ended from outside (a logout, systemctl stop, kill, Ctrl+C): save as an unattended run would,
     // then end. Before the window runs, the request waits for it.
     bool windowRunning = false;
     bool endRequested = false;
+    int endingSignal = 0;
+    bool scriptStarted = false;
+    size_t stepsCutOff = 0; ///< scripted steps a signal ended before they were done
     const auto endFromOutside = [&] {
         prompter.GoUnattended();
         // Whatever dialog is open is answered with its Cancel, so the window's own loop can end.
@@ -193,12 +205,16 @@ int CVeskTermApp::Run(const QStringList& commandLine) {
         if (endRequested)
             return;
         endRequested = true;
+        endingSignal = signal;
         prompter.GoUnattended();
         std::fprintf(stderr, "VeskTerm: ended by %s; saving the settings.\n", SignalName(signal));
         session.AppendLog(QStringLiteral("Ended by %1; saving the settings.\r\n")
                               .arg(QLatin1String(SignalName(signal)))
                               .toUtf8(),
                           false);
+        // Nothing more is sent once the end is asked for.
+        stepsCutOff = runner.StepsLeft();
+        runner.Stop();
         if (windowRunning)
             endFromOutside();
     });
@@ -207,15 +223,6 @@ int CVeskTermApp::Run(const QStringList& commandLine) {
     // line on stderr, and the run ends when the steps are done.
     const bool quietRun = CommandLineRequestsQuiet(commandLine);
     std::optional<OutputMode> output; // set for a scripted run only
-    // A reader of stdout that went away, or a full disk, ends the printing only: the run goes on
-    // sending and saving, and its status tells a scheduler that output it may read is missing. Said
-    // with -Quiet too: it is an error.
-    ReceivedPrinter printer(stdout, [&failureStatus] {
-        std::fprintf(stderr, "VeskTerm: %s\n", ReceivedPrinter::kStoppedText);
-        std::fflush(stderr);
-        failureStatus = std::max(failureStatus, kExitNotSent);
-    });
-    ScriptRunner runner(session);
     QObject::connect(&session, &TerminalSession::Received, &runner,
                      [&output, &printer](const QByteArray& bytes) {
                          if (output)
@@ -242,7 +249,13 @@ int CVeskTermApp::Run(const QStringList& commandLine) {
             // The window closes (and the settings are saved) once the last step is done or one failed.
             QObject::connect(
                 &runner, &ScriptRunner::Finished, &window, [&window] { window.accept(); }, Qt::QueuedConnection);
-            QTimer::singleShot(0, &runner, [&runner, steps = script.steps] { runner.Start(steps); });
+            QTimer::singleShot(0, &runner, [&, steps = script.steps] {
+                // A signal may come between here and the start: then nothing of the script is sent.
+                if (endRequested)
+                    return;
+                scriptStarted = true;
+                runner.Start(steps);
+            });
         } else if (!exitRequested && m_unattended) {
             // Nobody can use a window that cannot be shown, and a forgotten -Exit must not leave a
             // process holding the ports.
@@ -267,6 +280,18 @@ int CVeskTermApp::Run(const QStringList& commandLine) {
     window.exec();
     windowRunning = false;
     runner.Stop();
+    // Steps a signal cut off, or kept from starting (it came during the start-up's update check), were
+    // never sent: the status must not say that everything went out.
+    if (const CommandLineScript& script = startup.Script();
+        endRequested && !scriptStarted && !script.error && !script.steps.empty())
+        stepsCutOff = script.steps.size();
+    if (stepsCutOff > 0)
+        session.ReportFailure(TerminalSession::Failure::NotSent,
+                              QStringLiteral("Script stopped by %1: %2 %3 not done.\r\n")
+                                  .arg(QLatin1String(SignalName(endingSignal)))
+                                  .arg(stepsCutOff)
+                                  .arg(stepsCutOff == 1 ? QStringLiteral("step") : QStringLiteral("steps"))
+                                  .toUtf8());
     // Sends only queue on the serial port: what is still queued goes out (or is reported) before the
     // end, so an unattended run's status covers it.
     session.FinishSending();

@@ -34,6 +34,8 @@ public:
     /// Ends the script at once: no further step runs.
     void Stop();
     bool IsRunning() const { return m_running; }
+    /// Steps not done yet, the wait or expect in progress included.
+    size_t StepsLeft() const { return m_running ? m_steps.size() - m_next + (m_waiting || m_expecting) : 0; }
 
     /// How a message looks on stderr and in step lines: as the log shows it, secrets masked,
     /// unprintable bytes as <XX>.
