@@ -278,6 +278,7 @@ QString CommandLineHelp() {
         "  1  the settings could not be saved to their file\n"
         "  2  command-line error (\"Command Line Error\"), a script's syntax error included\n"
         "  3  a connection could not be used or a message was not sent (\"Message not sent! ...\")\n"
+        "     (also: a script ended by a signal before its steps were done, or stdout could not be written)\n"
         "  4  an expected reply did not come in time (\"timed out waiting for ...\")\n"
         "A failure of automatic logging to a file is written to standard error but does not change the\n"
         "status: what was sent was sent.\n");
