@@ -106,15 +106,21 @@ void SerialChannel::Close() {
     // A switch, a product change or a dialog closes the port right after a send: what the send
     // queued goes out first. The wait is bounded, so a line that stopped taking bytes cannot hold the
     // window longer than the write time-out.
-    if (DrainWithin(m_writeTimeoutMs)) {
-        m_stall.stop();
+    if (DrainOrDrop(m_writeTimeoutMs))
         m_port.close();
-        return;
+}
+
+bool SerialChannel::DrainOrDrop(int ms) {
+    if (DrainWithin(ms)) {
+        m_stall.stop();
+        return true;
     }
-    if (!m_port.isOpen())
-        return; // lost while writing: the loss has been reported
-    DropQueueAndClose();
-    emit SendFailed();
+    // Lost while writing: the loss has been reported.
+    if (m_port.isOpen()) {
+        DropQueueAndClose();
+        emit SendFailed();
+    }
+    return false;
 }
 
 bool SerialChannel::DrainWithin(int ms) {
@@ -168,8 +174,9 @@ bool SerialChannel::Flush() {
             return false;
         }
     }
-    m_stall.stop();
-    return true;
+    // The close at the end comes soon after; it must not restore the old line settings under bytes
+    // the driver still holds.
+    return !m_port.isOpen() || DrainOrDrop(m_writeTimeoutMs);
 }
 
 void SerialChannel::OnReadyRead() {

@@ -12,7 +12,7 @@
 /// given. Everything runs on the thread that owns it, and a send never waits on the port: it queues
 /// its bytes, the port takes them as the line allows, and a queue that makes no progress for the
 /// write time-out is dropped and reported through SendFailed. Only a close waits, at most the write
-/// time-out, for what is queued.
+/// time-out, for what is queued (and Flush, at the end of a run).
 class SerialChannel : public Channel {
     Q_OBJECT
 public:
@@ -51,8 +51,8 @@ public:
     /// Bytes queued and not yet taken by the port.
     qint64 PendingBytes() const;
     /// Waits (blocking) until the queue is written, as long as the port keeps taking bytes within the
-    /// write time-out; for the end of a run, when nothing else is left to answer. False, with
-    /// SendFailed, when the queue was dropped.
+    /// write time-out, then for what the driver holds; for the end of a run, when nothing else is left
+    /// to answer. False, with SendFailed, when the queue was dropped.
     bool Flush();
 
 private:
@@ -62,6 +62,9 @@ private:
     void DropQueueAndClose();
     /// Waits until the port and the driver have written everything queued, or the time is up.
     bool DrainWithin(int ms);
+    /// DrainWithin; when that fails, the queue is dropped and reported through SendFailed (unless the
+    /// port was lost meanwhile, which is reported as a loss). True when drained.
+    bool DrainOrDrop(int ms);
     void OnError(QSerialPort::SerialPortError error);
 
     QSerialPort m_port;
