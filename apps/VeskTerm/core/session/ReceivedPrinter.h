@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <utility>
 
 /// Received bytes of a scripted run on standard output, in the form -Output asks, each piece as it
 /// comes. The reader may go away (`| head -c 3`) or the disk fill up: that ends the printing, never
@@ -19,7 +20,6 @@ public:
         : m_stream(stream), m_onStopped(std::move(onStopped)) {}
 
     void Print(const QByteArray& bytes, OutputMode mode);
-    bool Stopped() const { return m_stopped; }
 
 private:
     std::FILE* m_stream;
