@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <vector>
 
 #include <csignal>
@@ -98,6 +99,11 @@ struct Row {
     QStringList stderrNever{};
     bool savesP = true; ///< the run ended by saving the settings, with P as the port
 };
+
+// Test names and failure lines show the row's name, not its bytes.
+void PrintTo(const Row& row, std::ostream* os) {
+    *os << row.name;
+}
 
 const QString kTime = QStringLiteral("[0-2]\\d:[0-5]\\d:[0-5]\\dTI\r");
 const QString kStdoutClosed = QStringLiteral("VeskTerm: stdout closed: received bytes are no longer printed");
@@ -179,7 +185,6 @@ const Row kRows[] = {
              return script + "product Lantern\nsend \"AFTER\" h0D\n";
          },
      .atP = "(x{1000}){0,99}x{0,999}", // less than all of it
-
      .atOther = "",
      .status = CVeskTermApp::kExitNotSent,
      .stderrOnce = {kNotWritten},
