@@ -337,9 +337,14 @@ TEST_P(DeliveryRun, EachSideReceivesWhatWasSentOrTheRunSaysWhatWasNot) {
     ASSERT_TRUE(shell.waitForStarted());
     QByteArray atP;
     const bool played = PlayPeer(row.peer, atP);
-    if (!shell.waitForFinished(60000) || !played) {
-        shell.kill();
-        shell.waitForFinished();
+    if (!played || !shell.waitForFinished(60000)) {
+        // The program is the shell's child: it is ended first, so that it lets go of its ports.
+        if (const pid_t pid = pid_t(Read("pid").trimmed().toInt()); pid > 0)
+            ::kill(pid, SIGTERM);
+        if (!shell.waitForFinished(10000)) {
+            shell.kill();
+            shell.waitForFinished();
+        }
         FAIL() << "the run did not end as the row says; stderr: "
                << shell.readAllStandardError().toStdString();
     }
