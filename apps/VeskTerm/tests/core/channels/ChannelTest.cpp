@@ -216,6 +216,7 @@ public:
                       m_got.append(buffer.constData(), n);
                   std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs));
               }
+              m_done = true;
           }) {}
     ~PacedReader() { Stop(); }
     /// What arrived; the reader has stopped.
@@ -225,10 +226,19 @@ public:
             m_thread.join();
         return m_got;
     }
+    /// What arrived once all that was expected did, or the time was up.
+    QByteArray StopWhenDone(int timeoutMs) {
+        QElapsedTimer clock;
+        clock.start();
+        while (!m_done && clock.elapsed() < timeoutMs)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return Stop();
+    }
 
 private:
     QByteArray m_got;
     std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_done{false};
     std::thread m_thread;
 };
 
@@ -248,14 +258,8 @@ TEST_F(SerialQueueTest, CloseWritesWhatIsQueuedFirst) {
     serial.Close();
     EXPECT_FALSE(serial.IsOpen());
     EXPECT_TRUE(failed.isEmpty()) << "a queue the line took was reported as not sent";
-    // The reader may still be taking the last bytes the driver passed on.
-    QByteArray got;
-    QElapsedTimer clock;
-    clock.start();
-    while (got.size() < all.size() && clock.elapsed() < kWaitMs) {
-        QTest::qWait(10);
-        got = reader.Stop();
-    }
+    // The reader may still be taking the last bytes the port passed to the pty.
+    const QByteArray got = reader.StopWhenDone(kWaitMs);
     EXPECT_EQ(got.size(), all.size());
     EXPECT_TRUE(got == all) << "the queue reached the far end out of order or changed";
 }
