@@ -173,7 +173,8 @@ TEST_F(MainWindowDialogs, CancelledConnectionDialogKeepsTheSerialKind) {
 TEST_F(MainWindowDialogs, AMessageSentJustBeforeTheConnectionDialogStillGoesOut) {
     session->ClearLog();
     session->SendCommand("?V", true);
-    WhenModal<CConnectionConfig> dialog([&](CConnectionConfig& d) { Click(Child<QPushButton>(d, "cancel")); });
+    WhenModal<CConnectionConfig> dialog(
+        [&](CConnectionConfig& d) { Click(Child<QPushButton>(d, "cancel")); });
     Click(Child<QPushButton>(*window, "configureConnection"));
     ASSERT_TRUE(dialog.Seen());
     EXPECT_EQ(pty.Read(3), QByteArray("?V\r"));
