@@ -107,8 +107,9 @@ TEST_F(Startup, ChoosingTheChosenProductChangesNothingAndARealChangeSaysWhatItRe
          "Rate set to 9600 (the default of Cinder's serial protocol)\r\n"
          "Product UDP port set to 2638 (the default of Cinder's Ethernet protocol)\r\n"},
         {"Cinder", "9600", 2638, ""},
-        {"Sonnet", "9600", 2638, ""},                                                            // the same defaults
-        {"Lantern", "9600", 2639, "Product UDP port set to 2639 (the default of Lantern's Ethernet protocol)\r\n"},
+        {"Sonnet", "9600", 2638, ""}, // the same defaults
+        {"Lantern", "9600", 2639,
+         "Product UDP port set to 2639 (the default of Lantern's Ethernet protocol)\r\n"},
         {"Glimmer", "9600", 2639, ""}, // no Ethernet: the port stays
     };
     for (const Case& c : cases) {
