@@ -37,6 +37,11 @@ TerminalSession::TerminalSession(Prompter& prompter, Channels channels, std::uni
     connect(m_channels.serial.get(), &Channel::Lost, this, &TerminalSession::OnSerialLost);
     connect(m_channels.serial.get(), &Channel::SendFailed, this, &TerminalSession::OnSerialSendFailed);
     connect(m_channels.udp.get(), &CVeskSocket::DatagramReceived, this, &TerminalSession::OnDatagram);
+    connect(m_channels.udp.get(), &CVeskSocket::DatagramsDropped, this, [this](qint64 count) {
+        AppendLog(
+            QStringLiteral("%1 datagrams dropped: the window could not keep up\r\n").arg(count).toUtf8(),
+            false);
+    });
     connect(&m_repeatTimer, &QTimer::timeout, this, &TerminalSession::OnRepeatTick);
     m_reconnectTimer.setInterval(SerialPortWatch::kPollIntervalMs);
     connect(&m_reconnectTimer, &QTimer::timeout, this, &TerminalSession::OnReconnectTick);
