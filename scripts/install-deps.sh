@@ -7,7 +7,7 @@ packages=(
   qt6-base-dev qt6-serialport-dev qt6-qpa-plugins qt6-svg-dev qt6-image-formats-plugins libqt6svg6 libgl-dev
   libusb-1.0-0-dev libudev-dev umockdev libumockdev-dev
   libgtest-dev libgmock-dev libbenchmark-dev tzdata
-  xvfb xauth dbus-x11 at-spi2-core
+  xvfb xauth dbus-x11 at-spi2-core libxtst-dev python3-xlib
   dpkg-dev file fakeroot desktop-file-utils appstream man-db python3
   # the sanitizer and fuzzer pass of scripts/test.sh: clang, its sanitizer and libFuzzer runtimes,
   # llvm-symbolizer for readable reports

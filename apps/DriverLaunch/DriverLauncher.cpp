@@ -2,14 +2,20 @@
 #include "ShippedRule.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <climits>
+#include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <utility>
+
+#include <unistd.h>
 
 namespace {
 
@@ -29,6 +35,59 @@ constexpr int kTriggerFailed = 5;
 // dialog; or it could not authorise (not allowed, no authentication agent, e.g. over SSH).
 constexpr int kPkexecDismissed = 126;
 constexpr int kPkexecNotAuthorised = 127;
+
+// What an ending signal (SIGTERM, SIGINT, SIGHUP, most likely during the password prompt) must not
+// leave behind: the private copy of the rule and its folder, and the elevation tool still waiting.
+// Plain buffers, set before the handler can run, because a signal handler may only make plain calls.
+char g_privateCopy[PATH_MAX] = {};
+char g_privateFolder[PATH_MAX] = {};
+volatile sig_atomic_t g_elevationTool = 0;
+constexpr int kEndingSignals[] = {SIGTERM, SIGINT, SIGHUP};
+
+extern "C" void OnEndingSignal(int signal) {
+    if (g_elevationTool > 0) {
+        ::kill(pid_t(g_elevationTool), signal);
+    }
+    if (g_privateCopy[0] != '\0') {
+        ::unlink(g_privateCopy);
+    }
+    if (g_privateFolder[0] != '\0') {
+        ::rmdir(g_privateFolder);
+    }
+    // Then ended by the signal, as the sender expects.
+    ::signal(signal, SIG_DFL);
+    ::raise(signal);
+}
+
+// While it lives, an ending signal removes the private folder (and ends the elevation tool) first.
+class PrivateFolderGuard {
+public:
+    PrivateFolderGuard(const QString& folder, const QString& copy) {
+        const QByteArray folderName = QFile::encodeName(folder);
+        const QByteArray copyName = QFile::encodeName(copy);
+        if (folderName.size() >= PATH_MAX || copyName.size() >= PATH_MAX) {
+            return;
+        }
+        std::memcpy(g_privateFolder, folderName.constData(), size_t(folderName.size()) + 1);
+        std::memcpy(g_privateCopy, copyName.constData(), size_t(copyName.size()) + 1);
+        struct sigaction action {};
+        action.sa_handler = OnEndingSignal;
+        sigemptyset(&action.sa_mask);
+        for (int signal : kEndingSignals) {
+            ::sigaction(signal, &action, nullptr);
+        }
+    }
+    ~PrivateFolderGuard() {
+        for (int signal : kEndingSignals) {
+            ::signal(signal, SIG_DFL);
+        }
+        g_elevationTool = 0;
+        g_privateCopy[0] = '\0';
+        g_privateFolder[0] = '\0';
+    }
+    PrivateFolderGuard(const PrivateFolderGuard&) = delete;
+    PrivateFolderGuard& operator=(const PrivateFolderGuard&) = delete;
+};
 
 void Print(FILE* stream, const QString& text) {
     std::fputs(text.toLocal8Bit().constData(), stream);
@@ -127,6 +186,7 @@ bool CDriverLauncher::Install(QString& reason) const {
     // user may enter (mode 0700), made in /tmp itself rather than wherever TMPDIR points.
     const QTemporaryDir privateFolder(QStringLiteral("/tmp/vesk-usb-rule-XXXXXX"));
     QFile copy(privateFolder.filePath(QStringLiteral(DRIVERLAUNCH_RULE_FILE)));
+    const PrivateFolderGuard guard(privateFolder.path(), copy.fileName());
     if (!privateFolder.isValid() || !copy.open(QIODevice::WriteOnly | QIODevice::NewOnly) ||
         copy.write(kShippedRule) != kShippedRule.size() || !copy.flush()) {
         reason = QStringLiteral("A private copy of the rule could not be written in /tmp.");
@@ -198,7 +258,9 @@ CDriverLauncher::ToolRun CDriverLauncher::RunElevated(const QString& tool, const
         return run;
     }
     run.started = true;
+    g_elevationTool = sig_atomic_t(process.processId());
     process.waitForFinished(-1); // the user may take their time over the password
+    g_elevationTool = 0;
     run.crashed = process.exitStatus() != QProcess::NormalExit;
     run.exitCode = process.exitCode();
     return run;

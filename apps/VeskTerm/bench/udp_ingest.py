@@ -25,6 +25,20 @@ Fields of a run:
   ping_*        round trips of _NET_WM_PING to the main window every 50 ms from the first send until
                 done: how long a click waits during the flood
 
+With --flood-seconds S the run is a flood instead: --senders processes send the same datagram to the
+port as fast as they can for S seconds, and the program's memory is sampled meanwhile:
+
+    apps/VeskTerm/bench/udp_ingest.py --bin build/release/apps/VeskTerm/VeskTerm --flood-seconds 15
+
+Fields of a flood run:
+  sent          datagrams the senders sent
+  read          datagrams the program read (InDatagrams)
+  drops         datagrams the kernel dropped for a full receive buffer (RcvbufErrors)
+  dropped       datagrams the program says it dropped ("N datagrams dropped: ..." lines in its log file)
+  report_lines  how many such lines it wrote
+  rss0_mib      resident size before the flood; rss_max_mib the largest sample (every 100 ms) during
+                the flood and the 3 s after it; hwm_mib the peak (VmHWM) at the end; rss_end_mib the last
+
 Needs Debian's python3 with python3-xlib, Xvfb, iproute2 and util-linux.
 """
 
@@ -179,6 +193,92 @@ def one_run(args, datagrams):
     return result
 
 
+def flood_sender(port, size, seconds, counter):
+    """One sender process: the same datagram, as fast as the socket takes it, for seconds."""
+    datagram = (b"flood " + bytes(0x21 + i % 94 for i in range(size)))[:size]
+    sender = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+    target = ("127.0.0.1", port)  # loopback only
+    sent = 0
+    end = time.monotonic() + seconds
+    while time.monotonic() < end:
+        for _ in range(1000):
+            try:
+                sender.sendto(datagram, target)
+                sent += 1
+            except OSError:
+                pass
+    sender.close()
+    with counter.get_lock():
+        counter.value += sent
+
+
+def flood_run(args):
+    import multiprocessing
+    work = tempfile.mkdtemp(prefix="veskterm-udp-flood-")
+    port = free_udp_port()
+    log_path = os.path.join(work, "flood.log")
+    settings = os.path.join(work, "VeskTerm.conf")
+    with open(settings, "w") as f:
+        f.write(f"[VeskTerm]\nLocalUDPPort={port}\nAutoLog=1\nAutoLogFile={log_path}\n"
+                f"LogLimitMiB={args.log_limit_mib}\n")
+    server, display_name = start_x_server()
+    env = dict(os.environ, DISPLAY=display_name, HOME=work, XDG_RUNTIME_DIR=work,
+               VESKTERM_SETTINGS=settings, VESKTERM_SERIAL_PORTS="", DBUS_SESSION_BUS_ADDRESS="disabled:")
+    env.pop("QT_QPA_PLATFORM", None)
+    program = subprocess.Popen([args.bin, "-Ethernet", "127.0.0.1", "-Product", args.product], env=env,
+                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    result = {"ok": 0}
+    try:
+        deadline = time.monotonic() + 30
+        while True:
+            inode = bound_socket_inode(port)
+            if inode is not None and holds_socket(program.pid, inode):
+                break
+            if time.monotonic() > deadline or program.poll() is not None:
+                raise RuntimeError("VeskTerm did not bind its UDP port")
+            time.sleep(0.05)
+        if find_window(xdisplay.Display(display_name), program.pid, 30) is None:
+            raise RuntimeError("no VeskTerm window")
+        wait_quiet(program.pid, args.idle_ms / 1000, time.monotonic())
+        rss0 = status_kib(program.pid, "VmRSS")
+        before = udp_counters()
+        counter = multiprocessing.Value("q", 0)
+        senders = [multiprocessing.Process(target=flood_sender,
+                                           args=(port, max(args.size, 9), args.flood_seconds, counter))
+                   for _ in range(args.senders)]
+        for sender in senders:
+            sender.start()
+        rss_max = rss0
+        end = time.monotonic() + args.flood_seconds + 3
+        while time.monotonic() < end and program.poll() is None:
+            rss_max = max(rss_max, status_kib(program.pid, "VmRSS"))
+            time.sleep(0.1)
+        for sender in senders:
+            sender.join()
+        if program.poll() is not None:
+            raise RuntimeError(f"VeskTerm ended during the flood (status {program.returncode})")
+        rss_end = status_kib(program.pid, "VmRSS")
+        hwm = status_kib(program.pid, "VmHWM")
+        after = udp_counters()
+        program.send_signal(signal.SIGTERM)
+        program.wait(60)
+        with open(log_path, "rb") as f:
+            text = f.read().decode("utf-8", "replace")
+        reports = [int(m.group(1)) for m in re.finditer(r"([0-9]+) datagrams dropped: ", text)]
+        result.update(sent=counter.value, read=after["InDatagrams"] - before["InDatagrams"],
+                      drops=after["RcvbufErrors"] - before["RcvbufErrors"], dropped=sum(reports),
+                      report_lines=len(reports), rss0_mib=rss0 / 1024, rss_max_mib=rss_max / 1024,
+                      hwm_mib=hwm / 1024, rss_end_mib=rss_end / 1024, ok=1)
+    finally:
+        if program.poll() is None:
+            program.kill()
+            program.wait()
+        server.terminate()
+        server.wait()
+        shutil.rmtree(work, ignore_errors=True)
+    return result
+
+
 def rerun_in_private_namespace():
     if os.environ.get(NETNS_MARK) or os.geteuid() != 0 or not shutil.which("unshare"):
         return
@@ -200,14 +300,17 @@ def main():
     parser.add_argument("--idle-ms", type=int, default=500)
     parser.add_argument("--log-limit-mib", type=int, default=64)
     parser.add_argument("--product", default="Gigue")
+    parser.add_argument("--flood-seconds", type=float, default=0,
+                        help="flood for this long from --senders processes instead of counting datagrams")
+    parser.add_argument("--senders", type=int, default=3)
     args = parser.parse_args()
     args.bin = os.path.abspath(args.bin)
     rerun_in_private_namespace()
-    datagrams = make_datagrams(args.count, max(args.size, 9))
+    datagrams = [] if args.flood_seconds > 0 else make_datagrams(args.count, max(args.size, 9))
 
     runs = []
     for number in range(1, args.repeat + 1):
-        run = one_run(args, datagrams)
+        run = flood_run(args) if args.flood_seconds > 0 else one_run(args, datagrams)
         runs.append(run)
         print(f"run={number} " + " ".join(f"{k}={v:.4g}" if isinstance(v, float) else f"{k}={v}"
                                           for k, v in run.items()), file=sys.stderr)
@@ -216,7 +319,9 @@ def main():
     def shown(value):
         return f"{value:.4g}" if isinstance(value, float) else str(value)
 
-    print(f"count={args.count} size={args.size} runs={len(runs)} " +
+    what = f"flood_seconds={args.flood_seconds:g} senders={args.senders}" if args.flood_seconds > 0 \
+        else f"count={args.count}"
+    print(f"{what} size={args.size} runs={len(runs)} " +
           " ".join(f"{k}={shown(statistics.median(r[k] for r in runs))}"
                    f"[{shown(min(r[k] for r in runs))}-{shown(max(r[k] for r in runs))}]" for k in keys))
 

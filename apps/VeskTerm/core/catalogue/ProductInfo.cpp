@@ -254,3 +254,16 @@ std::span<const PageKind> PagesOf(const ProductInfo& product) {
         return {};
     return kCatalogue[product.productId].pages;
 }
+
+QStringList ProductInfo::SerialRates() const {
+    const ProtocolInfo* serial = ProtocolFor(Serial);
+    return serial ? serial->baudRates.split(QLatin1Char(','), Qt::SkipEmptyParts) : QStringList();
+}
+
+QString ProductInfo::UnlistedRateReason(const QString& rate) const {
+    const QStringList rates = SerialRates();
+    if (rates.isEmpty() || rates.contains(rate))
+        return {};
+    return QStringLiteral("%1 is not a rate of %2 (its rates: %3)")
+        .arg(rate, displayName, rates.join(QStringLiteral(", ")));
+}

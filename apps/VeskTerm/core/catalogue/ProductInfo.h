@@ -3,6 +3,7 @@
 #include "catalogue/ProtocolInfo.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <memory>
@@ -30,6 +31,11 @@ public:
     /// Whether the product's protocol list for this kind is not empty.
     bool Offers(int kind) const;
     const std::vector<std::unique_ptr<ProtocolInfo>>& ProtocolsOf(int kind) const;
+    /// The rates of the selected serial entry, in order; empty without one.
+    QStringList SerialRates() const;
+    /// Why a serial line of this product cannot run at rate: "230400 is not a rate of Lantern (its
+    /// rates: 9600)". Empty when it is one of them, or when the product lists none.
+    QString UnlistedRateReason(const QString& rate) const;
 
     int productId = 0;
     QString displayName;

@@ -4,6 +4,7 @@
 
 #include <QRegularExpression>
 #include <QSocketNotifier>
+#include <QTimer>
 #include <QUdpSocket>
 
 #include <arpa/inet.h>
@@ -16,6 +17,7 @@
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 /// Takes datagrams off the socket on a thread of its own, as soon as they arrive, and queues them for
@@ -25,7 +27,8 @@ public:
     /// Datagrams taken per system call.
     static constexpr int kBatch = 64;
 
-    Reader(int descriptor, bool decode) : m_descriptor(descriptor), m_decode(decode) {
+    Reader(int descriptor, bool decode, qsizetype queueLimit)
+        : m_descriptor(descriptor), m_decode(decode), m_queueLimit(queueLimit) {
         m_wake = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     }
     ~Reader() {
@@ -54,12 +57,18 @@ public:
         const auto count = std::min<std::size_t>(std::size_t(max), m_queue.size());
         taken.reserve(count);
         for (std::size_t i = 0; i < count; ++i) {
+            m_queuedBytes -= Cost(m_queue.front());
             taken.push_back(std::move(m_queue.front()));
             m_queue.pop_front();
         }
         moreLeft = !m_queue.empty();
         m_deliveryAsked = moreLeft;
         return taken;
+    }
+    /// How many datagrams were dropped for a full queue since the last call.
+    qint64 TakeDropped() {
+        const std::lock_guard lock(m_mutex);
+        return std::exchange(m_dropped, 0);
     }
 
 private:
@@ -139,8 +148,15 @@ private:
         bool ask = false;
         {
             const std::lock_guard lock(m_mutex);
-            for (UdpReceiveRecord& record : batch)
+            for (UdpReceiveRecord& record : batch) {
+                const qsizetype cost = Cost(record);
+                if (m_queuedBytes + cost > m_queueLimit) {
+                    ++m_dropped;
+                    continue;
+                }
+                m_queuedBytes += cost;
                 m_queue.push_back(std::move(record));
+            }
             ask = !m_deliveryAsked;
             m_deliveryAsked = true;
         }
@@ -156,17 +172,25 @@ private:
                 Qt::QueuedConnection);
     }
 
+    static qsizetype Cost(const UdpReceiveRecord& record) { return record.data.size() + kRecordCost; }
+
     const int m_descriptor;
     const bool m_decode;
+    const qsizetype m_queueLimit;
     int m_wake = -1;
     std::thread m_thread;
     std::mutex m_mutex;
     std::deque<UdpReceiveRecord> m_queue; ///< guarded by m_mutex
     bool m_deliveryAsked = false;         ///< guarded by m_mutex: a delivery is posted and not yet done
+    qsizetype m_queuedBytes = 0;          ///< guarded by m_mutex: the cost of what m_queue holds
+    qint64 m_dropped = 0;                 ///< guarded by m_mutex: dropped since TakeDropped
 };
 
-CVeskSocket::CVeskSocket(QObject* parent) : Channel(parent) {
+CVeskSocket::CVeskSocket(QObject* parent) : Channel(parent), m_dropReport(new QTimer(this)) {
     qRegisterMetaType<UdpReceiveRecord>();
+    m_dropReport->setSingleShot(true);
+    m_dropReport->setInterval(kDropReportMs);
+    connect(m_dropReport, &QTimer::timeout, this, [this] { CollectDrops(true); });
 }
 
 CVeskSocket::~CVeskSocket() {
@@ -205,7 +229,7 @@ bool CVeskSocket::Open() {
     for (QSocketNotifier* notifier : socket->findChildren<QSocketNotifier*>())
         if (notifier->type() == QSocketNotifier::Read)
             notifier->setEnabled(false);
-    auto reader = std::make_shared<Reader>(int(socket->socketDescriptor()), m_decode);
+    auto reader = std::make_shared<Reader>(int(socket->socketDescriptor()), m_decode, m_queueLimit);
     if (!reader->Start(this, reader)) {
         m_openError = QStringLiteral("cannot start the receiving thread");
         delete socket;
@@ -221,7 +245,20 @@ void CVeskSocket::StopReader() {
     if (!m_reader)
         return;
     m_reader->Stop();
+    // Drops not yet told are told now: the reader that counted them goes.
+    m_dropped += m_reader->TakeDropped();
     m_reader.reset();
+    if (m_dropped > 0)
+        emit DatagramsDropped(std::exchange(m_dropped, 0));
+}
+
+void CVeskSocket::CollectDrops(bool timerFired) {
+    if (m_reader)
+        m_dropped += m_reader->TakeDropped();
+    if (m_dropped == 0 || (m_dropReport->isActive() && !timerFired))
+        return;
+    emit DatagramsDropped(std::exchange(m_dropped, 0));
+    m_dropReport->start();
 }
 
 void CVeskSocket::Close() {
@@ -307,6 +344,7 @@ void CVeskSocket::Deliver(const std::shared_ptr<Reader>& reader) {
             break;
     }
     m_delivering = false;
+    CollectDrops(false);
     // The reader may have been replaced by a receiver (closed and opened again): ask for the current one.
     if (m_reader && (m_deliverAgain || (m_reader == reader && moreLeft)))
         QMetaObject::invokeMethod(

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 
+class QTimer;
 class QUdpSocket;
 
 /// One received datagram as handed to the main window. Each datagram gets its own record, so a burst
@@ -37,6 +38,14 @@ public:
     static constexpr int kMaxDatagramsPerTurn = 256;
     /// Socket receive buffer requested at Open.
     static constexpr int kReceiveBufferBytes = 4 << 20;
+    /// What the datagrams taken off the socket and not yet delivered may hold at most (their bytes and
+    /// the cost of a record each). Beyond it the reader drops what comes and counts it: a peer that
+    /// sends faster than the window can show costs datagrams, never all the memory.
+    static constexpr qsizetype kMaxQueuedBytes = qsizetype(64) << 20;
+    /// What one queued record costs besides its bytes (the record, its sender, the queue's slot).
+    static constexpr qsizetype kRecordCost = 128;
+    /// Drops are reported at most this often, the first one at once.
+    static constexpr int kDropReportMs = 1000;
 
     explicit CVeskSocket(QObject* parent = nullptr);
     ~CVeskSocket() override;
@@ -80,12 +89,20 @@ public:
     /// or octal forms that some resolvers accept are refused, so a send never goes anywhere surprising.
     static std::optional<QHostAddress> ParseDottedIPv4(const QString& text);
 
+    /// For tests: the queue bound in bytes (kMaxQueuedBytes by default); takes effect at the next Open.
+    void SetQueueLimit(qsizetype bytes) { m_queueLimit = bytes; }
+
 signals:
     void DatagramReceived(const UdpReceiveRecord& record);
+    /// count datagrams arrived while the queue to this thread was full and were dropped. Sent at once
+    /// for the first loss, then at most once per kDropReportMs while the loss goes on.
+    void DatagramsDropped(qint64 count);
 
 private:
     class Reader;
     void Deliver(const std::shared_ptr<Reader>& reader);
+    /// Adds what the reader dropped since last asked and reports it unless a report was just sent.
+    void CollectDrops(bool timerFired);
     void StopReader();
     bool SendDatagram(const QByteArray& bytes, quint16 port, const QString& address);
 
@@ -99,4 +116,7 @@ private:
     quint16 m_peerPort = 0;
     bool m_peerVeskNet = false;
     QString m_openError;
+    qsizetype m_queueLimit = kMaxQueuedBytes;
+    qint64 m_dropped = 0;           ///< dropped and not yet reported
+    QTimer* m_dropReport = nullptr; ///< runs for kDropReportMs after each report
 };

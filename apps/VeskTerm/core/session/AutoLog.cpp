@@ -6,6 +6,9 @@ AutoLog::AutoLog(LogPane& shown, QObject* parent) : QObject(parent), m_shown(&sh
     connect(&m_file, &LogFileWriter::Failed, this, [this](const QString& path, const QString& reason) {
         emit Failed(QStringLiteral("Logging to file %1 stopped: %2\r\n").arg(path, reason).toUtf8());
     });
+    // The new file already starts with the line; the pane gets it too.
+    connect(&m_file, &LogFileWriter::Reopened, this,
+            [this](const QByteArray& line) { m_shown->AppendText(QString::fromUtf8(line)); });
 }
 
 AutoLog::~AutoLog() {

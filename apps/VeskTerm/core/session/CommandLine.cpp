@@ -21,6 +21,21 @@ bool IsScriptOption(const QString& token) {
     return IsScriptSwitch(token) || token == "-Timeout" || token == "-Quiet" || token == "-Output";
 }
 
+// The product selected once the -Product switches have run: the last one that names a product.
+const ProductInfo* ProductAfterSwitches(const QStringList& tokens, const TerminalSession& session) {
+    const ProductInfo* product = session.SelectedProduct();
+    for (qsizetype i = 0; i + 1 < tokens.size(); ++i) {
+        if (tokens[i] == "-Product") {
+            for (const auto& candidate : session.Products())
+                if (candidate->displayName == tokens[i + 1])
+                    product = candidate.get();
+        }
+        if (TakesArgument(tokens[i]))
+            ++i;
+    }
+    return product;
+}
+
 // The named port is the one used from here on, even when it does not open: a command must never go
 // out through the stored port or another kind instead. Each send then tries the named port again and
 // fails with "Message not sent! ..." while it stays unusable.
@@ -175,6 +190,13 @@ CommandLineScript ParseScriptSwitches(const QStringList& tokens) {
 
 bool ProcessCommandLine(const QStringList& tokens, TerminalSession& session, CommandLineScript* script) {
     CommandLineScript scripted = ParseScriptSwitches(tokens);
+    // A serial rate the product does not list is refused as a mistyped step is; the product is the
+    // one the switches leave selected, where the steps start.
+    if (!scripted.error)
+        scripted.error =
+            Script::UnlistedRate(scripted.steps, ProductAfterSwitches(tokens, session), session.Products());
+    if (scripted.error)
+        scripted.steps.clear();
     // A mistyped step must not leave half a job done: nothing is sent at all.
     const bool sendsAllowed = !scripted.error;
     if (scripted.error)

@@ -377,6 +377,13 @@ QByteArray LogFileWriter::LostTextNotice(qsizetype bytes) {
         .toUtf8();
 }
 
+QByteArray LogFileWriter::ReopenedNotice(const QString& path) {
+    return QStringLiteral("--- The log file %1 was rotated or deleted; logging goes on in a new file at that "
+                          "path ---\r\n")
+        .arg(path)
+        .toUtf8();
+}
+
 std::optional<QString> LogFileWriter::Start(const QString& path) {
     Stop();
     const LogFile::OpenedTarget target = LogFile::OpenTarget(path, true);
@@ -384,6 +391,7 @@ std::optional<QString> LogFileWriter::Start(const QString& path) {
         return target.error;
     // The descriptor appends by itself (O_APPEND).
     m_fd = target.fd;
+    m_regular = target.regular;
     m_path = path;
     m_reported = false;
     m_failed = false;
@@ -486,6 +494,36 @@ QString WriteAll(const LogFileWriter::WriteFunction& write, int fd, const QByteA
 
 } // namespace
 
+QString LogFileWriter::FollowRotation(quint64 generation) {
+    if (!m_regular)
+        return {};
+    struct stat open {};
+    struct stat named {};
+    const bool stillThere = ::fstat(m_fd, &open) == 0 && open.st_nlink > 0 &&
+                            ::stat(QFile::encodeName(m_path).constData(), &named) == 0 &&
+                            named.st_dev == open.st_dev && named.st_ino == open.st_ino;
+    if (stillThere)
+        return {};
+    const LogFile::OpenedTarget target = LogFile::OpenTarget(m_path, true);
+    if (target.fd < 0)
+        return QStringLiteral("it was rotated or deleted, and a new file could not be made: %1")
+            .arg(target.error);
+    ::close(m_fd);
+    m_fd = target.fd;
+    m_regular = target.regular;
+    const QByteArray notice = ReopenedNotice(m_path);
+    if (QString error = WriteAll(m_write, m_fd, notice); !error.isEmpty())
+        return error;
+    QMetaObject::invokeMethod(
+        this,
+        [this, generation, notice] {
+            if (generation == m_generation)
+                emit Reopened(notice);
+        },
+        Qt::QueuedConnection);
+    return {};
+}
+
 void LogFileWriter::Work(quint64 generation) {
     using Clock = std::chrono::steady_clock;
     bool atLineStart = true;
@@ -512,8 +550,10 @@ void LogFileWriter::Work(quint64 generation) {
         const quint64 request = m_flushRequested;
         lock.unlock();
 
-        QString error;
-        if (!batch.isEmpty()) {
+        // Looked at before each write, so a rotation is followed at the next write: within a second
+        // while text keeps coming.
+        QString error = (!batch.isEmpty() || lost > 0) ? FollowRotation(generation) : QString();
+        if (error.isEmpty() && !batch.isEmpty()) {
             error = WriteAll(m_write, m_fd, batch);
             atLineStart = batch.endsWith('\n');
         }

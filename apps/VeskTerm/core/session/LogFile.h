@@ -138,7 +138,9 @@ private:
 /// stuck disk never holds up the thread that logs. The text reaches the system at least once a
 /// second and is then synced to the disk, so a crash or power cut loses at most about a second of
 /// log. The queue is bounded: text that does not fit while the disk lags is dropped, and the file
-/// gets one line saying how many bytes are missing there.
+/// gets one line saying how many bytes are missing there. A regular file that is renamed away
+/// (rotated) or deleted is noticed before the next write: logging goes on in a new file at the same
+/// path, which starts with one line saying so (what logrotate expects of a program that logs).
 class LogFileWriter : public QObject {
     Q_OBJECT
 public:
@@ -158,6 +160,8 @@ public:
     void SetQueueLimit(qsizetype bytes) { m_queueLimit = std::max<qsizetype>(bytes, 1); }
     /// The line the file gets where bytes of log text were dropped.
     static QByteArray LostTextNotice(qsizetype bytes);
+    /// The line a new file starts with when the one written was rotated or deleted.
+    static QByteArray ReopenedNotice(const QString& path);
 
     /// Opens path for appending (created when missing), without waiting: a FIFO or another file that
     /// is not regular (other than /dev/null and /dev/full) is refused. Returns why it failed, or nothing.
@@ -176,9 +180,15 @@ public:
 signals:
     /// Writing failed; the writer has stopped. reason says why. Sent once, on the owner's thread.
     void Failed(const QString& path, const QString& reason);
+    /// The file was rotated or deleted and a new one is written at the same path, starting with line
+    /// (ReopenedNotice). On the owner's thread.
+    void Reopened(const QByteArray& line);
 
 private:
     void Work(quint64 generation);
+    /// On the worker: when the path no longer leads to the open file, opens a new one there and
+    /// writes the notice first. Returns why that failed, or empty.
+    QString FollowRotation(quint64 generation);
     void ReportFailure(quint64 generation);
     void Close();
 
@@ -187,7 +197,8 @@ private:
     qsizetype m_queueLimit = kDefaultQueueBytes;
     quint64 m_generation = 0; ///< which Start a failure report belongs to
     bool m_reported = false;
-    int m_fd = -1;
+    int m_fd = -1;          ///< the worker's while it runs (it replaces it when the file is rotated)
+    bool m_regular = false; ///< a regular file, which may be rotated; not a device
 
     // Shared with the worker, under m_mutex.
     std::mutex m_mutex;

@@ -269,4 +269,20 @@ bool IsProductName(const QString& name) {
     return names.contains(name);
 }
 
+std::optional<ScriptError> UnlistedRate(const std::vector<ScriptStep>& steps, const ProductInfo* start,
+                                        const std::vector<std::unique_ptr<ProductInfo>>& products) {
+    const ProductInfo* product = start;
+    for (const ScriptStep& step : steps) {
+        if (step.kind == ScriptStep::Kind::Product) {
+            for (const auto& candidate : products)
+                if (candidate->displayName == step.text)
+                    product = candidate.get();
+        } else if (step.kind == ScriptStep::Kind::Serial && !step.rate.isEmpty() && product) {
+            if (const QString reason = product->UnlistedRateReason(step.rate); !reason.isEmpty())
+                return ScriptError{QStringLiteral("serial %1 %2").arg(step.text, step.rate), 0, 0, reason};
+        }
+    }
+    return std::nullopt;
+}
+
 } // namespace Script

@@ -6,8 +6,11 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
 #include <vector>
+
+class ProductInfo;
 
 /// One step of a script, from a script file or from the command line's -Send, -Expect and -Wait.
 struct ScriptStep {
@@ -64,5 +67,11 @@ std::optional<QByteArray> SentMessage(const QString& text, QString* reason);
 
 /// Whether the product name is one of the catalogue's display names.
 bool IsProductName(const QString& name);
+
+/// The first serial step whose rate is not one its product lists, as an error named after the step
+/// ("serial P 230400: 230400 is not a rate of Lantern (its rates: 9600)"). The steps start on the
+/// product start; their product steps change it, as they will when they run.
+std::optional<ScriptError> UnlistedRate(const std::vector<ScriptStep>& steps, const ProductInfo* start,
+                                        const std::vector<std::unique_ptr<ProductInfo>>& products);
 
 } // namespace Script

@@ -47,6 +47,15 @@ void ScriptRunner::Start(std::vector<ScriptStep> steps) {
     m_waiting = false;
     m_expecting = false;
     m_received.clear();
+    // A rate the product does not list would run the line at another one: the script is refused
+    // before any of it is sent.
+    if (const std::optional<ScriptError> refused =
+            Script::UnlistedRate(m_steps, m_session.SelectedProduct(), m_session.Products())) {
+        m_session.ReportFailure(TerminalSession::Failure::CommandLine,
+                                (refused->Text() + QStringLiteral("; nothing was sent.\r\n")).toUtf8());
+        Finish(Outcome::NotSent);
+        return;
+    }
     RunSteps();
 }
 

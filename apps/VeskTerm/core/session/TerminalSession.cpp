@@ -37,6 +37,11 @@ TerminalSession::TerminalSession(Prompter& prompter, Channels channels, std::uni
     connect(m_channels.serial.get(), &Channel::Lost, this, &TerminalSession::OnSerialLost);
     connect(m_channels.serial.get(), &Channel::SendFailed, this, &TerminalSession::OnSerialSendFailed);
     connect(m_channels.udp.get(), &CVeskSocket::DatagramReceived, this, &TerminalSession::OnDatagram);
+    connect(m_channels.udp.get(), &CVeskSocket::DatagramsDropped, this, [this](qint64 count) {
+        AppendLog(
+            QStringLiteral("%1 datagrams dropped: the window could not keep up\r\n").arg(count).toUtf8(),
+            false);
+    });
     connect(&m_repeatTimer, &QTimer::timeout, this, &TerminalSession::OnRepeatTick);
     m_reconnectTimer.setInterval(SerialPortWatch::kPollIntervalMs);
     connect(&m_reconnectTimer, &QTimer::timeout, this, &TerminalSession::OnReconnectTick);
@@ -115,6 +120,7 @@ void TerminalSession::ChooseStartupProduct() {
             m_selected = product.get();
     m_selected->SetConnection(m_settings.connection);
     if (m_selected->SelectProtocolByName(m_settings.protocol)) {
+        m_productChosen = true;
         emit ProductChanged(m_selected);
         return;
     }
@@ -122,7 +128,9 @@ void TerminalSession::ChooseStartupProduct() {
     m_settings.connection = Serial;
     m_chosenConnection = Serial;
     m_settings.product = 0;
-    SelectProductByName(names.front());
+    for (const auto& product : m_products)
+        if (product->displayName == names.front())
+            ApplyProduct(*product, false);
 }
 
 void TerminalSession::OpenStoredConnection() {
@@ -149,18 +157,40 @@ QStringList TerminalSession::SortedProductNames(const std::vector<std::unique_pt
 void TerminalSession::SelectProductByName(const QString& name) {
     auto found = std::find_if(m_products.begin(), m_products.end(),
                               [&](const auto& product) { return product->displayName == name; });
-    if (found == m_products.end())
+    // The product already chosen (a -Product of the stored one, say) keeps its rate, port and
+    // protocol: choosing it again is no change.
+    if (found == m_products.end() || (m_productChosen && found->get() == m_selected))
         return;
-    m_selected = found->get();
-    m_settings.product = int(SortedProductNames().indexOf(name));
+    ApplyProduct(**found, m_productChosen);
+}
+
+void TerminalSession::ApplyProduct(ProductInfo& product, bool sayResets) {
+    m_selected = &product;
+    m_productChosen = true;
+    m_settings.product = int(SortedProductNames().indexOf(product.displayName));
     emit ProductChanged(m_selected);
 
     const ProtocolInfo* current = m_selected->CurrentProtocol();
     m_settings.protocol = current ? current->DisplayName() : QStringLiteral("None");
-    if (const ProtocolInfo* serial = m_selected->ProtocolFor(Serial))
+    // A product's own rate and port replace the ones in use; the log says so, since the device on
+    // the line may still be set to the old ones.
+    if (const ProtocolInfo* serial = m_selected->ProtocolFor(Serial)) {
+        if (sayResets && !m_settings.baudRate.isEmpty() && m_settings.baudRate != serial->defaultBaud)
+            AppendLog(QStringLiteral("Rate set to %1 (the default of %2's serial protocol)\r\n")
+                          .arg(serial->defaultBaud, product.displayName)
+                          .toUtf8(),
+                      false);
         m_settings.baudRate = serial->defaultBaud;
-    if (const ProtocolInfo* ethernet = m_selected->ProtocolFor(Ethernet))
+    }
+    if (const ProtocolInfo* ethernet = m_selected->ProtocolFor(Ethernet)) {
+        if (sayResets && m_settings.productUdpPort != ethernet->productPort)
+            AppendLog(QStringLiteral("Product UDP port set to %1 (the default of %2's Ethernet protocol)\r\n")
+                          .arg(ethernet->productPort)
+                          .arg(product.displayName)
+                          .toUtf8(),
+                      false);
         m_settings.productUdpPort = ethernet->productPort;
+    }
     // The kind chosen last, so that a product offering it again returns to it after a fallback.
     SwitchConnection(m_chosenConnection);
 }

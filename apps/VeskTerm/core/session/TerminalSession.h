@@ -71,7 +71,8 @@ public:
     static QStringList SortedProductNames(const std::vector<std::unique_ptr<ProductInfo>>& products);
     const std::vector<std::unique_ptr<ProductInfo>>& Products() const { return m_products; }
     ProductInfo* SelectedProduct() const { return m_selected; }
-    /// Selects the product of that exact name; an unknown name changes nothing.
+    /// Selects the product of that exact name and gives it its protocol's rate and product port; an
+    /// unknown name, or the product already chosen, changes nothing.
     void SelectProductByName(const QString& name);
     /// Picks the kind to use for the request, opens its channel and closes the others. An unavailable
     /// kind falls back to another one, unless a command-line switch named the connection.
@@ -169,6 +170,9 @@ private:
     QByteArray SerialOpenFailureReason() const;
     void OnDatagram(const UdpReceiveRecord& record);
     void OnRepeatTick();
+    /// Makes the product the selected one with its default protocol settings; sayResets: a rate or
+    /// port that changes is told in the log.
+    void ApplyProduct(ProductInfo& product, bool sayResets);
     int ChooseKind(int requested) const;
     void OpenSerial();
     void OpenEthernet();
@@ -179,6 +183,7 @@ private:
     TerminalSettings m_settings;
     std::vector<std::unique_ptr<ProductInfo>> m_products;
     ProductInfo* m_selected = nullptr;
+    bool m_productChosen = false; ///< by the start-up or a selection; until then m_selected is a placeholder
     bool m_serialAvailable = false;
     bool m_ethernetAvailable = false;
     int m_chosenConnection = 0;

@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include <sys/stat.h>
+
 namespace {
 // The group in the file that plays the registry key.
 const QString kKeyGroup = QStringLiteral("VeskTerm");
@@ -81,7 +83,7 @@ bool FileIsDamaged(const QString& path) {
         return false;
     if (!file.open(QIODevice::ReadOnly))
         return false; // unreadable is not damaged: the write will say why it fails
-    if (SettingsStore::LooksDamaged(file.readAll()))
+    if (SettingsStore::LooksDamaged(file.read(SettingsStore::kMaxFileBytes)))
         return true;
     QSettings parsed(path, QSettings::IniFormat);
     return parsed.status() == QSettings::FormatError;
@@ -108,8 +110,35 @@ SettingsStore::SettingsStore(const QString& filePath) : m_path(filePath) {
     ReadFile();
 }
 
+QString SettingsStore::UnusableReasonFor(const QString& path) {
+    // The type is looked at before anything opens the path: a named pipe would hold the open until a
+    // writer came, and a device such as /dev/zero would never end.
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return {}; // missing (or a dangling link): a save creates it
+    const char* kind = S_ISREG(info.st_mode)    ? nullptr
+                       : S_ISCHR(info.st_mode)  ? "a character device"
+                       : S_ISBLK(info.st_mode)  ? "a block device"
+                       : S_ISFIFO(info.st_mode) ? "a named pipe (FIFO)"
+                       : S_ISSOCK(info.st_mode) ? "a socket"
+                       : S_ISDIR(info.st_mode)  ? "a folder"
+                                                : "not a file";
+    if (kind != nullptr)
+        return QStringLiteral("it is %1, not a regular file").arg(QLatin1String(kind));
+    if (info.st_size > kMaxFileBytes)
+        return QStringLiteral("it holds %1 bytes, more than a settings file of at most %2 MiB")
+            .arg(qint64(info.st_size))
+            .arg(kMaxFileBytes >> 20);
+    return {};
+}
+
 void SettingsStore::ReadFile() {
     m_known.clear();
+    m_unusable = UnusableReasonFor(m_path);
+    if (!m_unusable.isEmpty()) {
+        m_damaged = false;
+        return;
+    }
     const bool damaged = FileIsDamaged(m_path);
     if (damaged)
         m_damagedCopy = KeepDamagedCopy(m_path, m_damagedCopyError);
@@ -134,6 +163,10 @@ void SettingsStore::ReadFile() {
 }
 
 QString SettingsStore::DamageNotice() const {
+    if (!m_unusable.isEmpty())
+        return QStringLiteral("The settings file %1 is not used: %2. The settings start at their defaults "
+                              "and are kept for this session only.")
+            .arg(Shown(m_path), m_unusable);
     if (!m_damaged)
         return {};
     if (!m_damagedCopy.isEmpty())
@@ -198,7 +231,7 @@ QString SettingsStore::Key(const QString& name) const {
 
 bool SettingsStore::KeyExists() const {
     // A damaged file of which nothing could be read is no key: the start is a first start.
-    if (QFileInfo::exists(m_path) && !(m_damaged && m_known.empty()))
+    if (m_unusable.isEmpty() && QFileInfo::exists(m_path) && !(m_damaged && m_known.empty()))
         return true;
     return std::any_of(m_pending.begin(), m_pending.end(),
                        [](const auto& pending) { return pending.second.has_value(); });
@@ -288,6 +321,18 @@ bool SettingsStore::WriteNowUnlessBatched() {
 SettingsStore::WriteResult SettingsStore::Commit() {
     if (m_pending.empty())
         return {};
+    if (!m_unusable.isEmpty()) {
+        // Never written (the start said so once): the values live on for this run only.
+        for (const auto& [name, value] : m_pending) {
+            if (value)
+                m_known[Key(name)] = *value;
+            else
+                m_known.erase(Key(name));
+        }
+        m_pending.clear();
+        m_batchDepth = 0;
+        return {};
+    }
     return WriteFile(m_path, false);
 }
 
@@ -302,12 +347,18 @@ void SettingsStore::DiscardPending() {
 }
 
 SettingsStore::WriteResult SettingsStore::WriteFile(const QString& path, bool toOtherFile) {
+    // A save replaces the file by renaming a new one over it: never over a device or a pipe.
+    if (const QString unusable = UnusableReasonFor(path); !unusable.isEmpty())
+        return {false, unusable, {}};
     QDir().mkpath(QFileInfo(path).absolutePath());
     // Another program may save the same file at the same moment: reading it, merging and replacing it
     // happen under one lock, so neither save is built on a file the other is about to replace.
     QLockFile lock(LockFilePath(path));
     if (!lock.tryLock(5000))
         return {false, WriteFailureReason(path), {}};
+    // Checked again under the lock: another program may have put something else there meanwhile.
+    if (const QString unusable = UnusableReasonFor(path); !unusable.isEmpty())
+        return {false, unusable, {}};
     // A file damaged on disk (now, or since the start) cannot take a merge: it is replaced by the
     // whole key. It was copied aside when the store was made; one damaged since is copied now.
     const bool diskDamaged = FileIsDamaged(path);
@@ -370,8 +421,10 @@ SettingsStore::WriteResult SettingsStore::WriteFile(const QString& path, bool to
     }
     m_pending.clear();
     m_batchDepth = 0;
-    if (toOtherFile)
+    if (toOtherFile) {
         m_path = path;
+        m_unusable.clear();
+    }
     if (diskDamaged && !toOtherFile)
         m_damaged = false;
     return {true, {}, overwritten};

@@ -32,9 +32,17 @@
 /// A file that is not settings text (NUL bytes from a power cut, another encoding, garbage) is copied
 /// aside as "<file>.damaged-<time>" when the store is made; what could be read is used, the rest is
 /// missing, and the next write replaces the file with good settings.
+///
+/// The file is a regular file, a link to one, or missing. Anything else at the path (a device, a
+/// named pipe, a socket, a folder) or a file larger than kMaxFileBytes is never opened: the store
+/// starts empty, keeps its writes for this run only, never writes there, and says so once
+/// (UnusableNotice). Pointing VESKTERM_SETTINGS at /dev/null is thus a run that keeps nothing.
 class SettingsStore {
 public:
     static constexpr int kMaxStringBytes = 160;
+    /// Far more than the settings ever take (thousands of saved custom strings); a larger file is not
+    /// settings, and reading it whole would cost the start.
+    static constexpr qint64 kMaxFileBytes = qint64(16) << 20;
 
     /// The outcome of reading a 32-bit number.
     enum class DwordStatus {
@@ -107,9 +115,14 @@ public:
     /// Why writing the file at path fails, found by trying the steps a write takes.
     static QString WriteFailureReason(const QString& path);
 
+    /// Why the file is not used (read or written) at all, "it is a character device, not a regular
+    /// file"; empty when it is a regular file of settings size or missing.
+    QString UnusableReason() const { return m_unusable; }
+    /// Why a settings file at path would not be used; empty when it is usable.
+    static QString UnusableReasonFor(const QString& path);
     /// Where a damaged settings file was copied when the store was made; empty when it was sound.
     QString DamagedCopyPath() const { return m_damagedCopy; }
-    /// The one line that tells about a damaged file (empty when it was sound).
+    /// The one line that tells about a damaged or unusable file (empty when it was sound).
     QString DamageNotice() const;
     /// Whether the bytes are not settings text: NUL bytes, not UTF-8, control characters.
     static bool LooksDamaged(const QByteArray& contents);
@@ -131,6 +144,7 @@ private:
     std::map<QString, std::optional<QVariant>> m_pending;
     int m_batchDepth = 0;
     bool m_damaged = false; ///< the file was not settings text when last read
+    QString m_unusable;     ///< why the file is not used at all; empty when it is
     QString m_damagedCopy;
     QString m_damagedCopyError; ///< why no copy could be made, when one was due
 };

@@ -296,6 +296,55 @@ TEST(ScriptRun, ASyntaxErrorNamesLineAndColumnAndNothingIsSent) {
     EXPECT_EQ(pty.Drain(400), QByteArray());
 }
 
+// A serial rate the product does not list is refused before anything is sent, as a mistyped step is:
+// status 2, the product's rates named, nothing on the line (not even -SendPCTime), nothing saved. The
+// product is the one selected where the step stands.
+TEST(ScriptRun, ARateTheProductDoesNotListIsRefusedAndNothingIsSent) {
+    PtyPair pty;
+    ASSERT_TRUE(pty.IsValid());
+    QTemporaryDir dir;
+    const QString port = pty.SlavePath();
+    struct Case {
+        const char* name;
+        QByteArray script;
+        int status;
+        QString says; ///< on stderr; empty: the script runs
+    };
+    const Case cases[] = {
+        {"unlisted", "serial " + port.toUtf8() + " 230400\nsend \"A\"\n", kExitSyntax,
+         "VeskTerm: Command Line Error: serial " + port +
+             " 230400: 230400 is not a rate of Lantern (its rates: 9600)\n"},
+        {"unlisted after a product step",
+         "product Sarabande\nserial " + port.toUtf8() + " 230400\nsend \"A\"\n", kExitSyntax,
+         "VeskTerm: Command Line Error: serial " + port +
+             " 230400: 230400 is not a rate of Sarabande (its rates: 1200, 2400, 4800, 9600, 19200, 38400, "
+             "57600, "
+             "115200)\n"},
+        {"listed after a product step",
+         "product Sarabande\nserial " + port.toUtf8() + " 115200\nsend \"A\"\n", kExitOk, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString script = WriteScript(dir, "rate.vsk", c.script);
+        const RunResult run =
+            RunProgram({"-Product", "Lantern", "-Serial", port, "-SendPCTime", "-Script", script},
+                       [](SettingsStore& store) {
+                           store.WriteString("BaudRate", "9600");
+                           store.WriteDword("CheckUpdateOnLaunch", 0);
+                       });
+        EXPECT_EQ(run.exitCode, c.status) << run.err.toStdString();
+        SettingsStore saved(run.settings);
+        if (c.says.isEmpty()) {
+            EXPECT_TRUE(pty.Read(11 + 1).endsWith("A")) << "the time, then A";
+            EXPECT_EQ(saved.ReadString("BaudRate"), "115200");
+            continue;
+        }
+        EXPECT_TRUE(run.err.contains(c.says.toUtf8())) << run.err.toStdString();
+        EXPECT_EQ(pty.Drain(400), QByteArray());
+        EXPECT_EQ(saved.ReadString("BaudRate"), "9600");
+    }
+}
+
 // The discovery switches print and end at once, with no settings touched.
 TEST(ScriptRun, ListProductsAndPorts) {
     const RunResult products = RunProgram({"--list-products"});

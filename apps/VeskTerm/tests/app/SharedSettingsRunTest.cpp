@@ -3,6 +3,7 @@
 #include "settings/SettingsStore.h"
 #include "settings/TerminalSettings.h"
 #include "support/ProgramRun.h"
+#include "support/SpecialFiles.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>
@@ -178,4 +179,37 @@ TEST(UnattendedRun, AHugeStoredWindowIsSavedFittedToTheScreen) {
     EXPECT_LE(saved.ReadDword("WindowHeight").value, quint32(screen.height()));
     EXPECT_EQ(saved.ReadDword("WindowLeft").value, 0u);
     EXPECT_EQ(saved.ReadDword("WindowTop").value, 0u);
+}
+
+// VESKTERM_SETTINGS naming a device node (made here with mknod, never the machine's /dev/null), a link
+// to one, a named pipe, a socket or a folder: a -Exit run still ends at once, says why once on stderr,
+// exits 0, and leaves the node as it was with nothing beside it.
+TEST(UnattendedRun, ASettingsPathThatIsNotARegularFileIsSaidOnceAndLeftAlone) {
+    for (const SpecialFiles::Case& c : SpecialFiles::kCases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString settings = dir.filePath("VeskTerm.conf");
+        ASSERT_EQ(SpecialFiles::Make(c.kind, settings), QString());
+        const QString before = SpecialFiles::Identity(settings);
+        const QStringList entries =
+            QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
+        QTemporaryDir home;
+        QProcess program;
+        program.setProcessEnvironment(JobEnvironment(home.path(), settings, home.path()));
+        program.start(QStringLiteral(VESKTERM_BINARY), {"-Exit"});
+        ASSERT_TRUE(program.waitForStarted());
+        const bool ended = program.waitForFinished(20000);
+        if (!ended)
+            program.kill();
+        ASSERT_TRUE(ended) << "the run did not end";
+        const QString err = QString::fromUtf8(program.readAllStandardError());
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(program.exitCode(), 0) << err.toStdString();
+        EXPECT_EQ(err.count(c.reason), 1) << err.toStdString();
+        EXPECT_TRUE(err.contains("VeskTerm: The settings file " + settings + " is not used: "))
+            << err.toStdString();
+        EXPECT_EQ(SpecialFiles::Identity(settings), before);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot),
+                  entries);
+    }
 }

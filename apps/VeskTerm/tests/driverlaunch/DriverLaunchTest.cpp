@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -16,6 +17,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <csignal>
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -487,3 +490,63 @@ INSTANTIATE_TEST_SUITE_P(Cases, DriverLaunchTest, ::testing::ValuesIn(kCases),
                          });
 
 } // namespace
+
+// Ended while pkexec waits for the password (a logout, a kill, Ctrl+C): the private folder with the
+// rule's copy is removed, the waiting tool is ended too, and the launcher ends by that signal.
+TEST_F(DriverLaunchFixture, EndedDuringThePasswordPromptItLeavesNoPrivateFolder) {
+    // The fake pkexec records its call, then waits as a password prompt does.
+    AddTool(QStringLiteral("pkexec"), Fake{false, 0, "echo $$ > \"$FAKE_PID_FILE\"; exec /bin/sleep 60"});
+    for (const auto& [name, fake] : AllToolsWith({}, {QStringLiteral("pkexec")}))
+        AddTool(name, fake);
+    const QString toolPid = root.filePath(QStringLiteral("pkexec.pid"));
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(strsignal(signal));
+        QFile::remove(callLog);
+        QFile::remove(toolPid);
+        QProcessEnvironment env;
+        env.insert(QStringLiteral("PATH"), decoys);
+        env.insert(QStringLiteral("FAKE_CALL_LOG"), callLog);
+        env.insert(QStringLiteral("FAKE_PID_FILE"), toolPid);
+        env.insert(QStringLiteral("DRIVERLAUNCH_RULES_DIR"), rulesFolder);
+        env.insert(QStringLiteral("DRIVERLAUNCH_TOOLS_DIR"), fakeTools);
+        QProcess launcher;
+        launcher.setProcessEnvironment(env);
+        launcher.start(programFolder + QStringLiteral("/DriverLaunch"), {});
+        ASSERT_TRUE(launcher.waitForStarted());
+        QElapsedTimer clock;
+        clock.start();
+        while ((RecordedCalls().empty() || !QFile::exists(toolPid)) && clock.elapsed() < 15000)
+            QThread::msleep(20);
+        const auto calls = RecordedCalls();
+        ASSERT_EQ(calls.size(), 1u) << Show(calls);
+        ASSERT_TRUE(Matches(Argv(Call::PkexecInstall), calls[0])) << Show(calls);
+        const QString copy = calls[0][5];
+        const QString folder = QFileInfo(copy).absolutePath();
+        ASSERT_TRUE(folder.startsWith(QStringLiteral("/tmp/vesk-usb-rule-"))) << folder.toStdString();
+        ASSERT_TRUE(QFile::exists(copy)) << "the copy is there while pkexec waits";
+        QThread::msleep(100); // pkexec's shell has become the waiting sleep
+        const pid_t tool = pid_t(ReadFile(toolPid).trimmed().toInt());
+        ASSERT_GT(tool, 0);
+
+        ::kill(pid_t(launcher.processId()), signal);
+        ASSERT_TRUE(launcher.waitForFinished(10000)) << "the launcher ended";
+        EXPECT_EQ(launcher.exitStatus(), QProcess::CrashExit) << "ended by the signal";
+        EXPECT_FALSE(QFileInfo::exists(folder)) << folder.toStdString();
+        // The waiting tool was ended too (gone, or a zombie until it is reaped).
+        const auto ended = [tool] {
+            QFile stat(QStringLiteral("/proc/%1/stat").arg(tool));
+            if (!stat.open(QIODevice::ReadOnly))
+                return true;
+            const QByteArray line = stat.readAll();
+            const qsizetype close = line.lastIndexOf(')');
+            return close >= 0 && line.mid(close + 2, 1) == "Z";
+        };
+        clock.restart();
+        while (!ended() && clock.elapsed() < 5000)
+            QThread::msleep(20);
+        EXPECT_TRUE(ended()) << "pkexec still waits";
+        if (!ended())
+            ::kill(tool, SIGKILL);
+        EXPECT_FALSE(QFile::exists(ruleTarget));
+    }
+}

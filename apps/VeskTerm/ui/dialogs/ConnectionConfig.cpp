@@ -405,6 +405,14 @@ void CConnectionConfig::accept() {
     m_settings.serialReconnect = m_reconnectCheck->isChecked();
     if (m_rateList->count() > 0)
         m_settings.baudRate = m_rateList->currentText();
+    // A stored rate the product does not list is shown as it is, but a serial line is not opened at
+    // it: the user picks one of the product's rates.
+    if (const QString reason = m_product.UnlistedRateReason(m_settings.baudRate);
+        m_settings.connection == Serial && !reason.isEmpty()) {
+        m_prompter.Inform(reason + QStringLiteral(". Choose one of its rates."), {}, Prompter::Icon::Warning);
+        m_rateList->setFocus();
+        return;
+    }
     // The address is taken only when the field was edited (OnAddressEdited): an address shown as it
     // was stored (e.g. a host name given with -Ethernet) is kept as it is.
     m_settings.localUdpPort = localPort;

@@ -27,6 +27,7 @@
 #include <QComboBox>
 #include <QDateTime>
 #include <QDir>
+#include <QKeyEvent>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -302,9 +303,12 @@ void CVeskTermDlg::BuildMenu(QMenuBar* menuBar) {
     file->addAction(QStringLiteral("Run Script…"), this, &CVeskTermDlg::RunScript)
         ->setObjectName(QStringLiteral("actionRunScript"));
     file->addSeparator();
-    file->addAction(QStringLiteral("E&xit"), this, &QDialog::accept)
-        ->setObjectName(QStringLiteral("actionExit"));
-    QMenu* config = menuBar->addMenu(QStringLiteral("Config"));
+    QAction* exit = file->addAction(QStringLiteral("E&xit"), this, &QDialog::accept);
+    exit->setObjectName(QStringLiteral("actionExit"));
+    exit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    // Every menu has a mnemonic, so Alt and its letter opens the menu instead of typing the letter
+    // into the field that has the focus.
+    QMenu* config = menuBar->addMenu(QStringLiteral("&Config"));
     config->addAction(QStringLiteral("Connection"), this, &CVeskTermDlg::OpenConnectionDialog)
         ->setObjectName(QStringLiteral("actionConnection"));
     config->addAction(QStringLiteral("Log"), this, &CVeskTermDlg::OpenLogDialog)
@@ -641,8 +645,18 @@ LogSink& CVeskTermDlg::Log() {
     return m_session;
 }
 
+void CVeskTermDlg::keyPressEvent(QKeyEvent* event) {
+    // A dialog takes Escape for its Cancel; this window is the whole program, so it ends only through
+    // its close box, File > Exit (Ctrl+Q) or -Exit.
+    if (event->matches(QKeySequence::Cancel)) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
 void CVeskTermDlg::done(int result) {
-    // Every way out (Exit, Escape, the close box, -Exit, a signal) saves the settings once; a script
+    // Every way out (Exit, the close box, Ctrl+Q, -Exit, a signal) saves the settings once; a script
     // started from the menu sends nothing more.
     m_script->Stop();
     SaveBeforeClosing();

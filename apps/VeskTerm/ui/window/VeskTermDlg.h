@@ -20,6 +20,7 @@ class LogSaveJob;
 class QProgressDialog;
 class CProductPropertySheet;
 class QComboBox;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QMenuBar;
@@ -101,6 +102,10 @@ signals:
 
 public slots:
     void done(int result) override;
+
+protected:
+    /// Escape never closes the window: one key would end the session and take its log with it.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void BuildControls();

@@ -124,3 +124,52 @@ TEST(VeskSocketFlood, CloseDuringAFloodStopsDeliveryAndReopenReceives) {
     ASSERT_EQ(peer.writeDatagram("again\r", QHostAddress::LocalHost, port), 6);
     EXPECT_TRUE(QTest::qWaitFor([&] { return delivered == 11; }, 5000));
 }
+
+// What waits for the owner's thread is bounded: with the owner busy, the datagrams beyond the bound
+// are dropped and counted, the first ones kept, in order. The loss is reported at the first delivery
+// after it, and a loss that goes on within the next second is reported once that second is over.
+TEST(VeskSocketFlood, BeyondTheQueueBoundDatagramsAreDroppedCountedAndReportedOncePerSecond) {
+    constexpr int kSize = 16;
+    constexpr int kKept = 100;
+    CVeskSocket channel;
+    channel.SetQueueLimit(kKept * (kSize + CVeskSocket::kRecordCost));
+    const quint16 port = OpenOnFreePort(channel);
+    ASSERT_NE(port, 0);
+    std::vector<int> seen;
+    QObject::connect(&channel, &CVeskSocket::DatagramReceived,
+                     [&](const UdpReceiveRecord& record) { seen.push_back(record.data.trimmed().toInt()); });
+    std::vector<qint64> reports;
+    QElapsedTimer sinceFirstReport;
+    QObject::connect(&channel, &CVeskSocket::DatagramsDropped, [&](qint64 count) {
+        if (reports.empty())
+            sinceFirstReport.start();
+        reports.push_back(count);
+    });
+    QUdpSocket peer;
+    const auto burst = [&](int from, int count) {
+        for (int n = from; n < from + count; ++n) {
+            const QByteArray datagram = QByteArray::number(n).rightJustified(kSize - 1, ' ') + '\r';
+            ASSERT_EQ(peer.writeDatagram(datagram, QHostAddress::LocalHost, port), kSize);
+            if (n % 50 == 0)
+                QThread::usleep(200); // the system's buffer never overflows: only the bound drops
+        }
+    };
+
+    burst(0, 2000);
+    QThread::msleep(300); // the reader has taken everything; the owner has not looked yet
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !reports.empty(); }, 5000)) << "the loss was reported";
+    ASSERT_EQ(seen.size(), std::size_t(kKept));
+    for (int n = 0; n < kKept; ++n)
+        ASSERT_EQ(seen[std::size_t(n)], n);
+    EXPECT_EQ(reports, std::vector<qint64>({2000 - kKept}));
+
+    // More loss at once: held until a second has passed since the first report.
+    burst(2000, 2000);
+    QThread::msleep(300);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return reports.size() == 2; }, 5000)) << "the second loss was reported";
+    EXPECT_GE(sinceFirstReport.elapsed(), CVeskSocket::kDropReportMs - 50);
+    EXPECT_EQ(seen.size(), std::size_t(2 * kKept));
+    EXPECT_EQ(reports[0] + reports[1], 4000 - 2 * kKept);
+    QTest::qWait(1500);
+    EXPECT_EQ(reports.size(), 2u) << "nothing more was lost";
+}

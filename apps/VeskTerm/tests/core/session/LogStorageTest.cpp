@@ -1,6 +1,8 @@
+#include "session/AutoLog.h"
 #include "session/LogFile.h"
 #include "session/LogSearch.h"
 #include "session/LogText.h"
+#include "settings/TerminalSettings.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -13,6 +15,7 @@
 
 #include <cstring>
 #include <fcntl.h>
+#include <functional>
 #include <pty.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -275,6 +278,55 @@ TEST(LogFileWriter, AppendsAsTextArrivesAndReachesTheFileWithinASecond) {
     writer.Append(u"last");
     writer.Stop();
     EXPECT_TRUE(ReadFile(path).endsWith("last"));
+}
+
+// The file is rotated (renamed away, as logrotate does), deleted, or truncated in place (copytruncate)
+// while the log is written. The next write notices: a rotated or deleted file is followed by a new one
+// at the same path, which starts with one line saying so (the pane shows it too); a truncated one is
+// simply written on. The text reaches the file within a second, without a flush.
+TEST(AutoLog, ARotatedOrDeletedFileIsFollowedByANewOneAtThePath) {
+    struct Case {
+        const char* name;
+        std::function<void(const QString& path)> act;
+        QByteArray rotated; ///< what path.1 holds afterwards; empty: there is none
+        bool reopened;
+    };
+    const Case cases[] = {
+        {"rotated", [](const QString& path) { ASSERT_TRUE(QFile::rename(path, path + ".1")); }, "first\r\n",
+         true},
+        {"deleted", [](const QString& path) { ASSERT_TRUE(QFile::remove(path)); }, "", true},
+        {"truncated in place", [](const QString& path) { ASSERT_TRUE(QFile::resize(path, 0)); }, "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("auto.log");
+        StringLogPane pane;
+        AutoLog log(pane);
+        LogSettings settings;
+        settings.autoLog = true;
+        settings.autoLogFile = path;
+        log.Apply(settings);
+        ASSERT_EQ(log.Path(), path);
+        log.AppendText(QStringLiteral("first\r\n"));
+        log.Flush();
+        ASSERT_EQ(ReadFile(path), "first\r\n");
+        c.act(path);
+        log.AppendText(QStringLiteral("second\r\n"));
+        const QByteArray notice = c.reopened ? LogFileWriter::ReopenedNotice(path) : QByteArray();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return ReadFile(path) == notice + "second\r\n"; },
+                                    LogFileWriter::kFlushMs + 1000))
+            << ReadFile(path).toStdString();
+        if (c.rotated.isEmpty())
+            EXPECT_FALSE(QFileInfo::exists(path + ".1"));
+        else
+            EXPECT_EQ(ReadFile(path + ".1"), c.rotated);
+        log.AppendText(QStringLiteral("third\r\n"));
+        log.Stop();
+        EXPECT_EQ(ReadFile(path), notice + "second\r\nthird\r\n");
+        // The pane hears of it on this thread once it was noticed, after the text that was waiting.
+        EXPECT_EQ(pane.Text(), "first\r\nsecond\r\n" + QString::fromUtf8(notice) + "third\r\n");
+    }
 }
 
 TEST(LogFileWriter, AFullDiskStopsItWithAReason) {

@@ -1,4 +1,6 @@
 #include "channels/SerialChannel.h"
+#include "session/Script.h"
+#include "session/ScriptRunner.h"
 #include "support/SessionFixture.h"
 
 #include <QSignalSpy>
@@ -196,4 +198,25 @@ TEST_F(SerialSession, TypedTextInTheBoxGoesOutOneBytePerCharacter) {
         EXPECT_EQ(session->Settings().customString, c.box) << "the box keeps its text";
     }
     EXPECT_EQ(pty.Silence(), QByteArray()) << "a stray byte after the last row";
+}
+
+// A script run from the window (File > Run Script...) meets the same check as one on the command line:
+// a rate the product does not list ends it before its first step, with the product's rates named.
+TEST_F(SerialSession, AScriptWithARateTheProductDoesNotListSendsNothing) {
+    StartOnPty("Lantern");
+    const ParsedScript parsed =
+        Script::Parse("send \"A\"\nserial " + pty.SlavePath().toUtf8() + " 230400\nsend \"B\"\n", "rate.vsk");
+    ASSERT_FALSE(parsed.error);
+    ScriptRunner runner(*session);
+    QSignalSpy finished(&runner, &ScriptRunner::Finished);
+    session->ClearLog();
+    runner.Start(parsed.steps);
+    ASSERT_EQ(finished.count(), 1);
+    EXPECT_EQ(finished[0][0].value<ScriptRunner::Outcome>(), ScriptRunner::Outcome::NotSent);
+    EXPECT_EQ(session->LogText(),
+              "serial " + pty.SlavePath() +
+                  " 230400: 230400 is not a rate of Lantern (its rates: 9600); nothing was "
+                  "sent.\r\n");
+    EXPECT_EQ(pty.Silence(), QByteArray());
+    EXPECT_EQ(session->Settings().baudRate, "9600");
 }

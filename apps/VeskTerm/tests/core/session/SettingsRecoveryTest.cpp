@@ -12,11 +12,12 @@ namespace {
 
 using Answer = Prompter::Answer;
 
-/// A store whose file cannot be written, root included: a folder stands where the file should be.
+/// A store whose file cannot be written, root included: a folder has come where the file should be
+/// since the store read it.
 struct FailingSave {
     FailingSave() : folder(FreshSettingsPath() + ".d"), path(folder + "/VeskTerm.conf") {
-        QDir().mkpath(path);
         store = std::make_unique<SettingsStore>(path);
+        QDir().mkpath(path);
         store->BeginBatch();
         store->WriteString("ComPort", "/dev/ttyUSB1");
         store->WriteString("CustStringName1", "Version");

@@ -85,6 +85,44 @@ TEST_F(Startup, UnknownStoredProtocolFallsBackToFirstProductOnSerial) {
     EXPECT_EQ(session->Settings().connection, Serial);
 }
 
+// -Product of the product already chosen is no change: the stored rate and product port stay. A real
+// change gives the new product's own rate and port, and the log names each one that changed.
+TEST_F(Startup, ChoosingTheChosenProductChangesNothingAndARealChangeSaysWhatItReset) {
+    const int lantern = int(session->SortedProductNames().indexOf("Lantern"));
+    WriteSettings(store, QStringLiteral("[VeskTerm]\nProduct=%1\nConnection=0\nProtocol=Pioneer\n"
+                                        "ProductUDPPort=5000\nBaudRate=19200\n")
+                             .arg(lantern)
+                             .toUtf8());
+    ASSERT_TRUE(session->LoadSettings(*store));
+    session->ChooseStartupProduct();
+    struct Case {
+        const char* product;
+        const char* rate;
+        int port;
+        QString log;
+    };
+    const Case cases[] = {
+        {"Lantern", "19200", 5000, ""},
+        {"Cinder", "9600", 2638,
+         "Rate set to 9600 (the default of Cinder's serial protocol)\r\n"
+         "Product UDP port set to 2638 (the default of Cinder's Ethernet protocol)\r\n"},
+        {"Cinder", "9600", 2638, ""},
+        {"Sonnet", "9600", 2638, ""}, // the same defaults
+        {"Lantern", "9600", 2639,
+         "Product UDP port set to 2639 (the default of Lantern's Ethernet protocol)\r\n"},
+        {"Glimmer", "9600", 2639, ""}, // no Ethernet: the port stays
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.product);
+        session->ClearLog();
+        ProcessCommandLine({"-Product", c.product}, *session);
+        EXPECT_EQ(session->SelectedProduct()->displayName, c.product);
+        EXPECT_EQ(session->Settings().baudRate, c.rate);
+        EXPECT_EQ(session->Settings().productUdpPort, c.port);
+        EXPECT_EQ(session->LogText(), c.log);
+    }
+}
+
 TEST_F(Startup, SaveWritesTheTenValues) {
     session->ChooseStartupProduct();
     session->Settings().customString = "\"1SE\" h0D";

@@ -1,10 +1,12 @@
 #include "settings/SettingsStore.h"
+#include "support/SpecialFiles.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <iterator>
@@ -128,6 +130,7 @@ struct Unwritable {
     const char* what;
     QString path;
     QString reasonPart;
+    bool folderAfterStart = false; ///< the path becomes a folder after the store was made
 };
 std::vector<Unwritable> UnwritablePaths() {
     const QString folder = FreshFolder();
@@ -136,12 +139,11 @@ std::vector<Unwritable> UnwritablePaths() {
     blocker.open(QIODevice::WriteOnly);
     blocker.write("x");
     blocker.close();
-    // A folder where the settings file should be.
-    QDir().mkpath(folder + "/VeskTerm.conf");
     return {
         {"parent is a file", folder + "/not-a-folder/VeskTerm.conf", "not-a-folder is not a folder"},
         {"deeper under a file", folder + "/not-a-folder/sub/VeskTerm.conf", "not-a-folder is not a folder"},
-        {"a folder in place of the file", folder + "/VeskTerm.conf", "folder"},
+        // Made once the store has read the file (one there at the start is never written at all).
+        {"a folder in place of the file", folder + "/VeskTerm.conf", "folder", true},
     };
 }
 } // namespace
@@ -173,6 +175,9 @@ TEST(SettingsStore, UnwritablePlacesFailWithTheReasonAndKeepTheValues) {
     for (const Unwritable& place : UnwritablePaths()) {
         SCOPED_TRACE(place.what);
         SettingsStore store(place.path);
+        if (place.folderAfterStart) {
+            ASSERT_TRUE(QDir().mkpath(place.path));
+        }
         store.BeginBatch();
         store.WriteString("ComPort", "/dev/ttyUSB3");
         store.WriteDword("LocalUDPPort", 4000);
@@ -200,8 +205,8 @@ TEST(SettingsStore, UnwritablePlacesFailWithTheReasonAndKeepTheValues) {
 TEST(SettingsStore, ARetryAfterTheFaultIsMendedWritesEverything) {
     const QString folder = FreshFolder();
     const QString path = folder + "/VeskTerm.conf";
-    QDir().mkpath(path); // a folder where the file should be
     SettingsStore store(path);
+    QDir().mkpath(path); // a folder where the file should be, since the store read it
     EXPECT_FALSE(store.WriteString("ComPort", "/dev/ttyS4"));
     EXPECT_FALSE(store.WriteString("BaudRate", "38400"));
     EXPECT_FALSE(store.Commit().ok);
@@ -431,4 +436,74 @@ TEST(SettingsStore, TheLimitCountsWireBytes) {
         EXPECT_EQ(SettingsStore::StoredSize(c.text), c.text.size());
         EXPECT_EQ(store.ReadString(c.name).has_value(), c.fits);
     }
+}
+
+// A settings path that leads to something other than a regular file (or to a file far too large for
+// settings) is never opened: the store starts empty, keeps its writes in memory for the run, never
+// writes there (no rename over it, no lock file beside it) and says why once.
+TEST(SettingsStore, APathThatIsNotARegularFileIsNeitherReadNorWritten) {
+    for (const SpecialFiles::Case& c : SpecialFiles::kCases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("VeskTerm.conf");
+        if (const QString error = SpecialFiles::Make(c.kind, path); !error.isEmpty()) {
+            ADD_FAILURE() << "cannot make it: " << error.toStdString();
+            continue;
+        }
+        const QString before = SpecialFiles::Identity(path);
+        const QStringList entries =
+            QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
+        {
+            SettingsStore store(path);
+            EXPECT_EQ(store.UnusableReason(), SettingsStore::UnusableReasonFor(path));
+            EXPECT_TRUE(store.UnusableReason().contains(c.reason)) << store.UnusableReason().toStdString();
+            EXPECT_TRUE(store.DamageNotice().contains(path)) << store.DamageNotice().toStdString();
+            EXPECT_TRUE(store.DamageNotice().contains(store.UnusableReason()));
+            EXPECT_FALSE(store.KeyExists());
+            EXPECT_TRUE(store.WriteDword("LocalUDPPort", 2639));
+            EXPECT_EQ(store.ReadDword("LocalUDPPort").value, 2639u) << "kept for the run";
+            store.BeginBatch();
+            store.WriteString("CustomString", "\"?V\"");
+            EXPECT_TRUE(store.EndBatch());
+            // Nor is it the target of a save from another store.
+            SettingsStore other(FreshSettingsPath());
+            other.WriteString("ComPort", "/dev/ttyUSB0");
+            const SettingsStore::WriteResult moved = other.CommitTo(path);
+            EXPECT_FALSE(moved.ok);
+            EXPECT_TRUE(moved.reason.contains(c.reason)) << moved.reason.toStdString();
+        }
+        EXPECT_EQ(SpecialFiles::Identity(path), before);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot), entries)
+            << "nothing new beside it";
+    }
+    // A link to a regular file is a settings file like any other, and stays a link.
+    QTemporaryDir dir;
+    const QString target = dir.filePath("real.conf");
+    const QString link = dir.filePath("VeskTerm.conf");
+    ASSERT_TRUE(QFile::link(target, link));
+    {
+        SettingsStore store(link);
+        EXPECT_TRUE(store.UnusableReason().isEmpty());
+        EXPECT_TRUE(store.WriteDword("LocalUDPPort", 2640));
+    }
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(SettingsStore(target).ReadDword("LocalUDPPort").value, 2640u);
+}
+
+// From a store whose file is not usable, the settings may still be saved to another file, which is
+// used from then on.
+TEST(SettingsStore, AnUnusableFilesSettingsCanBeSavedElsewhere) {
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath("pipe.conf");
+    ASSERT_EQ(SpecialFiles::Make(SpecialFiles::Kind::Fifo, fifo), QString());
+    SettingsStore store(fifo);
+    store.WriteString("ComPort", "/dev/ttyUSB0");
+    const QString elsewhere = dir.filePath("kept.conf");
+    ASSERT_TRUE(store.CommitTo(elsewhere));
+    EXPECT_EQ(store.FilePath(), elsewhere);
+    EXPECT_TRUE(store.UnusableReason().isEmpty());
+    EXPECT_TRUE(store.WriteDword("LocalUDPPort", 2640));
+    SettingsStore reread(elsewhere);
+    EXPECT_EQ(reread.ReadString("ComPort"), QString("/dev/ttyUSB0"));
+    EXPECT_EQ(reread.ReadDword("LocalUDPPort").value, 2640u);
 }

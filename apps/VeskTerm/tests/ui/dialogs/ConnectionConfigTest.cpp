@@ -93,13 +93,41 @@ TEST_P(RateListTest, ListsTheProductRatesAndKeepsTheStoredRateElseTheDefault) {
     EXPECT_EQ(rates->currentText(), GetParam().selected);
     EXPECT_TRUE(rates->isEnabled());
     d.Ok();
+    if (GetParam().unlisted) {
+        // Shown as stored, but a serial line is not opened at it: OK says why and waits for a rate.
+        ASSERT_EQ(d.prompter.Prompts().size(), 1);
+        EXPECT_EQ(d.prompter.Prompts()[0].text,
+                  GetParam().stored +
+                      " is not a rate of Sarabande (its rates: 1200, 2400, 4800, 9600, 19200, 38400, 57600, "
+                      "115200). Choose one of its rates.");
+        ASSERT_TRUE(d.dialog->isVisible());
+        rates->setCurrentIndex(rates->findText(QStringLiteral("19200")));
+        d.Ok();
+        ASSERT_EQ(d.dialog->result(), QDialog::Accepted);
+        EXPECT_EQ(d.dialog->Result().baudRate, QStringLiteral("19200"));
+        return;
+    }
+    EXPECT_TRUE(d.prompter.Prompts().isEmpty());
     ASSERT_EQ(d.dialog->result(), QDialog::Accepted);
     EXPECT_EQ(d.dialog->Result().baudRate, GetParam().selected);
 }
 
+// On another connection the serial rate is not used: a stored one the product does not list is handed
+// back as it was, and OK is not held up by it.
+TEST(ConnectionConfig, AnUnlistedRateDoesNotHoldUpAnotherConnection) {
+    TerminalSettings settings = EthernetSettings();
+    settings.baudRate = QStringLiteral("230400");
+    ConnectionDialog d(QStringLiteral("Sarabande"), settings);
+    d.Ok();
+    EXPECT_TRUE(d.prompter.Prompts().isEmpty());
+    ASSERT_EQ(d.dialog->result(), QDialog::Accepted);
+    EXPECT_EQ(d.dialog->Result().baudRate, QStringLiteral("230400"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Rates, RateListTest,
                          ::testing::Values(RateCase{"57600", "57600"}, RateCase{"300", "300", true},
-                                           RateCase{"", "9600"}, RateCase{"115200", "115200"}));
+                                           RateCase{"230400", "230400", true}, RateCase{"", "9600"},
+                                           RateCase{"115200", "115200"}));
 
 TEST(ConnectionConfig, ChosenRateIsHandedBack) {
     ConnectionDialog d(QStringLiteral("Sarabande"), SerialSettings());

@@ -29,6 +29,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -203,6 +204,56 @@ TEST_F(MainWindow, ClosingSavesTheSettingsOnce) {
     SettingsStore reread(store->FilePath());
     EXPECT_EQ(reread.ReadString("CustomString"), QString("\"?V\""));
     EXPECT_EQ(reread.ReadDword("Product").value, quint32(session->SortedProductNames().indexOf("Cinder")));
+}
+
+// Keys: Escape ends nothing, wherever the focus is (the box, a page's field, the log); Alt and a
+// menu's letter opens that menu and types nothing into the box; Ctrl+Q ends the program as
+// File > Exit does, saving the settings.
+TEST_F(MainWindow, EscapeEndsNothingAltOpensTheMenusAndCtrlQEnds) {
+    Start({"-Product", "Pavane"});
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get())) << "the window became active";
+    QLineEdit* box = Find<QLineEdit>("customString");
+    box->setFocus();
+    QTest::keyClicks(box, "\"?V\"");
+
+    auto* sheet = window->findChild<QTabWidget*>();
+    ASSERT_NE(sheet, nullptr);
+    QWidget* onPage = nullptr;
+    for (QWidget* child : sheet->currentWidget()->findChildren<QWidget*>())
+        if (child->isVisible() && child->isEnabled() && child->focusPolicy() != Qt::NoFocus && !onPage)
+            onPage = child;
+    ASSERT_NE(onPage, nullptr) << "a control on the first page";
+    for (QWidget* focus : std::initializer_list<QWidget*>{box, onPage, Find<CLogView>("log")}) {
+        focus->setFocus();
+        QTest::keyClick(focus, Qt::Key_Escape);
+        EXPECT_TRUE(window->isVisible()) << "Escape in " << focus->objectName().toStdString();
+    }
+
+    struct Menu {
+        Qt::Key key;
+        const char* title;
+    };
+    for (const Menu& menu : {Menu{Qt::Key_F, "&File"}, Menu{Qt::Key_C, "&Config"}, Menu{Qt::Key_H, "&Help"}}) {
+        box->setFocus();
+        QTest::keyClick(box, menu.key, Qt::AltModifier);
+        auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(popup, nullptr) << menu.title << " opened";
+        EXPECT_EQ(popup->title(), menu.title);
+        QTest::keyClick(popup, Qt::Key_Escape); // closes the menu, not the window
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_EQ(box->text(), "\"?V\"") << "Alt+" << menu.title << " typed nothing";
+    }
+
+    QSignalSpy finished(window.get(), &QDialog::finished);
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_Q, Qt::ControlModifier);
+    ASSERT_EQ(finished.count(), 1) << "Ctrl+Q ended the window";
+    EXPECT_EQ(finished[0][0].toInt(), int(QDialog::Accepted));
+    EXPECT_FALSE(window->isVisible());
+    SettingsStore reread(store->FilePath());
+    EXPECT_EQ(reread.ReadString("CustomString"), QString("\"?V\""));
 }
 
 TEST_F(MainWindow, ClosingWithUnwritableSettingsShowsWhyAndSavesWhereTheUserSays) {

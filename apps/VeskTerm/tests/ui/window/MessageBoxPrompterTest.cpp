@@ -84,10 +84,11 @@ TEST(MessageBoxPrompter, TheFailedSaveBoxAnswersByKeyAndButton) {
 // The whole recovery through the real boxes: Escape retries (the file still cannot be written, so the
 // box comes again), Save Elsewhere opens the file dialog, and the chosen file holds the settings.
 TEST(MessageBoxPrompter, EscapeRetriesThenSaveElsewhereSavesTheSettings) {
-    // A folder where the settings file should be: no write succeeds there, root included.
+    // A folder where the settings file should be (come since the start): no write succeeds there,
+    // root included.
     const QString blocked = FreshSettingsPath() + ".d/VeskTerm.conf";
-    ASSERT_TRUE(QDir().mkpath(blocked));
     SettingsStore store(blocked);
+    ASSERT_TRUE(QDir().mkpath(blocked));
     store.BeginBatch();
     store.WriteString("ComPort", "/dev/ttyUSB1");
     store.WriteString("CustString1", "\"?V\" h0D");
