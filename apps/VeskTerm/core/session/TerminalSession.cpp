@@ -37,6 +37,8 @@ TerminalSession::TerminalSession(Prompter& prompter, Channels channels, std::uni
     connect(m_channels.serial.get(), &Channel::Lost, this, &TerminalSession::OnSerialLost);
     connect(m_channels.serial.get(), &Channel::SendFailed, this, &TerminalSession::OnSerialSendFailed);
     connect(m_channels.udp.get(), &CVeskSocket::DatagramReceived, this, &TerminalSession::OnDatagram);
+    // The user names the period: it is kept to the millisecond, not to the coarse timer's 5 %.
+    m_repeatTimer.setTimerType(Qt::PreciseTimer);
     connect(&m_repeatTimer, &QTimer::timeout, this, &TerminalSession::OnRepeatTick);
     m_reconnectTimer.setInterval(SerialPortWatch::kPollIntervalMs);
     connect(&m_reconnectTimer, &QTimer::timeout, this, &TerminalSession::OnReconnectTick);
@@ -270,6 +272,7 @@ void TerminalSession::SendCommand(const QByteArray& message, bool appendCr, Secr
         return;
     m_lastMessage = message;
     m_lastSecret = secret;
+    m_lastAppendCr = appendCr;
 
     PageCommand command(message);
     command.appendCr = appendCr;
@@ -423,16 +426,18 @@ void TerminalSession::AppendTimeStamp() {
 }
 
 void TerminalSession::ApplyRepeat() {
-    if (m_settings.repeatEnabled)
-        m_repeatTimer.start(std::max(1, m_settings.repeatPeriodMs));
+    const int period = m_settings.repeatPeriodMs;
+    if (m_settings.repeatEnabled && period >= RepeatSettings::kMinRepeatPeriodMs)
+        m_repeatTimer.start(period);
     else
         m_repeatTimer.stop();
 }
 
 void TerminalSession::OnRepeatTick() {
-    // The repeated message always ends with a carriage return, whatever it was first sent with.
+    // The message goes again as it went: a packet without a carriage return gets none, and a custom
+    // string that ends in its own gets no second one.
     if (m_settings.repeatEnabled && !m_lastMessage.isEmpty())
-        SendCommand(m_lastMessage, true, m_lastSecret);
+        SendCommand(m_lastMessage, m_lastAppendCr, m_lastSecret);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include <QRect>
 #include <QString>
 
+#include <limits>
 #include <optional>
 
 class SettingsStore;
@@ -46,6 +47,9 @@ struct LogSettings {
 
 /// The values the advanced dialog edits (not kept).
 struct RepeatSettings {
+    /// A shorter period would flood the line with the message: the platform's timer never went below.
+    static constexpr int kMinRepeatPeriodMs = 10;
+    static constexpr int kMaxRepeatPeriodMs = std::numeric_limits<int>::max();
     bool repeatEnabled = false;
     int repeatPeriodMs = 1000;
 };
