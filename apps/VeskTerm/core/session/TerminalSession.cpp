@@ -254,8 +254,10 @@ QStringList TerminalSession::StatusLines() const {
         QStringLiteral("Protocol:\t %1").arg(current ? current->DisplayName() : QStringLiteral("None"));
     switch (m_settings.connection) {
     case Serial:
+        // The rate the line runs at: a stored rate the list does not hold runs it at 9600, and is kept.
         return {protocol, QStringLiteral("Port:\t\t %1").arg(SerialPortList::ShownName(m_settings.comPort)),
-                QStringLiteral("Settings:\t %1-8-N-1").arg(m_settings.baudRate), QString()};
+                QStringLiteral("Settings:\t %1-8-N-1").arg(SerialChannel::RateFor(m_settings.baudRate)),
+                QString()};
     case Ethernet:
         return {protocol, QStringLiteral("Product IP:\t %1").arg(m_settings.productIpAddress),
                 QStringLiteral("Product Port:\t %1").arg(m_settings.productUdpPort),

@@ -162,6 +162,29 @@ TEST_F(MainWindow, ProductChoiceDrivesRadioButtonsAndStatus) {
     EXPECT_EQ(Status()[0], "Protocol:\t Pioneer");
 }
 
+// A stored rate the product's list does not hold runs the line at 9600: the status says what the line
+// runs at, and the stored text is kept as it was.
+TEST_F(MainWindow, StatusShowsTheRateTheLineRunsAt) {
+    struct Case {
+        const char* stored;
+        int line;
+    };
+    for (const Case& c :
+         {Case{"14400", 9600}, Case{"19200", 19200}, Case{"fast", 9600}, Case{"115200", 115200}}) {
+        SCOPED_TRACE(c.stored);
+        Start();
+        const QString path = store->FilePath();
+        window->reject(); // a first run saves the product and its protocol, so the next keeps the rate
+        window.reset();
+        SettingsStore(path).WriteString("BaudRate", QString::fromLatin1(c.stored));
+        Start({}, path);
+        EXPECT_EQ(Status()[2], QStringLiteral("Settings:\t %1-8-N-1").arg(c.line));
+        EXPECT_EQ(pty.OutputBaud(), c.line);
+        window->reject();
+        EXPECT_EQ(SettingsStore(path).ReadString("BaudRate"), QString::fromLatin1(c.stored));
+    }
+}
+
 TEST_F(MainWindow, EnterAndSendBothSendTheCustomString) {
     Start();
     QLineEdit* box = Find<QLineEdit>("customString");
