@@ -43,17 +43,18 @@ struct FieldForm {
     std::uint32_t valueMask; ///< the bits of the sum the field carries
 };
 
-// Longest first: a frame the encoder made matches its own form and none tried before it, so its
-// payload comes back whole. The four-byte field carries 24 bits, so a negative sum compares on those.
+// No frame holds its sum in two of these forms (each field's marker and value leave the others' sums
+// out of reach), so the order only decides which is tried first. The four-byte field carries 24 bits,
+// so a negative sum compares on those.
 constexpr FieldForm kFieldForms[] = {
     {4, 0xFE, 0xFFFFFFu},
     {3, 0xFF, 0xFFFFFFFFu},
     {1, -1, 0xFFFFFFFFu},
 };
 
-/// Where the checksum field starts: the field read from the end of the frame, in the first form
-/// whose value equals the sum of the bytes from offset 1 up to it. Nothing when no form matches or
-/// the field would leave no payload byte.
+/// Where the checksum field starts: the field read from the end of the frame, in the form whose value
+/// equals the sum of the bytes from offset 1 up to it. Nothing when no form matches or the field would
+/// leave no payload byte.
 std::optional<qsizetype> ChecksumFieldStart(const QByteArray& frame) {
     const qsizetype end = frame.size() - 1; // the end byte
     for (const FieldForm& form : kFieldForms) {
