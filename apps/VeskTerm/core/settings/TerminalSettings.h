@@ -47,7 +47,8 @@ struct LogSettings {
 
 /// The values the advanced dialog edits (not kept).
 struct RepeatSettings {
-    /// A shorter period would flood the line with the message: the platform's timer never went below.
+    /// The shortest repeat period: a shorter one floods the line, and the platform's timer never fired
+    /// faster.
     static constexpr int kMinRepeatPeriodMs = 10;
     static constexpr int kMaxRepeatPeriodMs = std::numeric_limits<int>::max();
     bool repeatEnabled = false;

@@ -54,7 +54,7 @@ void CAdvConfigDlg::UpdateEnabledStates() {
 }
 
 void CAdvConfigDlg::accept() {
-    // The period counts only while the repeat is on; a shorter one than the least would flood the line.
+    // The period counts only while the repeat is on; below the shortest one the line would be flooded.
     int period = 0;
     const bool read =
         m_repeatCheck->isChecked()
