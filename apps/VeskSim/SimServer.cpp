@@ -190,10 +190,7 @@ QByteArray SimServer::AnswerDatagram(const QByteArray& datagram, const QString& 
         const QByteArray reply = Answer({text, false}, from + " VeskNet");
         if (reply.isEmpty())
             return {};
-        // A frame shorter than the shortest the terminal takes ("R" and CR) is padded with the zero
-        // byte that ends a frame's text.
-        const QByteArray frame = VeskNet::Encode(reply);
-        return frame.size() >= VeskNet::kMinFrameSize ? frame : VeskNet::Encode(reply + '\0');
+        return VeskNet::Encode(reply);
     }
     QByteArray buffer = datagram;
     if (!buffer.endsWith('\r') && !(buffer.startsWith(kPacketStart)))

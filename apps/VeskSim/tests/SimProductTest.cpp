@@ -139,8 +139,8 @@ TEST(SimServer, AnswersDatagramsPlainOrFramedAsTheyCame) {
     EXPECT_EQ(server.AnswerDatagram("PL\r", "peer"), "R\r");
     EXPECT_EQ(server.AnswerDatagram("PL", "peer"), "R\r");
     EXPECT_EQ(server.AnswerDatagram(VeskNet::Encode("?P\r"), "peer"), VeskNet::Encode("PLAYING\r"));
-    // "R" and CR alone would make a frame too short to be taken: it is padded, and still reads "R".
-    EXPECT_EQ(VeskNet::Decode(server.AnswerDatagram(VeskNet::Encode("RJ\r"), "peer")), QByteArray("R\r"));
+    // The product's usual answer, "R" and CR, is a seven-byte frame.
+    EXPECT_EQ(server.AnswerDatagram(VeskNet::Encode("RJ\r"), "peer").toHex(' '), "f1 01 04 52 0d 64 f2");
     EXPECT_EQ(server.AnswerDatagram(QByteArray("\xF1\x01\x04PL\r\x00\xF2", 8), "peer"),
               QByteArray()); // bad checksum
     EXPECT_TRUE(text.contains("peer <- PL<0D>")) << text.toStdString();

@@ -1,5 +1,6 @@
 #include "session/CustomString.h"
 #include "session/LogRenderer.h"
+#include "wire/VeskNetFrame.h"
 
 #include <benchmark/benchmark.h>
 
@@ -67,6 +68,35 @@ void BM_EncodeCustomString_Long(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * text.size());
 }
 BENCHMARK(BM_EncodeCustomString_Long)->Arg(0)->Arg(1);
+
+/// Decoding received VeskNet datagrams: the seven-byte acknowledgement, a 1024-byte frame of each
+/// checksum form, and a 1024-byte frame no form matches (every form's sum is taken).
+void BM_VeskNetDecode(benchmark::State& state) {
+    QByteArray datagram;
+    switch (state.range(0)) {
+    case 0: datagram = VeskNet::Encode("R\r"); break;
+    case 1: datagram = VeskNet::Encode(QByteArray(1015, 'a') + "\r"); break;
+    // Longer payloads than the encoder sends, as a product may: 5 + 1016 + 13 = 0x040A, and 5 + 13.
+    case 2: datagram = "\xF1\x01\x04" + QByteArray(1016, '\x01') + "\r\xFF\x04\x0A\xF2"; break;
+    case 3: datagram = "\xF1\x01\x04" + QByteArray("\x7F\x81").repeated(509) + "\r\x12\xF2"; break;
+    default:
+        datagram = VeskNet::Encode(QByteArray(1015, 'a') + "\r");
+        datagram[datagram.size() - 2] = char(datagram.at(datagram.size() - 2) + 1);
+        break;
+    }
+    const bool valid = state.range(0) < 4;
+    if (VeskNet::Decode(datagram).has_value() != valid) {
+        state.SkipWithError("the frame does not decode as it should");
+        return;
+    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(VeskNet::Decode(datagram));
+    static const char* const labels[] = {"ack 7 bytes", "1024, FE field", "1024, FF field",
+                                         "1024, 1-byte field", "1024, no match"};
+    state.SetLabel(labels[state.range(0)]);
+    state.SetBytesProcessed(state.iterations() * datagram.size());
+}
+BENCHMARK(BM_VeskNetDecode)->DenseRange(0, 4);
 
 /// Rendering received bytes into the log text, as each piece arrives.
 void BM_LogRenderer_AppendData(benchmark::State& state, int mode) {

@@ -16,11 +16,15 @@ bool CustomStringList::Fits(const Row& row) {
     return SettingsStore::FitsString(row.name) && SettingsStore::FitsString(row.string);
 }
 
-void CustomStringList::Add(Row row) {
-    const auto place = std::upper_bound(m_rows.begin(), m_rows.end(), row, [](const Row& a, const Row& b) {
+void CustomStringList::Insert(QList<Row>& rows, Row row) {
+    const auto place = std::upper_bound(rows.begin(), rows.end(), row, [](const Row& a, const Row& b) {
         return QString::compare(a.name, b.name, Qt::CaseInsensitive) < 0;
     });
-    m_rows.insert(place, std::move(row));
+    rows.insert(place, std::move(row));
+}
+
+void CustomStringList::Add(Row row) {
+    Insert(m_rows, std::move(row));
 }
 
 void CustomStringList::RemoveAt(int index) {
@@ -28,57 +32,95 @@ void CustomStringList::RemoveAt(int index) {
         m_rows.removeAt(index);
 }
 
-void CustomStringList::Load(const SettingsStore& store) {
-    m_rows.clear();
-    m_unreadable.clear();
-    if (!store.KeyExists())
-        return;
-    int processed = 0;
+CustomStringList::Saved CustomStringList::Read(const Reader& read) {
+    // Read as the store reads a string: missing, or too long for the settings, is no text.
+    const auto text = [](const std::optional<QVariant>& raw) -> std::optional<QString> {
+        if (!raw || !SettingsStore::FitsString(raw->toString()))
+            return std::nullopt;
+        return raw->toString();
+    };
+    Saved saved;
     // The list ends at the first missing name. A pair that cannot be read (a value too long for the
     // settings, put there by hand) is skipped and kept as it is, so the pairs after it still load and
     // nothing the user never touched is deleted at the next save.
     for (int n = 1;; ++n) {
-        const std::optional<QVariant> rawName = store.ReadRaw(NameKey(n));
+        const std::optional<QVariant> rawName = read(NameKey(n));
         if (!rawName)
             break;
-        processed = n;
-        const std::optional<QString> name = store.ReadString(NameKey(n));
-        const std::optional<QVariant> rawString = store.ReadRaw(StringKey(n));
-        const std::optional<QString> string = store.ReadString(StringKey(n));
+        saved.pairs = n;
+        const std::optional<QString> name = text(rawName);
+        const std::optional<QVariant> rawString = read(StringKey(n));
+        const std::optional<QString> string = text(rawString);
         if (!name || (rawString && !string)) {
-            m_unreadable.append({*rawName, rawString.value_or(QVariant())});
+            saved.unreadable.append({*rawName, rawString.value_or(QVariant())});
             continue;
         }
         // A name without its string keeps its row, with an empty string.
-        Add(Row{*name, string.value_or(QString())});
+        Insert(saved.rows, Row{*name, string.value_or(QString())});
     }
+    return saved;
+}
+
+void CustomStringList::Load(const SettingsStore& store) {
+    m_rows.clear();
+    m_unreadable.clear();
+    m_base.clear();
+    if (!store.KeyExists())
+        return;
+    const Saved saved = Read([&store](const QString& name) { return store.ReadRaw(name); });
+    m_rows = saved.rows;
+    m_base = saved.rows;
+    m_unreadable = saved.unreadable;
     // Pairs just beyond the last one read may still hold values; Save deletes them.
-    m_highWaterMark = processed + 2;
+    m_highWaterMark = saved.pairs + 2;
+}
+
+std::map<QString, std::optional<QVariant>> CustomStringList::Merged(const Saved& file, const QList<Row>& base,
+                                                                    const QList<Row>& rows,
+                                                                    int highWaterMark) {
+    // Each row counts once: two equal rows are two rows, and removing one leaves the other.
+    const auto without = [](QList<Row> from, const QList<Row>& taken) {
+        for (const Row& row : taken)
+            if (const qsizetype at = from.indexOf(row); at >= 0)
+                from.removeAt(at);
+        return from;
+    };
+    QList<Row> merged = file.rows;
+    for (const Row& removed : without(base, rows))
+        if (const qsizetype at = merged.indexOf(removed); at >= 0)
+            merged.removeAt(at);
+    for (const Row& added : without(rows, base))
+        Insert(merged, added);
+
+    std::map<QString, std::optional<QVariant>> values;
+    int n = 0;
+    for (const Row& row : merged) {
+        ++n;
+        values[NameKey(n)] = QVariant(row.name);
+        values[StringKey(n)] = QVariant(row.string);
+    }
+    // Pairs that could not be read go back unchanged, after the rows.
+    for (const UnreadablePair& pair : file.unreadable) {
+        ++n;
+        values[NameKey(n)] = pair.name;
+        values[StringKey(n)] = pair.string.isValid() ? std::optional<QVariant>(pair.string) : std::nullopt;
+    }
+    for (int k = n + 1; k <= std::max(highWaterMark, file.pairs + 2); ++k) {
+        values[StringKey(k)] = std::nullopt;
+        values[NameKey(k)] = std::nullopt;
+    }
+    return values;
 }
 
 bool CustomStringList::Save(SettingsStore& store) {
-    store.BeginBatch();
-    int n = 0;
-    for (const Row& row : m_rows) {
-        ++n;
-        store.WriteString(NameKey(n), row.name);
-        store.WriteString(StringKey(n), row.string);
-    }
-    // Pairs that could not be read go back unchanged, after the rows.
-    for (const UnreadablePair& pair : m_unreadable) {
-        ++n;
-        store.WriteRaw(NameKey(n), pair.name);
-        if (pair.string.isValid())
-            store.WriteRaw(StringKey(n), pair.string);
-        else
-            store.Remove(StringKey(n));
-    }
-    for (int k = n + 1; k <= m_highWaterMark; ++k) {
-        store.Remove(StringKey(k));
-        store.Remove(NameKey(k));
-    }
+    // Another window on the same file may have changed the list since this one read it: the merge is
+    // made against the file as it is under the save lock, from what this window changed.
+    SettingsStore::Merge merge = [base = m_base, rows = m_rows,
+                                  mark = m_highWaterMark](const SettingsStore::ValueReader& now) {
+        return Merged(Read(now), base, rows, mark);
+    };
+    m_base = m_rows;
     // The pairs now written reach this far too: a later, shorter save must delete them.
-    m_highWaterMark = std::max(m_highWaterMark, n);
-    // All pairs go to the file in one write, so a save cut short never leaves half a list.
-    return store.EndBatch().ok;
+    m_highWaterMark = std::max(m_highWaterMark, int(m_rows.size() + m_unreadable.size()));
+    return store.WriteMerged(std::move(merge));
 }

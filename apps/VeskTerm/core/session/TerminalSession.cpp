@@ -42,6 +42,8 @@ TerminalSession::TerminalSession(Prompter& prompter, Channels channels, std::uni
             QStringLiteral("%1 datagrams dropped: the window could not keep up\r\n").arg(count).toUtf8(),
             false);
     });
+    // The user names the period: it is kept to the millisecond, not to the coarse timer's 5 %.
+    m_repeatTimer.setTimerType(Qt::PreciseTimer);
     connect(&m_repeatTimer, &QTimer::timeout, this, &TerminalSession::OnRepeatTick);
     m_reconnectTimer.setInterval(SerialPortWatch::kPollIntervalMs);
     connect(&m_reconnectTimer, &QTimer::timeout, this, &TerminalSession::OnReconnectTick);
@@ -284,8 +286,10 @@ QStringList TerminalSession::StatusLines() const {
         QStringLiteral("Protocol:\t %1").arg(current ? current->DisplayName() : QStringLiteral("None"));
     switch (m_settings.connection) {
     case Serial:
+        // The rate the line runs at: a stored rate the list does not hold runs it at 9600, and is kept.
         return {protocol, QStringLiteral("Port:\t\t %1").arg(SerialPortList::ShownName(m_settings.comPort)),
-                QStringLiteral("Settings:\t %1-8-N-1").arg(m_settings.baudRate), QString()};
+                QStringLiteral("Settings:\t %1-8-N-1").arg(SerialChannel::RateFor(m_settings.baudRate)),
+                QString()};
     case Ethernet:
         return {protocol, QStringLiteral("Product IP:\t %1").arg(m_settings.productIpAddress),
                 QStringLiteral("Product Port:\t %1").arg(m_settings.productUdpPort),
@@ -302,6 +306,7 @@ void TerminalSession::SendCommand(const QByteArray& message, bool appendCr, Secr
         return;
     m_lastMessage = message;
     m_lastSecret = secret;
+    m_lastAppendCr = appendCr;
 
     PageCommand command(message);
     command.appendCr = appendCr;
@@ -455,16 +460,18 @@ void TerminalSession::AppendTimeStamp() {
 }
 
 void TerminalSession::ApplyRepeat() {
-    if (m_settings.repeatEnabled)
-        m_repeatTimer.start(std::max(1, m_settings.repeatPeriodMs));
+    const int period = m_settings.repeatPeriodMs;
+    if (m_settings.repeatEnabled && period >= RepeatSettings::kMinRepeatPeriodMs)
+        m_repeatTimer.start(period);
     else
         m_repeatTimer.stop();
 }
 
 void TerminalSession::OnRepeatTick() {
-    // The repeated message always ends with a carriage return, whatever it was first sent with.
+    // The message goes again as it went: a packet without a carriage return gets none, and a custom
+    // string that ends in its own gets no second one.
     if (m_settings.repeatEnabled && !m_lastMessage.isEmpty())
-        SendCommand(m_lastMessage, true, m_lastSecret);
+        SendCommand(m_lastMessage, m_lastAppendCr, m_lastSecret);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -103,7 +103,8 @@ public:
     /// that it could not within the write time-out. Blocks; the window is no longer answering then.
     void FinishSending();
     QByteArray LastMessage() const { return m_lastMessage; }
-    /// Starts or stops the repeat timer from the settings.
+    /// Starts or stops the repeat timer from the settings; a period out of the dialog's range never
+    /// starts it.
     void ApplyRepeat();
     bool RepeatActive() const { return m_repeatTimer.isActive(); }
     /// Whether a lost serial port is being watched for its return.
@@ -191,6 +192,7 @@ private:
     bool m_newEntryPending = true;
     QByteArray m_lastMessage;
     SecretRange m_lastSecret;
+    bool m_lastAppendCr = false;
     QTimer m_repeatTimer;
     QTimer m_reconnectTimer; ///< runs while a lost port with a stable name is awaited
     StringLogPane m_ownLog;

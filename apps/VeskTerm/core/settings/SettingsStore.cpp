@@ -195,7 +195,7 @@ QString SettingsStore::LockFilePath(const QString& path) {
 }
 
 SettingsStore::~SettingsStore() {
-    if (m_pending.empty())
+    if (!HasPendingWrites())
         return;
     const WriteResult result = Commit();
     if (!result)
@@ -293,6 +293,11 @@ bool SettingsStore::Remove(const QString& name) {
     return WriteNowUnlessBatched();
 }
 
+bool SettingsStore::WriteMerged(Merge merge) {
+    m_merges.push_back(std::move(merge));
+    return WriteNowUnlessBatched();
+}
+
 QStringList SettingsStore::ReadNumberedList(const QString& prefix) const {
     QStringList values;
     for (int i = 1;; ++i) {
@@ -319,7 +324,7 @@ bool SettingsStore::WriteNowUnlessBatched() {
 }
 
 SettingsStore::WriteResult SettingsStore::Commit() {
-    if (m_pending.empty())
+    if (!HasPendingWrites())
         return {};
     if (!m_unusable.isEmpty()) {
         // Never written (the start said so once): the values live on for this run only.
@@ -343,6 +348,7 @@ SettingsStore::WriteResult SettingsStore::CommitTo(const QString& otherPath) {
 
 void SettingsStore::DiscardPending() {
     m_pending.clear();
+    m_merges.clear();
     m_batchDepth = 0;
 }
 
@@ -387,6 +393,23 @@ SettingsStore::WriteResult SettingsStore::WriteFile(const QString& path, bool to
             for (const auto& [key, value] : m_known)
                 out.setValue(key, value);
         }
+        // Merged writes are made against the file as it is now, and change only what differs from it.
+        const ValueReader now = [&out, this](const QString& name) -> std::optional<QVariant> {
+            const QVariant value = out.value(Key(name));
+            return value.isValid() ? std::optional<QVariant>(value) : std::nullopt;
+        };
+        for (const Merge& merge : m_merges) {
+            for (const auto& [name, value] : merge(now)) {
+                const QString key = Key(name);
+                if (!SameValue(out.value(key), value.value_or(QVariant()))) {
+                    if (value)
+                        out.setValue(key, *value);
+                    else
+                        out.remove(key);
+                }
+                written[key] = value;
+            }
+        }
         for (const auto& [name, value] : m_pending) {
             const QString key = Key(name);
             const auto knownIt = m_known.find(key);
@@ -420,6 +443,7 @@ SettingsStore::WriteResult SettingsStore::WriteFile(const QString& path, bool to
             m_known.erase(key);
     }
     m_pending.clear();
+    m_merges.clear();
     m_batchDepth = 0;
     if (toOtherFile) {
         m_path = path;

@@ -6,9 +6,11 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
+#include <vector>
 
 /// The program's persistent settings with the semantics of a registry key: the key as a whole may
 /// be missing, a value may be missing or unreadable, numbers are 32-bit, and strings of 160 bytes
@@ -99,6 +101,19 @@ public:
     /// Values named prefix1, prefix2, ... read until the first missing one.
     QStringList ReadNumberedList(const QString& prefix) const;
 
+    /// A value as the file holds it at the moment of a write; nothing when missing.
+    using ValueReader = std::function<std::optional<QVariant>(const QString& name)>;
+    /// Values to set by name; an empty optional removes one.
+    using Values = std::map<QString, std::optional<QVariant>>;
+    using Merge = std::function<Values(const ValueReader& now)>;
+    /// A write whose values depend on what the file holds when it is written: for a part of the key
+    /// that a value-by-value merge would garble (a numbered list, where one program's addition moves
+    /// another's pairs). Under the save lock, merge reads the file as it is then and returns the values
+    /// to set; those that differ from the file are written. Queued with the other writes, in order, so
+    /// a later merge reads what an earlier one set; written at once outside a batch. Reads of the store
+    /// do not see it until it is written.
+    bool WriteMerged(Merge merge);
+
     /// Holds writes back until the matching EndBatch; batches nest.
     void BeginBatch();
     /// Ends a batch; the outermost end writes everything pending in one piece.
@@ -110,7 +125,7 @@ public:
     WriteResult CommitTo(const QString& otherPath);
     /// Drops the pending writes.
     void DiscardPending();
-    bool HasPendingWrites() const { return !m_pending.empty(); }
+    bool HasPendingWrites() const { return !m_pending.empty() || !m_merges.empty(); }
 
     /// Why writing the file at path fails, found by trying the steps a write takes.
     static QString WriteFailureReason(const QString& path);
@@ -142,6 +157,8 @@ private:
     std::map<QString, QVariant> m_known;
     /// Values not yet in the file; an empty optional is a removal.
     std::map<QString, std::optional<QVariant>> m_pending;
+    /// Merged writes not yet in the file, in the order they were made.
+    std::vector<Merge> m_merges;
     int m_batchDepth = 0;
     bool m_damaged = false; ///< the file was not settings text when last read
     QString m_unusable;     ///< why the file is not used at all; empty when it is

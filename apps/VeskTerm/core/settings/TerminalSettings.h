@@ -6,6 +6,7 @@
 #include <QRect>
 #include <QString>
 
+#include <limits>
 #include <optional>
 
 class SettingsStore;
@@ -46,6 +47,10 @@ struct LogSettings {
 
 /// The values the advanced dialog edits (not kept).
 struct RepeatSettings {
+    /// The shortest repeat period: a shorter one floods the line, and the platform's timer never fired
+    /// faster.
+    static constexpr int kMinRepeatPeriodMs = 10;
+    static constexpr int kMaxRepeatPeriodMs = std::numeric_limits<int>::max();
     bool repeatEnabled = false;
     int repeatPeriodMs = 1000;
 };

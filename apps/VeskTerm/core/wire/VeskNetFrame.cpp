@@ -1,6 +1,7 @@
 #include "wire/VeskNetFrame.h"
 
 #include <cstdint>
+#include <optional>
 
 namespace VeskNet {
 
@@ -8,13 +9,15 @@ namespace {
 
 constexpr char kHeader[] = {'\x01', '\x04'};
 constexpr char kCarriageReturn = '\x0D';
+/// The payload follows the start byte and the two header bytes.
+constexpr qsizetype kPayloadOffset = 1 + qsizetype(sizeof kHeader);
 
 std::int32_t SignedByte(char c) {
     return static_cast<std::int8_t>(c);
 }
 
 quint8 ByteAt(const QByteArray& data, qsizetype index) {
-    return index < data.size() ? static_cast<quint8>(data.at(index)) : 0;
+    return static_cast<quint8>(data.at(index));
 }
 
 void AppendChecksum(QByteArray& frame, std::int32_t sum) {
@@ -33,30 +36,43 @@ void AppendChecksum(QByteArray& frame, std::int32_t sum) {
     }
 }
 
-/// Walks the frame as the product does: sums bytes from offset 1 until the checksum field, which is
-/// the first 0xFF (two bytes follow), the first 0xFE (three bytes follow) or else the byte before the
-/// end byte. True when the sum equals the field's value.
-bool ChecksumMatches(const QByteArray& frame) {
-    const qsizetype length = frame.size();
-    std::int32_t sum = 0;
-    std::int64_t expected = 0;
-    for (qsizetype i = 1; i < length - 1; ++i) {
-        const quint8 b = ByteAt(frame, i);
-        if (b == 0xFF) {
-            expected = (ByteAt(frame, i + 1) << 8) | ByteAt(frame, i + 2);
-            break;
-        }
-        if (b == 0xFE) {
-            expected = (ByteAt(frame, i + 1) << 16) | (ByteAt(frame, i + 2) << 8) | ByteAt(frame, i + 3);
-            break;
-        }
-        if (i == length - 2) {
-            expected = b;
-            break;
-        }
-        sum += SignedByte(frame.at(i));
+/// One way of reading the checksum field just before the end byte.
+struct FieldForm {
+    int size;                ///< bytes of the field, marker included
+    int marker;              ///< the field's first byte, or -1 for the one-byte form
+    std::uint32_t valueMask; ///< the bits of the sum the field carries
+};
+
+// No frame holds its sum in two of these forms (each field's marker and value leave the others' sums
+// out of reach), so the order only decides which is tried first. The four-byte field carries 24 bits,
+// so a negative sum compares on those.
+constexpr FieldForm kFieldForms[] = {
+    {4, 0xFE, 0xFFFFFFu},
+    {3, 0xFF, 0xFFFFFFFFu},
+    {1, -1, 0xFFFFFFFFu},
+};
+
+/// Where the checksum field starts: the field read from the end of the frame, in the form whose value
+/// equals the sum of the bytes from offset 1 up to it. Nothing when no form matches or the field would
+/// leave no payload byte.
+std::optional<qsizetype> ChecksumFieldStart(const QByteArray& frame) {
+    const qsizetype end = frame.size() - 1; // the end byte
+    for (const FieldForm& form : kFieldForms) {
+        const qsizetype start = end - form.size;
+        if (start < kPayloadOffset + 1)
+            continue;
+        if (form.marker >= 0 && ByteAt(frame, start) != form.marker)
+            continue;
+        std::uint32_t value = 0;
+        for (qsizetype i = form.marker >= 0 ? start + 1 : start; i < end; ++i)
+            value = (value << 8) | ByteAt(frame, i);
+        std::int32_t sum = 0;
+        for (qsizetype i = 1; i < start; ++i)
+            sum += SignedByte(frame.at(i));
+        if ((static_cast<std::uint32_t>(sum) & form.valueMask) == value)
+            return start;
     }
-    return sum == expected;
+    return std::nullopt;
 }
 
 } // namespace
@@ -86,20 +102,19 @@ bool IsFramed(const QByteArray& datagram) {
 std::optional<QByteArray> Decode(const QByteArray& datagram) {
     if (datagram.size() < kMinFrameSize || !IsFramed(datagram))
         return std::nullopt;
-    if (!ChecksumMatches(datagram))
+    const std::optional<qsizetype> fieldStart = ChecksumFieldStart(datagram);
+    if (!fieldStart)
         return std::nullopt;
 
     // The reply is text: it ends at the first zero byte and is cut after its first carriage return.
-    qsizetype textEnd = datagram.indexOf('\0');
-    if (textEnd < 0)
-        textEnd = datagram.size();
-    const qsizetype payloadStart = 1 + qsizetype(sizeof kHeader);
-    if (textEnd <= payloadStart)
+    QByteArray text = datagram.mid(kPayloadOffset, *fieldStart - kPayloadOffset);
+    if (const qsizetype zero = text.indexOf('\0'); zero >= 0)
+        text.truncate(zero);
+    const qsizetype cr = text.indexOf(kCarriageReturn);
+    if (cr < 0)
         return std::nullopt;
-    const qsizetype cr = datagram.indexOf(kCarriageReturn, payloadStart);
-    if (cr < 0 || cr >= textEnd)
-        return std::nullopt;
-    return datagram.mid(payloadStart, cr + 1 - payloadStart);
+    text.truncate(cr + 1);
+    return text;
 }
 
 } // namespace VeskNet

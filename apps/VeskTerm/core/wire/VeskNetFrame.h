@@ -20,8 +20,8 @@ inline constexpr char kEnd = '\xF2';
 inline constexpr int kMaxFrameSize = 1024;
 /// Start, two header bytes, a checksum of up to four bytes and the end byte leave this for the payload.
 inline constexpr int kMaxPayloadSize = kMaxFrameSize - 8;
-/// Shortest datagram that Decode accepts.
-inline constexpr int kMinFrameSize = 8;
+/// Shortest datagram that Decode accepts: start, header, one payload byte, a one-byte checksum, end.
+inline constexpr int kMinFrameSize = 6;
 
 /// The frame around wire bytes (a framed message: NUL markers already 0x00). Returns an empty array
 /// when the payload exceeds kMaxPayloadSize: such a message cannot be sent as a frame, and
@@ -34,11 +34,12 @@ bool IsFramed(const QByteArray& datagram);
 
 /// The payload of a received frame, up to and including its first carriage return, or nothing when
 /// the datagram is not a valid frame: shorter than kMinFrameSize, not framed, wrong checksum, or no
-/// carriage return in the text after the header (the text ends at the first 0x00 byte).
+/// carriage return in the text of the payload (the text ends at the first 0x00 byte).
 ///
-/// The checksum walk sums bytes from offset 1 and takes the first 0xFF or 0xFE as the start of the
-/// checksum field, so payload bytes of those values cannot be carried; a field that reaches past the
-/// datagram reads the missing bytes as 0x00.
+/// The checksum field is read from the end of the frame: the byte before the end byte, or the three
+/// bytes 0xFF hi lo, or the four bytes 0xFE b16-23 b8-15 b0-7 before it, whichever holds the sum of
+/// the bytes from offset 1 up to the field (the four-byte form on its 24 bits). So the payload may
+/// carry any byte value, 0xFE and 0xFF included, and a negative sum is understood.
 std::optional<QByteArray> Decode(const QByteArray& datagram);
 
 } // namespace VeskNet

@@ -13,10 +13,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             !datagram.mid(3).startsWith(*payload))
             std::abort();
     }
-    // The same bytes as a message: the frame must be sendable up to the payload limit and decode back
-    // when it holds only bytes the frame can carry.
+    // The same bytes as a message: the frame must be sendable up to the payload limit, and decode back
+    // to the message's text (up to its first zero byte, cut after its first carriage return), whatever
+    // byte values it holds.
     const QByteArray frame = VeskNet::Encode(datagram);
     if (frame.isEmpty() != (datagram.size() > VeskNet::kMaxPayloadSize))
         std::abort();
+    if (!frame.isEmpty()) {
+        QByteArray text = datagram;
+        if (const qsizetype zero = text.indexOf('\0'); zero >= 0)
+            text.truncate(zero);
+        const qsizetype cr = text.indexOf('\r');
+        const std::optional<QByteArray> back = VeskNet::Decode(frame);
+        if (back.has_value() != (cr >= 0) || (back && *back != text.left(cr + 1)))
+            std::abort();
+    }
     return 0;
 }

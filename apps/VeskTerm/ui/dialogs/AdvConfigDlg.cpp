@@ -54,8 +54,14 @@ void CAdvConfigDlg::UpdateEnabledStates() {
 }
 
 void CAdvConfigDlg::accept() {
+    // The period counts only while the repeat is on; below the shortest one the line would be flooded.
     int period = 0;
-    if (!FieldValidation::ReadInt(*m_periodEdit, m_prompter, period))
+    const bool read =
+        m_repeatCheck->isChecked()
+            ? FieldValidation::ReadIntInRange(*m_periodEdit, m_prompter, RepeatSettings::kMinRepeatPeriodMs,
+                                              RepeatSettings::kMaxRepeatPeriodMs, period)
+            : FieldValidation::ReadInt(*m_periodEdit, m_prompter, period);
+    if (!read)
         return;
     m_settings.repeatPeriodMs = period;
     m_settings.repeatEnabled = m_repeatCheck->isChecked();

@@ -81,6 +81,7 @@ void CCustomTabDlg::Add() {
     }
     m_strings.Add(row);
     ShowRows();
+    emit KeptValuesChanged();
 }
 
 void CCustomTabDlg::Remove() {
@@ -89,6 +90,7 @@ void CCustomTabDlg::Remove() {
         return;
     m_strings.RemoveAt(row);
     ShowRows();
+    emit KeptValuesChanged();
 }
 
 PageCommand CCustomTabDlg::SendSelected() {

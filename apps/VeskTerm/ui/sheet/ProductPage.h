@@ -51,7 +51,8 @@ public:
     bool ReadBackOnly(const std::vector<const void*>& members);
     void Removed() { m_initialisedSinceAdded = false; }
 
-    /// Pages that keep something between runs load it at start-up and save it at exit.
+    /// Pages that keep something between runs load it at start-up and save it at exit, and when it
+    /// changes (KeptValuesChanged).
     virtual void LoadSettings(const SettingsStore& store);
     virtual void SaveSettings(SettingsStore& store);
 
@@ -74,6 +75,11 @@ public:
 
     CommandTarget& Target() const { return m_target; }
     Prompter& GetPrompter() const;
+
+signals:
+    /// What the page keeps between runs changed: SaveSettings should run now, so that a crash or a
+    /// kill does not lose it.
+    void KeptValuesChanged();
 
 protected:
     /// Lays out the page's widgets and binds them to members; runs once per page object.

@@ -21,6 +21,8 @@ CProductPropertySheet::CProductPropertySheet(CommandTarget& target, const PageFa
             continue;
         std::unique_ptr<CProductPage> page = (*factory)(target);
         page->SetCaption(QString::fromLatin1(CaptionOf(kind)));
+        connect(page.get(), &CProductPage::KeptValuesChanged, this,
+                [this, changed = page.get()] { emit KeptValuesChanged(changed); });
         m_pages.push_back({kind, std::move(page)});
     }
     connect(this, &QTabWidget::currentChanged, this, &CProductPropertySheet::OnCurrentChanged);

@@ -38,6 +38,10 @@ public:
     CProductPage* Page(PageKind kind) const;
     CProductPage* CurrentPage() const;
 
+signals:
+    /// A page's kept values changed (CProductPage::KeptValuesChanged).
+    void KeptValuesChanged(CProductPage* page);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 

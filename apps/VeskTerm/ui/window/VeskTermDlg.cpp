@@ -17,6 +17,7 @@
 #include "session/TerminalSession.h"
 #include "session/UpdateCheck.h"
 #include "settings/SettingsStore.h"
+#include "sheet/ProductPage.h"
 #include "sheet/ProductPropertySheet.h"
 #include "window/CustomStringEdit.h"
 #include "window/LogFindBar.h"
@@ -196,6 +197,8 @@ void CVeskTermDlg::BuildControls() {
 
     m_sheet = new CProductPropertySheet(*this, this);
     m_sheet->setObjectName(QStringLiteral("productPages"));
+    connect(m_sheet, &CProductPropertySheet::KeptValuesChanged, this,
+            [this](CProductPage* page) { SaveKeptValues(*page); });
     m_pageSplitter->addWidget(m_sheet);
     m_pageSplitter->setStretchFactor(0, 0);
     m_pageSplitter->setStretchFactor(1, 1);
@@ -670,6 +673,23 @@ void CVeskTermDlg::SaveBeforeClosing() {
     FinishLogSave();
     SaveSettings();
     m_session.AutoLogFile().Stop();
+}
+
+void CVeskTermDlg::SaveKeptValues(CProductPage& page) {
+    // Written as soon as they change (merged with what other windows saved meanwhile), so a crash or a
+    // kill loses none of them; closing saves them again with everything else.
+    m_store.BeginBatch();
+    page.SaveSettings(m_store);
+    const SettingsStore::WriteResult written = m_store.EndBatch();
+    const QString failure = written ? QString() : written.reason;
+    if (!failure.isEmpty() && failure != m_keptValuesFailure)
+        m_session.AppendLog(
+            QStringLiteral("The %1 page's values could not be saved to %2 (%3); they are saved "
+                           "again with the next change and when the window closes.\r\n")
+                .arg(page.Caption(), QDir::toNativeSeparators(m_store.FilePath()), failure)
+                .toUtf8(),
+            false);
+    m_keptValuesFailure = failure;
 }
 
 void CVeskTermDlg::SaveSettings() {

@@ -18,6 +18,7 @@ class CLogView;
 class CustomStringHistory;
 class LogSaveJob;
 class QProgressDialog;
+class CProductPage;
 class CProductPropertySheet;
 class QComboBox;
 class QKeyEvent;
@@ -126,6 +127,8 @@ private:
     void OpenUpdateDialog();
     void ShowCustomStringLength();
     void SaveSettings();
+    /// Saves a page's kept values now, when they change.
+    void SaveKeptValues(CProductPage& page);
     void LogSaveEnded();
     /// Writes a save still under way at once, with the log as it is now (the window is closing).
     void FinishLogSave();
@@ -134,6 +137,7 @@ private:
     TerminalSession& m_session;
     SettingsStore& m_store;
     bool m_closed = false;
+    QString m_keptValuesFailure; ///< why the last save of a page's kept values failed; empty when it did not
     SettingsSaveOutcome m_saveOutcome = SettingsSaveOutcome::Saved;
     std::unique_ptr<UpdateCheck> m_updateCheck;
     std::unique_ptr<CustomStringHistory> m_history;

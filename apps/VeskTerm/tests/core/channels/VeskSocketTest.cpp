@@ -162,7 +162,7 @@ TEST_F(VeskSocketTest, DeliversEachDatagramWithSender) {
 TEST_F(VeskSocketTest, DropsInvalidFramesAndOverlongDatagrams) {
     PeerSend(Hex("F101044F4B0DADF2")); // wrong checksum
     PeerSend(Hex("F101044F4B21C0F2")); // no carriage return
-    PeerSend(Hex("F10104520D64F2"));   // seven bytes
+    PeerSend(Hex("F10104520D63F2"));   // the shortest reply, wrong checksum
     PeerSend(QByteArray(1025, 'x'));   // one byte over
     PeerSend(QByteArray(60000, 'y'));  // far over
     PeerSend(QByteArray(1024, 'z'));   // exactly the limit

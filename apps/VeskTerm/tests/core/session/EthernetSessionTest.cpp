@@ -98,7 +98,6 @@ TEST_F(EthernetSession, LogsPlainAndFramedRepliesEachWithItsHeader) {
     PeerSend("R\r");
     PeerSend(Hex("F101044F4B0DACF2"));
     PeerSend(Hex("F101044F4B0DADF2")); // bad checksum: never shown
-    PeerSend(Hex("F10104520D64F2"));   // too short: never shown
     PeerSend(QByteArray("A\0B\r", 4));
     PeerSendMarkerAndWait();
     EXPECT_EQ(session->LogText(), "Sent (127.0.0.1):  ?V<0D>\r\n"
@@ -106,6 +105,37 @@ TEST_F(EthernetSession, LogsPlainAndFramedRepliesEachWithItsHeader) {
                                   "Received (127.0.0.1) *VeskNet*: OK<0D>\r\n"
                                   "Received (127.0.0.1): A<00>B<0D>\r\n"
                                   "Received (127.0.0.1): END<0D>\r\n");
+}
+
+// The product's usual acknowledgement (seven bytes), a reply holding 0xFF and one whose sum is
+// negative come through the socket into the log as their text, marked as VeskNet; the same frames
+// with a wrong checksum never show.
+TEST_F(EthernetSession, TheProductsShortAndHighByteRepliesReachTheLog) {
+    StartOnEthernet("Sonnet", "Pioneer(VeskNet)");
+    session->SendCommand("?V", true);
+    ASSERT_FALSE(PeerReceive().isEmpty());
+    session->ClearLog();
+    struct Case {
+        QByteArray frame;
+        QString shown; ///< empty: dropped
+    };
+    const Case cases[] = {
+        {Hex("F10104520D64F2"), "R<0D>"},
+        {Hex("F1010441FF0D52F2"), "A<FF><0D>"},
+        {Hex("F10104800DFEFFFF92F2"), "<80><0D>"},
+        {Hex("F10104520D65F2"), {}},
+        {Hex("F1010441FF0D53F2"), {}},
+        {Hex("F10104800DFE00FF92F2"), {}},
+    };
+    QString expected;
+    for (const Case& c : cases) {
+        PeerSend(c.frame);
+        if (!c.shown.isEmpty())
+            expected += "Received (127.0.0.1) *VeskNet*: " + c.shown + "\r\n";
+    }
+    PeerSendMarkerAndWait();
+    EXPECT_EQ(session->LogText().toStdString(),
+              (expected + "Received (127.0.0.1): END<0D>\r\n").toStdString());
 }
 
 TEST_F(EthernetSession, ARepliedNulMarkerSpellingIsShownAsText) {

@@ -6,6 +6,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <functional>
+
 using SerialSession = SessionFixture;
 
 namespace {
@@ -138,19 +140,74 @@ TEST_F(SerialSession, RateTextMapsToTheLine) {
     }
 }
 
-TEST_F(SerialSession, RepeatResendsLastMessageWithCarriageReturn) {
+// The repeat sends the bytes of the message it repeats, byte for byte: a carriage return only where
+// the first send had one, the unit-address prefix again.
+TEST_F(SerialSession, RepeatSendsTheMessageAsItFirstWent) {
     StartOnPty();
-    session->SendCommand("?V", false);
-    EXPECT_EQ(pty.Read(2), "?V");
-    session->Settings().repeatEnabled = true;
-    session->Settings().repeatPeriodMs = 20;
+    struct Case {
+        const char* what;
+        std::function<void()> send;
+        QByteArray wire;
+    };
+    const Case cases[] = {
+        {"page command with CR", [&] { session->SendCommand("?V", true); }, "?V\r"},
+        {"packet without CR", [&] { session->SendCommand(QByteArray::fromHex("F50000014243"), false); },
+         QByteArray::fromHex("F50000014243")},
+        {"custom string ending in h0D",
+         [&] {
+             session->Settings().customString = "\"1SE\" h0D";
+             session->SendCustomString();
+         },
+         "1SE\r"},
+        {"custom string without CR",
+         [&] {
+             session->Settings().customString = "\"1SE\"";
+             session->SendCustomString();
+         },
+         "1SE"},
+        {"prefix and CR",
+         [&] {
+             session->Settings().sendUnitAddress = true;
+             session->Settings().unitAddress = 5;
+             session->SendCommand("?V", true);
+         },
+         "5@?V\r"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        session->Settings().repeatEnabled = false;
+        session->ApplyRepeat();
+        pty.Drain(60);
+        c.send();
+        ASSERT_EQ(pty.Read(int(c.wire.size())).toHex(' '), c.wire.toHex(' '));
+        session->Settings().repeatEnabled = true;
+        session->Settings().repeatPeriodMs = 20;
+        session->ApplyRepeat();
+        QByteArray repeated = pty.Read(3 * int(c.wire.size()));
+        session->Settings().repeatEnabled = false;
+        session->ApplyRepeat();
+        EXPECT_FALSE(session->RepeatActive());
+        repeated += pty.Drain(60);
+        ASSERT_GE(repeated.size(), 3 * c.wire.size());
+        EXPECT_EQ(repeated.toHex(' '), c.wire.repeated(repeated.size() / c.wire.size()).toHex(' '));
+        session->Settings().sendUnitAddress = false;
+    }
+}
+
+TEST_F(SerialSession, ARepeatPeriodBelowTenMillisecondsNeverStarts) {
+    StartOnPty();
+    session->SendCommand("?V", true);
+    ASSERT_EQ(pty.Read(3), "?V\r");
+    for (int period : {-5, 0, 1, 9}) {
+        session->Settings().repeatEnabled = true;
+        session->Settings().repeatPeriodMs = period;
+        session->ApplyRepeat();
+        EXPECT_FALSE(session->RepeatActive()) << period;
+    }
+    EXPECT_EQ(pty.Silence(), QByteArray());
+    session->Settings().repeatPeriodMs = 10;
     session->ApplyRepeat();
-    EXPECT_EQ(pty.Read(6), "?V\r?V\r");
-    session->Settings().repeatEnabled = false;
-    session->ApplyRepeat();
-    EXPECT_FALSE(session->RepeatActive());
-    pty.Drain(60);
-    EXPECT_TRUE(pty.Drain(60).isEmpty());
+    EXPECT_TRUE(session->RepeatActive());
 }
 
 TEST_F(SerialSession, FailedWriteIsReportedAndNextSendReopens) {

@@ -324,6 +324,52 @@ TEST(SettingsStore, SavesMergeWithWhatAnotherProgramWroteMeanwhile) {
     EXPECT_FALSE(QFileInfo::exists(SettingsStore::LockFilePath(path)));
 }
 
+// A merged write reads the file as it is at the write, after what another program saved meanwhile and
+// after the merged writes queued before it; a write that fails keeps it for the next one.
+TEST(SettingsStore, AMergedWriteReadsTheFileAsItIsWhenWritten) {
+    const QString folder = FreshFolder();
+    const QString path = folder + "/VeskTerm.conf";
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[VeskTerm]\nCount=1\n");
+    }
+    SettingsStore mine(path);
+    SettingsStore other(path);
+    ASSERT_TRUE(other.WriteDword("Count", 5)); // after this store read the file
+    // Adds one to the count as the file holds it, and removes Gone.
+    const auto addOne = [](const SettingsStore::ValueReader& now) {
+        return SettingsStore::Values{
+            {"Count", QVariant(QString::number(now("Count").value_or(0).toInt() + 1))},
+            {"Gone", std::nullopt}};
+    };
+    mine.BeginBatch();
+    mine.WriteMerged(addOne);
+    mine.WriteMerged(addOne);
+    mine.WriteString("Plain", "x");
+    ASSERT_TRUE(mine.EndBatch());
+    EXPECT_EQ(SettingsStore(path).ReadDword("Count").value, 7u);
+    EXPECT_EQ(SettingsStore(path).ReadString("Plain"), "x");
+    EXPECT_EQ(mine.ReadDword("Count").value, 7u) << "the store knows what it wrote";
+
+    // A folder where the file should be: the write fails, the merge stays and goes with the next,
+    // reading the file as that write finds it.
+    const QString later = folder + "/Later.conf";
+    ASSERT_TRUE(QDir().mkpath(later));
+    SettingsStore failing(later);
+    EXPECT_FALSE(failing.WriteMerged(addOne));
+    EXPECT_TRUE(failing.HasPendingWrites());
+    ASSERT_TRUE(QDir().rmdir(later));
+    SettingsStore meanwhile(later);
+    ASSERT_TRUE(meanwhile.WriteDword("Count", 10));
+    ASSERT_TRUE(meanwhile.WriteString("Gone", "soon"));
+    EXPECT_TRUE(failing.Commit());
+    EXPECT_FALSE(failing.HasPendingWrites());
+    SettingsStore reread(later);
+    EXPECT_EQ(reread.ReadDword("Count").value, 11u);
+    EXPECT_FALSE(reread.HasValue("Gone"));
+}
+
 // A save waits for another program's save to end instead of building on the file it is replacing.
 TEST(SettingsStore, ASaveWaitsForTheLockAndFailsWithTheReasonWhenItStaysHeld) {
     const QString path = WriteFile("[VeskTerm]\nProduct=1\n");

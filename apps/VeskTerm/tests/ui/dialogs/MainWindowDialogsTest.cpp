@@ -283,7 +283,7 @@ TEST_F(MainWindowDialogs, AdvancedDialogStartsAndStopsTheRepeat) {
     }
     EXPECT_TRUE(session->RepeatActive());
     session->SendCommand("A", false);
-    EXPECT_EQ(pty.Read(5, 3000), QByteArray("AA\rA\r"));
+    EXPECT_EQ(pty.Read(3, 3000), QByteArray("AAA"));
     {
         WhenModal<CAdvConfigDlg> dialog([](CAdvConfigDlg& d) {
             Click(Child<QCheckBox>(d, "sendCommandRepeatedly"));
@@ -293,6 +293,28 @@ TEST_F(MainWindowDialogs, AdvancedDialogStartsAndStopsTheRepeat) {
         ASSERT_TRUE(dialog.Seen());
     }
     EXPECT_FALSE(session->RepeatActive());
+}
+
+// A period that would flood the line is refused with the range and the dialog stays; cancelled then,
+// no repeat runs.
+TEST_F(MainWindowDialogs, AdvancedDialogRefusesAPeriodBelowTenMilliseconds) {
+    session->SendCommand("A", false);
+    ASSERT_EQ(pty.Read(1), "A");
+    bool stayedOpen = false;
+    WhenModal<CAdvConfigDlg> dialog([&](CAdvConfigDlg& d) {
+        Click(Child<QCheckBox>(d, "sendCommandRepeatedly"));
+        Child<QLineEdit>(d, "repeatPeriod")->setText(QStringLiteral("1"));
+        Click(Child<QPushButton>(d, "oK"));
+        stayedOpen = d.isVisible();
+        Click(Child<QPushButton>(d, "cancel"));
+    });
+    Trigger("actionAdvanced");
+    ASSERT_TRUE(dialog.Seen());
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_EQ(prompter.Texts(), QStringList{"Please enter an integer between 10 and 2147483647."});
+    EXPECT_FALSE(session->Settings().repeatEnabled);
+    EXPECT_FALSE(session->RepeatActive());
+    EXPECT_EQ(pty.Silence(), QByteArray());
 }
 
 TEST_F(MainWindowDialogs, CancelledAdvancedDialogChangesNothing) {

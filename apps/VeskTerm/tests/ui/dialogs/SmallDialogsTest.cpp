@@ -165,6 +165,45 @@ TEST(AdvConfigDlg, NonIntegerPeriodKeepsTheDialogOpen) {
     }
 }
 
+TEST(AdvConfigDlg, APeriodBelowTenMillisecondsIsRefusedWhileTheRepeatIsOn) {
+    struct Case {
+        const char* text;
+        bool ticked;
+        bool accepted;
+    };
+    const Case cases[] =
+        {
+            {"9", true, false}, {"0", true, false},         {"-1000", true, false},
+            {"10", true, true}, {"2147483647", true, true}, {"2147483648", true, false},
+            {"9", false, true}, // not used while the repeat is off
+        };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + (c.ticked ? " ticked" : " unticked"));
+        ScriptedPrompter prompter;
+        TerminalSettings settings;
+        settings.repeatEnabled = c.ticked;
+        CAdvConfigDlg dialog(settings, prompter);
+        dialog.show();
+        auto* period = Child<QLineEdit>(dialog, "repeatPeriod");
+        period->setText(QString::fromLatin1(c.text));
+        Click(Child<QPushButton>(dialog, "oK"));
+        if (c.accepted) {
+            EXPECT_TRUE(prompter.Texts().isEmpty());
+            ASSERT_EQ(dialog.result(), QDialog::Accepted);
+            EXPECT_EQ(dialog.Result().repeatPeriodMs, QString::fromLatin1(c.text).toInt());
+            EXPECT_EQ(dialog.Result().repeatEnabled, c.ticked);
+            continue;
+        }
+        // Beyond 32 bits a number is no integer at all, as in every other field.
+        EXPECT_EQ(prompter.Texts(), QStringList{QString::fromLatin1(c.text) == "2147483648"
+                                                    ? "Please enter an integer."
+                                                    : "Please enter an integer between 10 and 2147483647."});
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_NE(dialog.result(), QDialog::Accepted);
+        EXPECT_EQ(dialog.focusWidget(), period);
+    }
+}
+
 // --- about box ---
 
 TEST(AboutDlg, ShowsNameAndVersion) {

@@ -396,6 +396,79 @@ TEST_F(CustomPage, ListEndsAtTheFirstMissingName) {
     EXPECT_EQ(strings.HighWaterMark(), 4);
 }
 
+// Two windows on one settings file, both loaded before either changes its list: each save is merged
+// with what the file holds then, so neither window's additions or removals undo the other's, at its
+// change or at its close.
+TEST_F(CustomPage, TwoWindowsChangingTheirListsKeepEachOthersChanges) {
+    struct Case {
+        const char* what;
+        QStringList saved; // names in the file at the start; each string is the name and "!"
+        QStringList first; // "+Name" adds a row, "-Name" removes it
+        QStringList second;
+        QStringList result;
+    };
+    const Case cases[] = {
+        {"both add", {"V"}, {"+Alpha"}, {"+Beta"}, {"Alpha", "Beta", "V"}},
+        {"one removes, the other adds", {"V", "W"}, {"-V"}, {"+Beta"}, {"Beta", "W"}},
+        {"both remove the same row", {"V", "W"}, {"-V"}, {"-V"}, {"W"}},
+        {"the same row added in each", {}, {"+X"}, {"+X"}, {"X", "X"}},
+        {"one window alone", {"S1", "S2", "S3"}, {"-S2", "+Z"}, {}, {"S1", "S3", "Z"}},
+    };
+    const auto apply = [](CustomStringList& list, const QStringList& changes) {
+        for (const QString& change : changes) {
+            const QString name = change.mid(1);
+            if (change.startsWith('+')) {
+                list.Add({name, name + "!"});
+                continue;
+            }
+            for (int i = 0; i < list.Rows().size(); ++i)
+                if (list.Rows()[i].name == name) {
+                    list.RemoveAt(i);
+                    break;
+                }
+        }
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = FreshSettingsPath();
+        {
+            CustomStringList seed;
+            apply(seed, [&] {
+                QStringList adds;
+                for (const QString& name : c.saved)
+                    adds << "+" + name;
+                return adds;
+            }());
+            SettingsStore store(path);
+            ASSERT_TRUE(seed.Save(store));
+        }
+        SettingsStore firstStore(path);
+        SettingsStore secondStore(path);
+        CustomStringList first;
+        CustomStringList second;
+        first.Load(firstStore);
+        second.Load(secondStore);
+        apply(first, c.first);
+        ASSERT_TRUE(first.Save(firstStore));
+        apply(second, c.second);
+        ASSERT_TRUE(second.Save(secondStore));
+        // Both close: each saves its list again.
+        ASSERT_TRUE(first.Save(firstStore));
+        ASSERT_TRUE(second.Save(secondStore));
+
+        CustomStringList saved;
+        saved.Load(SettingsStore(path));
+        QStringList names;
+        for (const CustomStringList::Row& row : saved.Rows()) {
+            names << row.name;
+            EXPECT_EQ(row.string, row.name + "!");
+        }
+        EXPECT_EQ(names, c.result);
+        SettingsStore reread(path);
+        EXPECT_FALSE(reread.HasValue(CustomStringList::NameKey(int(c.result.size()) + 1)));
+    }
+}
+
 TEST_F(CustomPage, AddRefusesTextsTheSettingsCouldNotHold) {
     // Counted as the wire has them, one byte per character: an "é" is one byte though the file
     // holds two.

@@ -40,6 +40,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <QTreeWidget>
 #include <QUdpSocket>
 #include <gtest/gtest.h>
 
@@ -163,6 +164,29 @@ TEST_F(MainWindow, ProductChoiceDrivesRadioButtonsAndStatus) {
     EXPECT_EQ(Status()[0], "Protocol:\t Pioneer");
 }
 
+// A stored rate the product's list does not hold runs the line at 9600: the status says what the line
+// runs at, and the stored text is kept as it was.
+TEST_F(MainWindow, StatusShowsTheRateTheLineRunsAt) {
+    struct Case {
+        const char* stored;
+        int line;
+    };
+    for (const Case& c :
+         {Case{"14400", 9600}, Case{"19200", 19200}, Case{"fast", 9600}, Case{"115200", 115200}}) {
+        SCOPED_TRACE(c.stored);
+        Start();
+        const QString path = store->FilePath();
+        window->reject(); // a first run saves the product and its protocol, so the next keeps the rate
+        window.reset();
+        SettingsStore(path).WriteString("BaudRate", QString::fromLatin1(c.stored));
+        Start({}, path);
+        EXPECT_EQ(Status()[2], QStringLiteral("Settings:\t %1-8-N-1").arg(c.line));
+        EXPECT_EQ(pty.OutputBaud(), c.line);
+        window->reject();
+        EXPECT_EQ(SettingsStore(path).ReadString("BaudRate"), QString::fromLatin1(c.stored));
+    }
+}
+
 TEST_F(MainWindow, EnterAndSendBothSendTheCustomString) {
     Start();
     QLineEdit* box = Find<QLineEdit>("customString");
@@ -277,6 +301,15 @@ TEST_F(MainWindow, ClosingWithUnwritableSettingsShowsWhyAndSavesWhereTheUserSays
             add = button;
     ASSERT_NE(add, nullptr);
     QTest::mouseClick(add, Qt::LeftButton);
+    QTest::mouseClick(add, Qt::LeftButton);
+    // The save at each change fails too: said once in the log, with the file and why.
+    EXPECT_EQ(session->LogText().count("The Custom page's values could not be saved to " + path + " (" +
+                                       folder +
+                                       "/config is not a folder); they are saved again with the next change "
+                                       "and when the window closes.\r\n"),
+              1)
+        << session->LogText().toStdString();
+    EXPECT_TRUE(prompter.Prompts().isEmpty());
     const QString elsewhere = FreshSettingsPath();
     prompter.Script({Prompter::Answer::Retry, Prompter::Answer::SaveElsewhere});
     prompter.ScriptFiles({elsewhere});
@@ -296,6 +329,39 @@ TEST_F(MainWindow, ClosingWithUnwritableSettingsShowsWhyAndSavesWhereTheUserSays
     EXPECT_EQ(saved.ReadDword("LocalUDPPort").value, 0u);
     EXPECT_EQ(saved.ReadString("CustStringName1"), "Version");
     EXPECT_EQ(saved.ReadString("CustString1"), "\"?V\" h0D");
+    EXPECT_EQ(saved.ReadString("CustStringName2"), "Version");
+    EXPECT_FALSE(saved.HasValue("CustStringName3"));
+}
+
+// A saved string is written when it is added or removed, not only when the window closes.
+TEST_F(MainWindow, ACustomStringAddedOrRemovedIsSavedAtOnce) {
+    Start();
+    auto* sheet = Find<QTabWidget>("productPages");
+    for (int i = 0; i < sheet->count(); ++i)
+        if (sheet->tabText(i) == "Custom")
+            sheet->setCurrentIndex(i);
+    const auto described = [&](const QString& description) -> QWidget* {
+        for (QWidget* widget : window->findChildren<QWidget*>())
+            if (widget->accessibleDescription() == description)
+                return widget;
+        return nullptr;
+    };
+    auto* name = qobject_cast<QLineEdit*>(described("New String/Name"));
+    ASSERT_NE(name, nullptr);
+    name->setText("Play 7");
+    qobject_cast<QLineEdit*>(described("New String/String"))->setText("\"7PL\" h0D");
+    QTest::mouseClick(described("New String/Add"), Qt::LeftButton);
+    {
+        SettingsStore file(store->FilePath());
+        EXPECT_EQ(file.ReadString("CustStringName1"), "Play 7");
+        EXPECT_EQ(file.ReadString("CustString1"), "\"7PL\" h0D");
+    }
+    auto* list = qobject_cast<QTreeWidget*>(described("Custom Strings/Saved Strings"));
+    ASSERT_NE(list, nullptr);
+    list->topLevelItem(0)->setSelected(true);
+    QTest::mouseClick(described("Custom Strings/Remove"), Qt::LeftButton);
+    EXPECT_FALSE(SettingsStore(store->FilePath()).HasValue("CustStringName1"));
+    EXPECT_FALSE(SettingsStore(store->FilePath()).HasValue("CustString1"));
 }
 
 // The main box's warning and the restore at the next start count the bytes the text has on the wire.
