@@ -114,7 +114,8 @@ TEST_F(EthernetSession, ARepliedNulMarkerSpellingIsShownAsText) {
     ASSERT_FALSE(PeerReceive().isEmpty());
     session->ClearLog();
     PeerSend(QByteArray("name\\zero\0\r", 11));
-    QTRY_VERIFY(session->LogText().endsWith("\r\n"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return session->LogText().endsWith("\r\n"); }))
+        << "the reply logged: " << session->LogText().toStdString();
     EXPECT_EQ(session->LogText(), "Received (127.0.0.1): name\\zero<00><0D>\r\n");
 }
 
