@@ -81,7 +81,11 @@ struct RunResult {
 RunResult RunAsNobody(const QStringList& arguments, const QTemporaryDir& home) {
     QFile::setPermissions(home.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
                                            QFile::ReadOther | QFile::WriteOther | QFile::ExeOther);
-    QProcessEnvironment env = JobEnvironment(home.path(), home.filePath("VeskTerm.conf"));
+    const QString settings = home.filePath("VeskTerm.conf");
+    StoreAnyLocalPort(settings);
+    QFile::setPermissions(settings,
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther | QFile::WriteOther);
+    QProcessEnvironment env = JobEnvironment(home.path(), settings);
     // The unprivileged user may not use root's runtime folder.
     env.insert("XDG_RUNTIME_DIR", home.path());
     QProcess program;
@@ -276,7 +280,7 @@ TEST(SerialStableNameRun, TheStoredStableNameFollowsTheDevice) {
     {
         QFile file(settings);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("[VeskTerm]\nConnection=0\nComPort=" + link.toUtf8() + "\n");
+        file.write("[VeskTerm]\nConnection=0\nLocalUDPPort=0\nComPort=" + link.toUtf8() + "\n");
     }
     PtyPair first;
     PtyPair second;

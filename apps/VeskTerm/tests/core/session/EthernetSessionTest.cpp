@@ -18,7 +18,8 @@ class EthernetSession : public SessionFixture {
 protected:
     void StartOnEthernet(const QString& product, const QString& protocol) {
         ASSERT_TRUE(peer.bind(QHostAddress::LocalHost, 0));
-        session->Settings().localUdpPort = FreeUdpPort();
+        session->Settings().localUdpPort =
+            0; // the system's choice: a probed free port may be taken meanwhile
         session->Probe(pty.SlavePath());
         ASSERT_TRUE(session->EthernetAvailable());
         session->ChooseStartupProduct();
@@ -38,9 +39,8 @@ protected:
         return peer.receiveDatagram().data();
     }
     void PeerSend(const QByteArray& bytes) {
-        ASSERT_EQ(
-            peer.writeDatagram(bytes, QHostAddress::LocalHost, quint16(session->Settings().localUdpPort)),
-            bytes.size());
+        ASSERT_EQ(peer.writeDatagram(bytes, QHostAddress::LocalHost, session->UdpChannel().LocalPort()),
+                  bytes.size());
     }
     /// Sends a last plain datagram and waits for its line, so everything sent before it was handled.
     /// shownAs: how the log mode renders it.
