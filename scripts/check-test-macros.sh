@@ -11,7 +11,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 # A use is the name followed by "(": a name in a comment or a string ("no QVERIFY here") is not one.
-readonly macros='Q(TRY_[A-Z_]+|VERIFY[A-Z0-9_]*|COMPARE[A-Z_]*|FAIL|SKIP|EXPECT_FAIL|FETCH[A-Z_]*|TEST|THROW_[A-Z_]*)'
+readonly macros='Q(TRY_[A-Z_]+|VERIFY[A-Z0-9_]*|COMPARE[A-Z_]*|FAIL|SKIP|EXPECT_FAIL|FETCH[A-Z_]*|TEST)'
 readonly pattern="(^|[^A-Za-z0-9_])${macros}[[:space:]]*\\("
 
 check() {
@@ -52,6 +52,8 @@ TEST(Uses, Waits) {
     start();
     QTRY_VERIFY_WITH_TIMEOUT(done, 5000);
     EXPECT_TRUE(ok); QCOMPARE (a, b);
+    QVERIFY2(ok, "why");
+    if (!ok) QFAIL("no");
 }
 EOF
     local out status=0
@@ -62,7 +64,7 @@ EOF
         return 1
     fi
     local want
-    for want in "$dir/Uses.cpp:3: " "$dir/Uses.cpp:4: "; do
+    for want in "$dir/Uses.cpp:3: " "$dir/Uses.cpp:4: " "$dir/Uses.cpp:5: " "$dir/Uses.cpp:6: "; do
         if ! grep -qF "$want" <<<"$out"; then
             echo "self-test: the check does not name $want: $out" >&2
             return 1
