@@ -18,8 +18,8 @@ class EthernetSession : public SessionFixture {
 protected:
     void StartOnEthernet(const QString& product, const QString& protocol) {
         ASSERT_TRUE(peer.bind(QHostAddress::LocalHost, 0));
-        session->Settings().localUdpPort =
-            0; // the system's choice: a probed free port may be taken meanwhile
+        // The system's choice: a port probed free may be taken by another program meanwhile.
+        session->Settings().localUdpPort = 0;
         session->Probe(pty.SlavePath());
         ASSERT_TRUE(session->EthernetAvailable());
         session->ChooseStartupProduct();

@@ -115,7 +115,8 @@ TEST_F(FaultTest, SerialPeerHangingUpMidBurstIsLoggedWithoutSpinningAndTheNextSe
 TEST_F(FaultTest, FloodOfMalformedFramesLeavesTheWindowAnsweringAndNothingLogged) {
     QUdpSocket peer;
     ASSERT_TRUE(peer.bind(QHostAddress::LocalHost, 0));
-    session->Settings().localUdpPort = 0; // the system's choice: a probed free port may be taken meanwhile
+    // The system's choice: a port probed free may be taken by another program meanwhile.
+    session->Settings().localUdpPort = 0;
     session->Probe(pty.SlavePath());
     ASSERT_TRUE(session->EthernetAvailable());
     session->ChooseStartupProduct();

@@ -345,11 +345,11 @@ TEST(SettingsStore, ASaveWaitsForTheLockAndFailsWithTheReasonWhenItStaysHeld) {
     EXPECT_EQ(SettingsStore(path).ReadDword("Product").value, 1u);
 
     // The other save ends while the retry waits: the value kept pending goes out then.
+    waited.restart();
     std::thread otherSave([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
         other.unlock();
     });
-    waited.restart();
     const SettingsStore::WriteResult retried = store.Commit();
     const qint64 retriedMs = waited.elapsed();
     otherSave.join();
