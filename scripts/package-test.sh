@@ -105,6 +105,9 @@ work = sys.argv[1]
 master, slave = pty.openpty()
 port = os.ttyname(slave)  # kept open here too: a pty without its slave open reads as hung up
 settings = os.path.join(work, "VeskTerm.conf")
+# A local UDP port of the system's choosing: without a file the program binds the usual 2639.
+with open(settings, "w") as f:
+    f.write("[VeskTerm]\nLocalUDPPort=0\n")
 env = {"PATH": os.environ["PATH"], "HOME": os.path.join(work, "home"),
        "XDG_RUNTIME_DIR": os.path.join(work, "runtime"), "VESKTERM_SETTINGS": settings,
        "VESKTERM_SERIAL_PORTS": ""}

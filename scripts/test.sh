@@ -2,8 +2,12 @@
 # Builds everything (warnings as errors) and runs every test. Used by the README and by CI.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-# First: lower layers never include higher ones (cheap, so before the slow build).
+# First the cheap checks, before the slow build: lower layers never include higher ones, and no
+# GoogleTest source uses a Qt test macro (whose failure would pass the test); the macro check first
+# shows on a file of its own that it finds one.
 bash scripts/check-layers.sh
+bash scripts/check-test-macros.sh --self-test
+bash scripts/check-test-macros.sh
 bash scripts/install-deps.sh
 build_dir=${VESKTERM_TEST_BUILD_DIR:-build/test}
 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVESKTERM_WARNINGS_AS_ERRORS=ON

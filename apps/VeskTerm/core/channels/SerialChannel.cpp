@@ -212,11 +212,21 @@ void SerialChannel::DropQueueAndClose() {
 }
 
 void SerialChannel::OnError(QSerialPort::SerialPortError error) {
-    // A vanished device or peer leaves the port open but dead: close it so the next send reopens.
-    if (error == QSerialPort::ResourceError && m_port.isOpen() && !m_dropping) {
-        const QString reason = m_port.errorString();
-        m_stall.stop();
-        m_port.close();
-        emit Lost(reason);
-    }
+    // A vanished device or peer leaves the port open but dead: close it, so that nothing reads the
+    // dead line in a loop and the next send (or the adapter's return) reopens it. A line whose far
+    // end hung up reads end-of-file for ever, which the toolkit reports as a read error or as a
+    // resource error depending on whatever the system's last error was; a read error on a line that
+    // is still there passes.
+    if ((error != QSerialPort::ResourceError && error != QSerialPort::ReadError) || !m_port.isOpen() ||
+        m_dropping)
+        return;
+    pollfd line{int(m_port.handle()), POLLIN, 0};
+    const bool hungUp = ::poll(&line, 1, 0) > 0 && (line.revents & (POLLHUP | POLLERR | POLLNVAL));
+    if (error == QSerialPort::ReadError && !hungUp)
+        return;
+    const QString reason =
+        hungUp ? QStringLiteral("the device hung up or was unplugged") : m_port.errorString();
+    m_stall.stop();
+    m_port.close();
+    emit Lost(reason);
 }

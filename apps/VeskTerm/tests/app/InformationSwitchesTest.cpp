@@ -3,7 +3,7 @@
 #include "support/ProgramRun.h"
 #include "support/TestEnvironment.h"
 
-#include <QFileInfo>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -47,10 +47,18 @@ struct ProgramRun {
     bool settingsWritten = false;
 };
 
-// The real program, with no display, its own settings file and no serial port to probe.
+QByteArray Contents(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The real program, with no display, its own settings file (a local UDP port of the system's
+// choosing) and no serial port to probe.
 ProgramRun RunProgram(const QStringList& arguments) {
     QTemporaryDir home;
     const QString settings = FreshSettingsPath();
+    StoreAnyLocalPort(settings);
+    const QByteArray stored = Contents(settings);
     const QProcessEnvironment env = JobEnvironment(home.path(), settings);
     QProcess program;
     program.setProcessEnvironment(env);
@@ -66,7 +74,7 @@ ProgramRun RunProgram(const QStringList& arguments) {
     run.exitCode = program.exitCode();
     run.out = program.readAllStandardOutput();
     run.err = program.readAllStandardError();
-    run.settingsWritten = QFileInfo::exists(settings);
+    run.settingsWritten = Contents(settings) != stored;
     return run;
 }
 

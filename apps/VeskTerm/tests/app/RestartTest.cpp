@@ -18,9 +18,10 @@ namespace {
 
 class Restart : public ::testing::Test {
 protected:
-    /// One run of the program without a window, with its own settings file and no serial ports to
-    /// probe; returns when it has ended.
+    /// One run of the program without a window, with its own settings file, a local UDP port of the
+    /// system's choosing and no serial ports to probe; returns when it has ended.
     void Run(const QStringList& arguments) {
+        StoreAnyLocalPort(settings);
         QProcessEnvironment env = JobEnvironment(m_home.path(), settings);
         env.insert("QT_QPA_PLATFORM", "offscreen");
         QProcess program;

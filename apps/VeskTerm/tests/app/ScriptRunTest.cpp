@@ -66,9 +66,16 @@ struct RunResult {
     QByteArray err;
     qint64 elapsedMs = 0;
     QString settings;
+    QByteArray settingsBefore; ///< the file as the run found it
 };
 
-/// The program with no display, its own settings file (prepared by before) and no serial probe.
+QByteArray Contents(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+/// The program with no display, its own settings file (prepared by before; a local UDP port of the
+/// system's choosing unless before names one) and no serial probe.
 RunResult RunProgram(const QStringList& arguments, const std::function<void(SettingsStore&)>& before = {}) {
     static QTemporaryDir home;
     RunResult run;
@@ -77,6 +84,8 @@ RunResult RunProgram(const QStringList& arguments, const std::function<void(Sett
         SettingsStore store(run.settings);
         before(store);
     }
+    StoreAnyLocalPort(run.settings);
+    run.settingsBefore = Contents(run.settings);
     QProcess program;
     program.setProcessEnvironment(JobEnvironment(home.path(), run.settings));
     QElapsedTimer clock;
@@ -352,7 +361,7 @@ TEST(ScriptRun, ListProductsAndPorts) {
     const QStringList names = QString::fromUtf8(products.out).split('\n', Qt::SkipEmptyParts);
     EXPECT_EQ(names.size(), 35);
     EXPECT_EQ(names, TerminalSession::SortedProductNames(BuildCatalogue()));
-    EXPECT_FALSE(QFile::exists(products.settings));
+    EXPECT_EQ(Contents(products.settings), products.settingsBefore) << "the settings were touched";
 
     PtyPair pty;
     ASSERT_TRUE(pty.IsValid());

@@ -8,6 +8,7 @@
 #include "support/SessionFixture.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -22,12 +23,20 @@
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace {
 
 constexpr uid_t kNobody = 65534;
 const QString kNotOpened = QStringLiteral("Message not sent! Unable to open selected port!");
+
+/// The CPU time this process has used so far, all its threads together.
+double ProcessCpuSeconds() {
+    timespec now{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
 
 /// Points the by-id folder at a test folder for as long as it lives.
 class ByIdFolder {
@@ -72,7 +81,11 @@ struct RunResult {
 RunResult RunAsNobody(const QStringList& arguments, const QTemporaryDir& home) {
     QFile::setPermissions(home.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
                                            QFile::ReadOther | QFile::WriteOther | QFile::ExeOther);
-    QProcessEnvironment env = JobEnvironment(home.path(), home.filePath("VeskTerm.conf"));
+    const QString settings = home.filePath("VeskTerm.conf");
+    StoreAnyLocalPort(settings);
+    QFile::setPermissions(settings,
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther | QFile::WriteOther);
+    QProcessEnvironment env = JobEnvironment(home.path(), settings);
     // The unprivileged user may not use root's runtime folder.
     env.insert("XDG_RUNTIME_DIR", home.path());
     QProcess program;
@@ -267,7 +280,7 @@ TEST(SerialStableNameRun, TheStoredStableNameFollowsTheDevice) {
     {
         QFile file(settings);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("[VeskTerm]\nConnection=0\nComPort=" + link.toUtf8() + "\n");
+        file.write("[VeskTerm]\nConnection=0\nLocalUDPPort=0\nComPort=" + link.toUtf8() + "\n");
     }
     PtyPair first;
     PtyPair second;
@@ -313,47 +326,85 @@ TEST_F(SerialPortTrouble, StatusShowsTheStableNameWithItsKernelName) {
 }
 
 // The adapter is pulled (its pty closed, its link gone) and comes back as another device under the
-// same stable name: the log says both, the port is open again, replies arrive, and the reopening
-// itself sends nothing. With the setting off, the port waits for the next send.
+// same stable name, three times in a row. Each loss is said once, each return reopens the port by
+// itself and sends nothing, replies arrive again, and the dead line is never read in a loop meanwhile
+// (the process's CPU time across each cycle stays far below the time it took).
 TEST_F(SerialPortTrouble, AReturningAdapterIsReopenedWhileWatching) {
-    for (const bool reconnect : {true, false}) {
-        SCOPED_TRACE(reconnect ? "reconnect on" : "reconnect off");
-        const ByIdFolder byId;
-        auto before = std::make_unique<PtyPair>();
-        ASSERT_TRUE(before->IsValid());
-        const QString link = byId.Link("usb-Vesk_Adapter_A1-if00-port0", before->SlavePath());
-        session = MakeSession();
-        session->Probe(link);
-        session->ChooseStartupProduct();
-        session->Settings().serialReconnect = reconnect;
-        session->OpenStoredConnection();
-        ASSERT_TRUE(session->SerialPort().IsOpen());
+    const ByIdFolder byId;
+    const QString name = QStringLiteral("usb-Vesk_Adapter_A1-if00-port0");
+    auto adapter = std::make_unique<PtyPair>();
+    ASSERT_TRUE(adapter->IsValid());
+    const QString link = byId.Link(name, adapter->SlavePath());
+    session = MakeSession();
+    session->Probe(link);
+    session->ChooseStartupProduct();
+    session->Settings().serialReconnect = true;
+    session->OpenStoredConnection();
+    ASSERT_TRUE(session->SerialPort().IsOpen());
+    const QString lost = "Serial port " + link + " lost";
 
-        before.reset();
+    for (int loss = 1; loss <= 3; ++loss) {
+        SCOPED_TRACE("loss " + std::to_string(loss));
+        const double cpuBefore = ProcessCpuSeconds();
+        QElapsedTimer wall;
+        wall.start();
+        adapter.reset();
         QFile::remove(link);
-        QTRY_VERIFY_WITH_TIMEOUT(session->LogText().contains("Serial port " + link + " lost"), 5000);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return session->LogText().count(lost) == loss; }))
+            << "the loss logged: " << session->LogText().toStdString();
         EXPECT_FALSE(session->SerialPort().IsOpen());
+        QTest::qWait(700); // away for a while, as a pulled adapter is
 
-        PtyPair after;
-        ASSERT_TRUE(after.IsValid());
-        byId.Link("usb-Vesk_Adapter_A1-if00-port0", after.SlavePath());
+        adapter = std::make_unique<PtyPair>();
+        ASSERT_TRUE(adapter->IsValid());
+        byId.Link(name, adapter->SlavePath());
         const QString back =
-            "Serial port " + link + " is back (" + after.SlavePath().mid(5) + "); reopened.\r\n";
-        if (!reconnect) {
-            EXPECT_EQ(after.Drain(2500), QByteArray());
-            EXPECT_FALSE(session->SerialPort().IsOpen());
-            EXPECT_FALSE(session->LogText().contains(back));
-            continue;
-        }
-        QTRY_VERIFY_WITH_TIMEOUT(session->LogText().endsWith(back), 5000);
-        EXPECT_EQ(session->LogText().count("lost"), 1) << "the loss is said once";
+            "Serial port " + link + " is back (" + adapter->SlavePath().mid(5) + "); reopened.\r\n";
+        ASSERT_TRUE(QTest::qWaitFor([&] { return session->LogText().endsWith(back); }))
+            << "the return logged: " << session->LogText().toStdString();
+        const double cpu = ProcessCpuSeconds() - cpuBefore;
+        const double seconds = double(wall.elapsed()) / 1000.0;
+        EXPECT_LT(cpu, 0.25 * seconds)
+            << cpu << " s of CPU in " << seconds << " s: the process spun while the adapter was away";
+        EXPECT_EQ(session->LogText().count(lost), loss) << "each loss is said once";
         EXPECT_TRUE(session->SerialPort().IsOpen());
-        EXPECT_EQ(after.Drain(1500), QByteArray()) << "the reopening sends nothing";
-        after.Write("R\r");
-        QTRY_VERIFY(session->LogText().endsWith("R<0D>\r\n"));
+        EXPECT_EQ(adapter->Silence(), QByteArray()) << "the reopening sends nothing";
+        adapter->Write("R\r");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return session->LogText().endsWith("R<0D>\r\n"); }))
+            << "the reply logged: " << session->LogText().toStdString();
         session->SendCommand("?V", true);
-        EXPECT_EQ(after.Read(3), QByteArray("?V\r"));
+        EXPECT_EQ(adapter->Read(3), QByteArray("?V\r"));
     }
+}
+
+// With reopening turned off, the returning adapter is left alone until the next send opens it.
+TEST_F(SerialPortTrouble, WithReopeningOffAReturningAdapterWaitsForTheNextSend) {
+    const ByIdFolder byId;
+    const QString name = QStringLiteral("usb-Vesk_Adapter_A1-if00-port0");
+    auto before = std::make_unique<PtyPair>();
+    ASSERT_TRUE(before->IsValid());
+    const QString link = byId.Link(name, before->SlavePath());
+    session->Probe(link);
+    session->ChooseStartupProduct();
+    session->Settings().serialReconnect = false;
+    session->OpenStoredConnection();
+    ASSERT_TRUE(session->SerialPort().IsOpen());
+
+    before.reset();
+    QFile::remove(link);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return session->LogText().contains("Serial port " + link + " lost"); }))
+        << "the loss logged: " << session->LogText().toStdString();
+    EXPECT_FALSE(session->SerialPort().IsOpen());
+
+    PtyPair after;
+    ASSERT_TRUE(after.IsValid());
+    byId.Link(name, after.SlavePath());
+    EXPECT_EQ(after.Drain(2500), QByteArray());
+    EXPECT_FALSE(session->SerialPort().IsOpen());
+    EXPECT_FALSE(session->LogText().contains("is back"));
+    session->SendCommand("?V", true);
+    EXPECT_EQ(after.Read(3), QByteArray("?V\r"));
+    EXPECT_TRUE(session->SerialPort().IsOpen());
 }
 
 // The reopening setting is kept once turned off, and a file that never turned it off keeps its

@@ -24,11 +24,10 @@ struct ProgramRun {
     QString err;
 };
 
-ProgramRun RunProgram(const QProcessEnvironment& env, const QStringList& arguments,
-                      const QString& program = {}) {
+ProgramRun RunCommand(const QProcessEnvironment& env, const ProgramCommand& command) {
     QProcess process;
     process.setProcessEnvironment(env);
-    process.start(program.isEmpty() ? QStringLiteral(VESKTERM_BINARY) : program, arguments);
+    process.start(command.program, command.arguments);
     EXPECT_TRUE(process.waitForStarted());
     if (!process.waitForFinished(20000)) {
         process.kill();
@@ -37,6 +36,12 @@ ProgramRun RunProgram(const QProcessEnvironment& env, const QStringList& argumen
     }
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
     return {process.exitCode(), QString::fromUtf8(process.readAllStandardError())};
+}
+
+ProgramRun RunProgram(const QProcessEnvironment& env, const QStringList& arguments,
+                      const QString& program = {}) {
+    return RunCommand(
+        env, ProgramCommand{program.isEmpty() ? QStringLiteral(VESKTERM_BINARY) : program, arguments});
 }
 
 void WriteBytes(const QString& path, const QByteArray& bytes) {
@@ -58,9 +63,10 @@ QStringList DamagedCopies(const QString& path) {
 TEST(UnattendedRun, TwoInstancesOnOneSettingsFileKeepEachOthersChanges) {
     QTemporaryDir home;
     const QString path = home.filePath("VeskTerm.conf");
-    const quint16 port = FreeUdpPort();
-    WriteBytes(path, "[VeskTerm]\nProductIPAddress=10.0.0.1\nCustomString=\"?V\"\nLocalUDPPort=" +
-                         QByteArray::number(port) + "\nProductUDPPort=2638\n");
+    // A local port of the system's choosing (no default is 0): a value both must keep.
+    WriteBytes(
+        path,
+        "[VeskTerm]\nProductIPAddress=10.0.0.1\nCustomString=\"?V\"\nLocalUDPPort=0\nProductUDPPort=2638\n");
     const QProcessEnvironment env = JobEnvironment(home.path(), path);
 
     SettingsStore window(path);
@@ -95,7 +101,8 @@ TEST(UnattendedRun, TwoInstancesOnOneSettingsFileKeepEachOthersChanges) {
     SettingsStore merged(path);
     EXPECT_EQ(merged.ReadString("ProductIPAddress"), "127.0.0.6") << "the last save wins";
     EXPECT_EQ(merged.ReadString("CustomString"), "\"1PL\"");
-    EXPECT_EQ(merged.ReadDword("LocalUDPPort").value, port);
+    EXPECT_EQ(merged.ReadDword("LocalUDPPort").value, 0u);
+    EXPECT_EQ(merged.ReadDword("LocalUDPPort").status, SettingsStore::DwordStatus::Ok);
 }
 
 // A zero-filled file (a power cut), a UTF-16 one, garbage: the run ends 0, keeps a copy beside the
@@ -115,8 +122,13 @@ TEST(UnattendedRun, ADamagedSettingsFileIsKeptAsideAndTheRunEndsWell) {
         const QString path = home.filePath("VeskTerm.conf");
         WriteBytes(path, contents);
         const QProcessEnvironment env = JobEnvironment(home.path(), path);
+        // The runs start from the defaults (no file, or a file that holds none), whose local port is
+        // the usual 2639: each has a network of its own.
+        const std::optional<ProgramCommand> exit = InOwnNetwork(VESKTERM_BINARY, {"-Exit"});
+        if (!exit)
+            SKIP_OR_FAIL_ON_CI("no network namespace of its own here (unshare -n needs root)");
 
-        const ProgramRun first = RunProgram(env, {"-Exit"});
+        const ProgramRun first = RunCommand(env, *exit);
         EXPECT_EQ(first.exitCode, 0) << first.err.toStdString();
         const QStringList copies = DamagedCopies(path);
         ASSERT_EQ(copies.size(), 1) << first.err.toStdString();
@@ -130,7 +142,7 @@ TEST(UnattendedRun, ADamagedSettingsFileIsKeptAsideAndTheRunEndsWell) {
             // What a first start without any file saves is what was saved.
             QTemporaryDir freshHome;
             const QString freshPath = freshHome.filePath("VeskTerm.conf");
-            const ProgramRun fresh = RunProgram(JobEnvironment(freshHome.path(), freshPath), {"-Exit"});
+            const ProgramRun fresh = RunCommand(JobEnvironment(freshHome.path(), freshPath), *exit);
             ASSERT_EQ(fresh.exitCode, 0) << fresh.err.toStdString();
             SettingsStore saved(path);
             SettingsStore reference(freshPath);
@@ -144,7 +156,7 @@ TEST(UnattendedRun, ADamagedSettingsFileIsKeptAsideAndTheRunEndsWell) {
             }
             EXPECT_EQ(saved.ReadString("ProductIPAddress"), "192.168.0.254");
         }
-        const ProgramRun next = RunProgram(env, {"-Exit"});
+        const ProgramRun next = RunCommand(env, *exit);
         EXPECT_EQ(next.exitCode, 0) << next.err.toStdString();
         EXPECT_FALSE(next.err.contains("damaged")) << next.err.toStdString();
         EXPECT_EQ(DamagedCopies(path).size(), 1);
@@ -157,8 +169,7 @@ TEST(UnattendedRun, AHugeStoredWindowIsSavedFittedToTheScreen) {
     QTemporaryDir home;
     const QString path = home.filePath("VeskTerm.conf");
     const QByteArray stored = "[VeskTerm]\nWindowLeft=0\nWindowTop=0\nWindowWidth=32768\nWindowHeight=32768\n"
-                              "LocalUDPPort=" +
-                              QByteArray::number(FreeUdpPort()) + "\n";
+                              "LocalUDPPort=0\n";
     WriteBytes(path, stored);
     QProcessEnvironment env = JobEnvironment(home.path(), path);
     const QString xvfbRun = QStandardPaths::findExecutable("xvfb-run");

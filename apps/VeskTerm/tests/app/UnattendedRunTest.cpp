@@ -39,6 +39,7 @@ TEST(UnattendedRun, SendsTheTimeAndExitsWithoutADisplay) {
     ASSERT_TRUE(pty.IsValid());
     QTemporaryDir home;
     const QString settings = FreshSettingsPath();
+    StoreAnyLocalPort(settings);
 
     QProcess program;
     program.setProcessEnvironment(JobEnvironment(home.path(), settings, home.path()));
@@ -116,10 +117,14 @@ TEST(UnattendedRun, UnwritableSettingsAreSavedElsewhereAndTheFailureIsReported) 
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     const QString settings = home.filePath("config/VeskTerm.conf");
+    // No file can hold a local port of its own, so the run has a network of its own.
+    const std::optional<ProgramCommand> command = InOwnNetwork(VESKTERM_BINARY, SendTimeAndExit(pty));
+    if (!command)
+        SKIP_OR_FAIL_ON_CI("no network namespace of its own here (unshare -n needs root)");
 
     QProcess program;
     program.setProcessEnvironment(JobEnvironment(home.path(), settings, home.path()));
-    program.start(QStringLiteral(VESKTERM_BINARY), SendTimeAndExit(pty));
+    program.start(command->program, command->arguments);
     ASSERT_TRUE(program.waitForStarted());
     const QByteArray wire = pty.Read(11, 15000);
     ASSERT_TRUE(program.waitForFinished(15000));
@@ -172,7 +177,7 @@ TEST(UnattendedRun, SettingsWithoutWriteRightsAreReportedAndRescued) {
         QDir().mkpath(tmp);
         QFile::setPermissions(tmp, all);
         const QString settings = folder + "/VeskTerm.conf";
-        const QByteArray original = "[VeskTerm]\nUsbVendorId=0x1234\nConnection=0\n";
+        const QByteArray original = "[VeskTerm]\nUsbVendorId=0x1234\nConnection=0\nLocalUDPPort=0\n";
         {
             QFile file(settings);
             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -268,9 +273,19 @@ TEST_P(UnattendedFailures, ReachStderrAndTheExitStatus) {
     for (const QString& a : c.arguments)
         arguments << (a == "{pty}" ? pty.SlavePath() : a == "{missing}" ? missing : a);
 
+    // Settings that cannot be written cannot hold a local port either: that run has a network of its
+    // own, where nothing it sends could arrive anyway.
+    ProgramCommand command{QStringLiteral(VESKTERM_BINARY), arguments};
+    if (c.settingsBlocked) {
+        const std::optional<ProgramCommand> own = InOwnNetwork(command.program, command.arguments);
+        if (!own)
+            SKIP_OR_FAIL_ON_CI("no network namespace of its own here (unshare -n needs root)");
+        command = *own;
+    }
+
     QProcess program;
     program.setProcessEnvironment(JobEnvironment(home.path(), settings, home.path()));
-    program.start(QStringLiteral(VESKTERM_BINARY), arguments);
+    program.start(command.program, command.arguments);
     ASSERT_TRUE(program.waitForStarted());
     const bool ended = program.waitForFinished(15000);
     if (!ended)
@@ -421,7 +436,7 @@ TEST(UnattendedRun, AFifoAsTheLogFileIsRefusedAndTheRunGoesOn) {
         store.BeginBatch();
         store.WriteDword("AutoLog", 1);
         store.WriteString("AutoLogFile", fifo);
-        store.WriteDword("LocalUDPPort", FreeUdpPort());
+        store.WriteDword("LocalUDPPort", 0);
         store.WriteDword("CheckUpdateOnLaunch", 0);
         ASSERT_TRUE(store.EndBatch());
     }
@@ -452,6 +467,7 @@ TEST(UnattendedRun, WithoutADisplayTheRunEndsOnceTheSwitchesRan) {
     ASSERT_TRUE(pty.IsValid());
     QTemporaryDir home;
     const QString settings = FreshSettingsPath();
+    StoreAnyLocalPort(settings);
     QProcess program;
     program.setProcessEnvironment(JobEnvironment(home.path(), settings, home.path()));
     QStringList arguments = SendTimeAndExit(pty);
@@ -531,12 +547,6 @@ TEST(UnattendedRun, EndedFromOutsideItSavesAndReleasesItsPort) {
         SCOPED_TRACE(c.how);
         PrivateXServer x;
         ASSERT_FALSE(x.Display().isEmpty()) << "Xvfb did not start";
-        quint16 port = 0;
-        {
-            QUdpSocket free;
-            ASSERT_TRUE(free.bind(QHostAddress::AnyIPv4, 0));
-            port = free.localPort();
-        }
         QTemporaryDir home;
         const QString settings = FreshSettingsPath();
         {
@@ -545,7 +555,7 @@ TEST(UnattendedRun, EndedFromOutsideItSavesAndReleasesItsPort) {
             store.WriteDword("Product", quint32(ProductPosition("Sarabande")));
             store.WriteDword("Connection", 1);
             store.WriteString("ProductIPAddress", "127.0.0.2");
-            store.WriteDword("LocalUDPPort", port);
+            store.WriteDword("LocalUDPPort", 0); // the system's choice, found below
             store.WriteDword("CheckUpdateOnLaunch", 0);
             ASSERT_TRUE(store.EndBatch());
         }
@@ -566,8 +576,15 @@ TEST(UnattendedRun, EndedFromOutsideItSavesAndReleasesItsPort) {
         // The run's own changes, which only the save on the way out keeps.
         program.start(QStringLiteral(VESKTERM_BINARY), {"-Product", "Sonnet", "-Ethernet", "127.0.0.1"});
         ASSERT_TRUE(program.waitForStarted());
-        ASSERT_TRUE(QTest::qWaitFor([&] { return UdpPortIsBound(port); }, 15000))
-            << program.readAllStandardError().toStdString();
+        quint16 port = 0;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                const QList<quint16> held = UdpPortsHeldBy(program.processId());
+                port = held.value(0);
+                return !held.isEmpty();
+            },
+            15000))
+            << "the program opens its UDP port: " << program.readAllStandardError().toStdString();
         QTest::qWait(1500); // the window is up and running
         ASSERT_EQ(program.state(), QProcess::Running) << program.readAllStandardError().toStdString();
 

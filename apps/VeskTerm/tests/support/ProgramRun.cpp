@@ -10,6 +10,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QSet>
 #include <QUdpSocket>
 
 #include <unistd.h>
@@ -24,21 +26,54 @@ bool UdpPortIsFree(quint16 port) {
     return probe.bind(QHostAddress::AnyIPv4, port, QAbstractSocket::DontShareAddress);
 }
 
-bool UdpPortIsBound(quint16 port) {
-    QFile table(QStringLiteral("/proc/net/udp"));
-    if (!table.open(QIODevice::ReadOnly))
-        return false;
-    // Each line: "sl local_address rem_address ...", the local address as HEXADDR:HEXPORT.
-    const QByteArray wanted = ':' + QByteArray::number(port, 16).toUpper().rightJustified(4, '0') + ' ';
+QList<quint16> UdpPortsHeldBy(qint64 pid) {
+    const QString proc = QStringLiteral("/proc/%1/").arg(pid);
+    QSet<QByteArray> inodes;
+    const QDir fds(proc + QStringLiteral("fd"));
+    for (const QString& fd : fds.entryList(QDir::System | QDir::NoDotAndDotDot)) {
+        // A socket's descriptor links to "socket:[INODE]".
+        char target[64] = {};
+        const ssize_t n =
+            ::readlink(QFile::encodeName(fds.filePath(fd)).constData(), target, sizeof target - 1);
+        const QByteArray text(target, n > 0 ? n : 0);
+        if (text.startsWith("socket:[") && text.endsWith(']'))
+            inodes.insert(text.mid(8, text.size() - 9));
+    }
+    QList<quint16> ports;
+    QFile table(proc + QStringLiteral("net/udp"));
+    if (inodes.isEmpty() || !table.open(QIODevice::ReadOnly))
+        return ports;
+    // Each line: "sl local_address rem_address st queues timer retrnsmt uid timeout inode ...", the
+    // local address as HEXADDR:HEXPORT.
     table.readLine(); // the heading
     while (!table.atEnd()) {
-        const QByteArray line = table.readLine().simplified() + ' ';
-        const int local = line.indexOf(' ') + 1;
-        const int localEnd = line.indexOf(' ', local);
-        if (local > 0 && localEnd > local && line.mid(local, localEnd - local + 1).endsWith(wanted))
-            return true;
+        const QList<QByteArray> fields = table.readLine().simplified().split(' ');
+        if (fields.size() > 9 && inodes.contains(fields[9]))
+            ports.append(quint16(fields[1].mid(fields[1].indexOf(':') + 1).toUShort(nullptr, 16)));
     }
-    return false;
+    return ports;
+}
+
+void StoreAnyLocalPort(const QString& settings) {
+    SettingsStore store(settings);
+    if (store.HasValue(QStringLiteral("LocalUDPPort")))
+        return;
+    EXPECT_TRUE(store.WriteDword(QStringLiteral("LocalUDPPort"), 0))
+        << "cannot write " << settings.toStdString();
+}
+
+std::optional<ProgramCommand> InOwnNetwork(const QString& program, const QStringList& arguments) {
+    const QString setUp = QStringLiteral("ip link set lo up || exit 90; exec \"$0\" \"$@\"");
+    static const bool available = [&] {
+        QProcess probe;
+        probe.start(QStringLiteral("unshare"), {"-n", "sh", "-c", setUp, "true"});
+        return probe.waitForFinished(10000) && probe.exitStatus() == QProcess::NormalExit &&
+               probe.exitCode() == 0;
+    }();
+    if (!available)
+        return std::nullopt;
+    return ProgramCommand{QStringLiteral("unshare"),
+                          QStringList{"-n", "sh", "-c", setUp, program} + arguments};
 }
 
 QProcessEnvironment JobEnvironment(const QString& home, const QString& settings, const QString& tmp) {

@@ -1,21 +1,42 @@
 #pragma once
 
+#include <QList>
 #include <QProcessEnvironment>
 #include <QString>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 /// Helpers for tests that run the real program or depend on the machine: free ports, a scheduled
 /// job's environment, a product's stored position, a program copy beside a fake updater.
 
-/// A UDP port nobody holds right now (bound to port 0, then released).
+/// A UDP port nobody holds right now (bound to port 0, then released). Another program may take it
+/// before it is bound again: a run of the real program gets LocalUDPPort=0 instead (StoreAnyLocalPort).
 quint16 FreeUdpPort();
 /// Whether the port can be bound on every IPv4 address right now.
 bool UdpPortIsFree(quint16 port);
-/// Whether some socket holds the IPv4 UDP port now, read from /proc/net/udp. Unlike UdpPortIsFree it
-/// binds nothing, so polling it while a program starts never takes the port from under that program.
-bool UdpPortIsBound(quint16 port);
+/// The IPv4 UDP ports the process holds now: its own sockets, found in /proc by their inodes. Read,
+/// not bound, so polling it while a program starts never takes a port from under that program.
+QList<quint16> UdpPortsHeldBy(qint64 pid);
+
+/// Every run of the real program keeps off the ports other runs use: with no settings file it binds
+/// the usual 2639, with a file that names no local port 10000. This gives the run's settings file
+/// LocalUDPPort=0 (a port of the system's choosing, for a run that needs no reply on a known port)
+/// unless the file names a local port already, and makes the file when there is none.
+void StoreAnyLocalPort(const QString& settings);
+
+/// How to start a program.
+struct ProgramCommand {
+    QString program;
+    QStringList arguments;
+};
+/// The program run in a network namespace of its own with only loopback, up: for a run that cannot be
+/// given a settings file (none may exist, or it cannot be written), there the usual ports are its own
+/// and no other program's. The shell set it up and then becomes the program, so the process started
+/// is the program itself. Nothing when this machine makes no such namespace (unshare -n needs root).
+std::optional<ProgramCommand> InOwnNetwork(const QString& program, const QStringList& arguments);
 
 /// The environment of a run of the real program as a scheduled job has it: no display, the test's
 /// own settings file, no serial probe, the temporary folder `tmp` (the home folder when empty). A

@@ -54,11 +54,12 @@ protected:
         return QTest::qWaitFor([&] { return records.size() >= count; }, kWaitMs);
     }
     /// A datagram the test sends last, so that everything sent before it has been handled when it shows.
+    /// Waited for by what it holds: a datagram sent before it may still be on its way when it is sent.
     void SendMarkerAndWait() {
-        const qsizetype before = records.size();
         PeerSend("END\r");
-        ASSERT_TRUE(WaitForRecords(before + 1));
-        ASSERT_EQ(records.last().data, "END\r");
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return !records.isEmpty() && records.last().data == "END\r"; }, kWaitMs))
+            << "the marker arrived after " << records.size() << " records";
         records.removeLast();
     }
 

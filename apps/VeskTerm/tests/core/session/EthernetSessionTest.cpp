@@ -18,7 +18,8 @@ class EthernetSession : public SessionFixture {
 protected:
     void StartOnEthernet(const QString& product, const QString& protocol) {
         ASSERT_TRUE(peer.bind(QHostAddress::LocalHost, 0));
-        session->Settings().localUdpPort = FreeUdpPort();
+        // The system's choice: a port probed free may be taken by another program meanwhile.
+        session->Settings().localUdpPort = 0;
         session->Probe(pty.SlavePath());
         ASSERT_TRUE(session->EthernetAvailable());
         session->ChooseStartupProduct();
@@ -38,9 +39,8 @@ protected:
         return peer.receiveDatagram().data();
     }
     void PeerSend(const QByteArray& bytes) {
-        ASSERT_EQ(
-            peer.writeDatagram(bytes, QHostAddress::LocalHost, quint16(session->Settings().localUdpPort)),
-            bytes.size());
+        ASSERT_EQ(peer.writeDatagram(bytes, QHostAddress::LocalHost, session->UdpChannel().LocalPort()),
+                  bytes.size());
     }
     /// Sends a last plain datagram and waits for its line, so everything sent before it was handled.
     /// shownAs: how the log mode renders it.
@@ -144,7 +144,8 @@ TEST_F(EthernetSession, ARepliedNulMarkerSpellingIsShownAsText) {
     ASSERT_FALSE(PeerReceive().isEmpty());
     session->ClearLog();
     PeerSend(QByteArray("name\\zero\0\r", 11));
-    QTRY_VERIFY(session->LogText().endsWith("\r\n"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return session->LogText().endsWith("\r\n"); }))
+        << "the reply logged: " << session->LogText().toStdString();
     EXPECT_EQ(session->LogText(), "Received (127.0.0.1): name\\zero<00><0D>\r\n");
 }
 

@@ -115,7 +115,8 @@ TEST_F(FaultTest, SerialPeerHangingUpMidBurstIsLoggedWithoutSpinningAndTheNextSe
 TEST_F(FaultTest, FloodOfMalformedFramesLeavesTheWindowAnsweringAndNothingLogged) {
     QUdpSocket peer;
     ASSERT_TRUE(peer.bind(QHostAddress::LocalHost, 0));
-    session->Settings().localUdpPort = FreeUdpPort();
+    // The system's choice: a port probed free may be taken by another program meanwhile.
+    session->Settings().localUdpPort = 0;
     session->Probe(pty.SlavePath());
     ASSERT_TRUE(session->EthernetAvailable());
     session->ChooseStartupProduct();
@@ -125,7 +126,7 @@ TEST_F(FaultTest, FloodOfMalformedFramesLeavesTheWindowAnsweringAndNothingLogged
     session->ClearLog();
 
     // Another program floods the port from its own thread while the window's loop keeps time.
-    const quint16 target = quint16(session->Settings().localUdpPort);
+    const quint16 target = session->UdpChannel().LocalPort();
     std::atomic<bool> done{false};
     std::atomic<int> sent{0};
     // Several senders, so that the flood outpaces one reader.

@@ -327,12 +327,16 @@ TEST_F(LogStoreSession, ASessionLogsTheSameTextThroughTheStore) {
         pty.Read(17);
         qsizetype before = pane.rendered.Text().size();
         pty.Write(QByteArray("R\0\\zero\x7f\r", 9));
-        QTRY_VERIFY(pane.rendered.Text().size() > before && pane.rendered.Text().endsWith("\r\n"));
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            return pane.rendered.Text().size() > before && pane.rendered.Text().endsWith("\r\n");
+        })) << "the reply rendered: "
+            << pane.rendered.Text().toStdString();
         session->SendCommand("?V", false);
         pty.Read(2);
         before = pane.rendered.Text().size();
         pty.Write("part");
-        QTRY_VERIFY(pane.rendered.Text().size() >= before + 4);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return pane.rendered.Text().size() >= before + 4; }))
+            << "the part rendered: " << pane.rendered.Text().toStdString();
     }
     session->SetLogPane(nullptr);
     ExpectRendersAs(pane.stored, pane.rendered.Text());

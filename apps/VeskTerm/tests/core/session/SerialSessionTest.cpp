@@ -66,9 +66,13 @@ TEST_F(SerialSession, ReplyInTwoEventsIsOneEntry) {
     session->SendCommand("?V", true);
     pty.Read(3);
     pty.Write("AB");
-    QTRY_VERIFY(session->LogText().endsWith("AB"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return session->LogText().endsWith("AB"); }))
+        << "the first part logged: " << session->LogText().toStdString();
     pty.Write("C\r\n");
-    QTRY_VERIFY(session->LogText().endsWith("\r\n\r\n") || session->LogText().endsWith("<0A>\r\n"));
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return session->LogText().endsWith("\r\n\r\n") || session->LogText().endsWith("<0A>\r\n");
+    })) << "the rest logged: "
+        << session->LogText().toStdString();
     EXPECT_EQ(LogAfterGreeting(),
               "Sent (" + Port(pty) + "):  ?V<0D>\r\nReceived (" + Port(pty) + "): ABC<0D><0A>\r\n");
     EXPECT_TRUE(session->NewEntryPending());
@@ -86,7 +90,8 @@ TEST_F(SerialSession, AReplySpellingTheNulMarkerIsShownAsText) {
         session->Settings().logMode = c.mode;
         pty.Write(QByteArray("OK\\zero\0\r", 9));
         const QString expected = "Received (" + Port(pty) + "): " + c.shown + "\r\n";
-        QTRY_COMPARE(session->LogText(), expected);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return session->LogText() == expected; }))
+            << "logged " << session->LogText().toStdString() << "\ninstead of " << expected.toStdString();
     }
     // The send path keeps its marker: the same five characters sent are one zero byte.
     session->Settings().logMode = LogMixed;
@@ -98,7 +103,8 @@ TEST_F(SerialSession, SendInTheMiddleOfAReplyClosesTheLineFirst) {
     StartOnPty();
     session->Settings().showTimeStamp = true;
     pty.Write("partial");
-    QTRY_VERIFY(session->LogText().endsWith("partial"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return session->LogText().endsWith("partial"); }))
+        << "the partial reply logged: " << session->LogText().toStdString();
     session->SendCommand("X", false);
     EXPECT_EQ(LogAfterGreeting(), "[14:05:09] Received (" + Port(pty) + "): partial\r\n[14:05:09] Sent (" +
                                       Port(pty) + "):  X\r\n");
@@ -110,7 +116,8 @@ TEST_F(SerialSession, LabelsCanBeTurnedOff) {
     session->SendCommand("?V", true);
     pty.Read(3);
     pty.Write("R\r");
-    QTRY_VERIFY(session->LogText().endsWith("R<0D>\r\n"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return session->LogText().endsWith("R<0D>\r\n"); }))
+        << "the reply logged: " << session->LogText().toStdString();
     EXPECT_EQ(LogAfterGreeting(), "?V<0D>\r\nR<0D>\r\n");
 }
 

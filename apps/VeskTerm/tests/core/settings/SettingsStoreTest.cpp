@@ -3,13 +3,16 @@
 #include "support/TestEnvironment.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <iterator>
+#include <thread>
 
 namespace {
 QString WriteFile(const QByteArray& contents) {
@@ -370,21 +373,39 @@ TEST(SettingsStore, AMergedWriteReadsTheFileAsItIsWhenWritten) {
     EXPECT_FALSE(reread.HasValue("Gone"));
 }
 
-// A save waits for another program's save to end instead of building on the file it is replacing.
+// A save waits for another program's save to end instead of building on the file it is replacing:
+// up to 5 s, then it fails and says why. A lock let go within that time is taken and the save goes on.
 TEST(SettingsStore, ASaveWaitsForTheLockAndFailsWithTheReasonWhenItStaysHeld) {
+    constexpr qint64 kLockWaitMs = 5000;
     const QString path = WriteFile("[VeskTerm]\nProduct=1\n");
     SettingsStore store(path);
     QLockFile other(SettingsStore::LockFilePath(path));
     ASSERT_TRUE(other.tryLock(0)); // held by a live process, as another program's save would
+    QElapsedTimer waited;
+    waited.start();
     const SettingsStore::WriteResult held = [&] {
         store.BeginBatch();
         store.WriteDword("Product", 2);
         return store.EndBatch();
     }();
+    const qint64 heldMs = waited.elapsed();
     EXPECT_FALSE(held);
     EXPECT_TRUE(held.reason.contains("lock file")) << held.reason.toStdString();
-    other.unlock();
-    EXPECT_TRUE(store.Commit());
+    EXPECT_GE(heldMs, kLockWaitMs) << "the save gave up before the wait was over";
+    EXPECT_LT(heldMs, kLockWaitMs + 3000) << "the save went on waiting after the wait was over";
+    EXPECT_EQ(SettingsStore(path).ReadDword("Product").value, 1u);
+
+    // The other save ends while the retry waits: the value kept pending goes out then.
+    waited.restart();
+    std::thread otherSave([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        other.unlock();
+    });
+    const SettingsStore::WriteResult retried = store.Commit();
+    const qint64 retriedMs = waited.elapsed();
+    otherSave.join();
+    EXPECT_TRUE(retried) << retried.reason.toStdString();
+    EXPECT_GE(retriedMs, 500) << "the save did not wait for the lock";
     EXPECT_EQ(SettingsStore(path).ReadDword("Product").value, 2u);
 }
 

@@ -188,12 +188,14 @@ TEST(SerialPortDetails, DialogDescribesPortsAndFollowsAdapters) {
 
     const QByteArray second = system.AddAdapter("usb2", "CP2102 USB to UART Bridge", "Silicon Labs", "10c4",
                                                 "ea60", "0001", "ttyUSB1");
-    QTRY_COMPARE_WITH_TIMEOUT(d.ports->count(), 2, 4000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return d.ports->count() == 2; }, 4000))
+        << "the plugged-in adapter listed: " << Items(*d.ports).join('|').toStdString();
     EXPECT_TRUE(Items(*d.ports).contains(
         "ttyUSB1 \u2014 CP2102 USB to UART Bridge, Silicon Labs, 10c4:ea60, serial 0001"));
     EXPECT_TRUE(d.ports->currentText().startsWith("ttyUSB0")) << "the chosen entry stays chosen";
     system.Remove(second);
-    QTRY_COMPARE_WITH_TIMEOUT(d.ports->count(), 1, 4000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return d.ports->count() == 1; }, 4000))
+        << "the pulled adapter gone: " << Items(*d.ports).join('|').toStdString();
 }
 
 // A picked port is stored by its stable name; a stored kernel name is kept as it is unless the user

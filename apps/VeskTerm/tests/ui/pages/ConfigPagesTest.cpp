@@ -18,6 +18,7 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 #include <QTimeEdit>
 
 #include <functional>
@@ -286,7 +287,8 @@ TEST_F(SchedPage, PorticoSendsTheValueHalfASecondAfterItsKeywordWithoutBlocking)
         EXPECT_EQ(ClickAndTake(button), QList<Sent>({{keyword, true, {}}}));
         // The bound is the pause itself: a click that waited it out would take all of it.
         EXPECT_LT(elapsed.elapsed(), 490) << "the click returns before the pause is over";
-        QTRY_COMPARE_WITH_TIMEOUT(target.sent.size(), 2, 3000);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return target.sent.size() == 2; }, 3000))
+            << "the value after its keyword; sent " << target.sent.size();
         EXPECT_GE(elapsed.elapsed(), 490);
         EXPECT_EQ(target.sent.at(1), (Sent{value, true, {}}));
     }
