@@ -358,8 +358,8 @@ TEST(SettingsStore, AMergedWriteReadsTheFileAsItIsWhenWritten) {
     // A folder where the file should be: the write fails, the merge stays and goes with the next,
     // reading the file as that write finds it.
     const QString later = folder + "/Later.conf";
-    ASSERT_TRUE(QDir().mkpath(later));
     SettingsStore failing(later);
+    ASSERT_TRUE(QDir().mkpath(later)); // after the store read the path, so the save finds it in the way
     EXPECT_FALSE(failing.WriteMerged(addOne));
     EXPECT_TRUE(failing.HasPendingWrites());
     ASSERT_TRUE(QDir().rmdir(later));
