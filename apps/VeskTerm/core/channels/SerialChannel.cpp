@@ -4,13 +4,34 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+
 #include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+
+namespace {
+
+// Bytes the system holds for the line and has not sent yet (a UART's driver queue; a pty has none).
+int SystemQueued(qintptr handle) {
+    int queued = 0;
+    return ::ioctl(int(handle), TIOCOUTQ, &queued) == 0 ? std::max(queued, 0) : 0;
+}
+
+} // namespace
 
 SerialChannel::SerialChannel(QObject* parent) : Channel(parent) {
     m_stall.setSingleShot(true);
     connect(&m_stall, &QTimer::timeout, this, &SerialChannel::OnStalled);
     connect(&m_port, &QSerialPort::readyRead, this, &SerialChannel::OnReadyRead);
     connect(&m_port, &QSerialPort::bytesWritten, this, &SerialChannel::OnBytesWritten);
+    connect(&m_port, &QSerialPort::bytesWritten, this, [this](qint64 written) {
+        m_written += quint64(std::max<qint64>(written, 0));
+        UpdateDone();
+    });
+    m_linePoll.setSingleShot(true);
+    m_linePoll.setTimerType(Qt::PreciseTimer);
+    connect(&m_linePoll, &QTimer::timeout, this, &SerialChannel::UpdateDone);
     connect(&m_port, &QSerialPort::errorOccurred, this, &SerialChannel::OnError);
 }
 
@@ -95,6 +116,7 @@ void SerialChannel::Close() {
     if (m_port.bytesToWrite() > 0)
         m_port.clear(QSerialPort::Output);
     m_port.close();
+    DropCounted();
 }
 
 SendResult SerialChannel::Send(const QByteArray& wireBytes) {
@@ -115,6 +137,7 @@ SendResult SerialChannel::Send(const QByteArray& wireBytes) {
     }
     if (wasIdle && m_port.bytesToWrite() > 0)
         m_stall.start(m_writeTimeoutMs);
+    m_accepted += quint64(wireBytes.size());
     return {SendStatus::Sent, {}};
 }
 
@@ -148,7 +171,7 @@ void SerialChannel::OnBytesWritten() {
 }
 
 void SerialChannel::OnStalled() {
-    if (!m_port.isOpen() || m_port.bytesToWrite() == 0)
+    if (!m_port.isOpen() || (m_port.bytesToWrite() == 0 && SystemQueued(m_port.handle()) == 0))
         return;
     DropQueueAndClose();
     emit SendFailed();
@@ -163,6 +186,7 @@ void SerialChannel::DropQueueAndClose() {
     m_port.clear(QSerialPort::Output);
     m_port.close();
     m_dropping = false;
+    DropCounted();
 }
 
 void SerialChannel::OnError(QSerialPort::SerialPortError error) {
@@ -171,6 +195,35 @@ void SerialChannel::OnError(QSerialPort::SerialPortError error) {
         const QString reason = m_port.errorString();
         m_stall.stop();
         m_port.close();
+        DropCounted();
         emit Lost(reason);
     }
+}
+
+void SerialChannel::UpdateDone() {
+    m_linePoll.stop();
+    const quint64 queued = m_port.isOpen() ? quint64(SystemQueued(m_port.handle())) : 0;
+    const quint64 done = m_written - std::min(m_written, queued);
+    const bool advanced = done > m_done;
+    if (advanced)
+        m_done = done;
+    if (queued > 0) {
+        // A line that stops sending what the system holds is stuck like a queue the port stops taking.
+        if (advanced || !m_stall.isActive())
+            m_stall.start(m_writeTimeoutMs);
+        // Look again when the line should have sent it: ten bits a byte (8-N-1), at least every 50 ms.
+        const qint64 ms = qint64(queued) * 10 * 1000 / std::max<qint32>(1, m_port.baudRate());
+        m_linePoll.start(int(std::clamp<qint64>(ms, 1, 50)));
+    }
+    if (advanced)
+        emit LineAdvanced();
+}
+
+void SerialChannel::DropCounted() {
+    m_linePoll.stop();
+    m_written = m_accepted;
+    if (m_done == m_accepted)
+        return;
+    m_done = m_accepted;
+    emit LineAdvanced();
 }

@@ -48,10 +48,20 @@ public:
     SendResult Send(const QByteArray& wireBytes) override;
     /// Bytes queued and not yet taken by the port.
     qint64 PendingBytes() const;
+    /// Bytes Send has accepted since the channel was made.
+    quint64 AcceptedTotal() const { return m_accepted; }
+    /// Of those, the bytes no longer on their way: out of the system's output queue too (so on the
+    /// line), or dropped with the queue. A send's last byte has reached the line once this has come
+    /// up to the AcceptedTotal() read after it.
+    quint64 DoneTotal() const { return m_done; }
     /// Waits (blocking) until the queue is written, as long as the port keeps taking bytes within the
     /// write time-out; for the end of a run, when nothing else is left to answer. False, with
     /// SendFailed, when the queue was dropped.
     bool Flush();
+
+signals:
+    /// DoneTotal() has grown.
+    void LineAdvanced();
 
 private:
     void OnReadyRead();
@@ -59,10 +69,19 @@ private:
     void OnStalled();
     void DropQueueAndClose();
     void OnError(QSerialPort::SerialPortError error);
+    /// Counts what has left the system's output queue; while bytes remain there, looks again when
+    /// the line should have sent them.
+    void UpdateDone();
+    /// Everything accepted is gone with a closed or dropped queue.
+    void DropCounted();
 
     QSerialPort m_port;
     QString m_name;
     int m_writeTimeoutMs = kDefaultWriteTimeoutMs;
     bool m_dropping = false;
     QTimer m_stall; ///< runs while bytes are queued; restarted whenever the port takes some
+    QTimer m_linePoll;      ///< runs while the system's output queue still holds bytes
+    quint64 m_accepted = 0; ///< bytes Send took
+    quint64 m_written = 0;  ///< bytes the port handed to the system
+    quint64 m_done = 0;     ///< bytes out of the system's queue, or dropped
 };
