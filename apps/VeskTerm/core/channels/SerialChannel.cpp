@@ -25,10 +25,7 @@ SerialChannel::SerialChannel(QObject* parent) : Channel(parent) {
     connect(&m_stall, &QTimer::timeout, this, &SerialChannel::OnStalled);
     connect(&m_port, &QSerialPort::readyRead, this, &SerialChannel::OnReadyRead);
     connect(&m_port, &QSerialPort::bytesWritten, this, &SerialChannel::OnBytesWritten);
-    connect(&m_port, &QSerialPort::bytesWritten, this, [this](qint64 written) {
-        m_written += quint64(std::max<qint64>(written, 0));
-        UpdateDone();
-    });
+    connect(&m_port, &QSerialPort::bytesWritten, this, &SerialChannel::UpdateDone);
     m_linePoll.setSingleShot(true);
     m_linePoll.setTimerType(Qt::PreciseTimer);
     connect(&m_linePoll, &QTimer::timeout, this, &SerialChannel::UpdateDone);
@@ -138,6 +135,10 @@ SendResult SerialChannel::Send(const QByteArray& wireBytes) {
     if (wasIdle && m_port.bytesToWrite() > 0)
         m_stall.start(m_writeTimeoutMs);
     m_accepted += quint64(wireBytes.size());
+    // The port hands the bytes to the system from the event loop, and says so only once the line has
+    // room again: look from the next turn on.
+    m_pollMs = 1;
+    m_linePoll.start(0);
     return {SendStatus::Sent, {}};
 }
 
@@ -183,7 +184,10 @@ void SerialChannel::DropQueueAndClose() {
         return;
     // The caller reports this failure; a dead line's errors while dropping are not a second one.
     m_dropping = true;
-    m_port.clear(QSerialPort::Output);
+    // What the system still reports as queued goes with the port's own queue; what it took without
+    // counting it (a pty's far end has it to read) was sent, and stays.
+    if (SystemQueued(m_port.handle()) > 0)
+        m_port.clear(QSerialPort::Output);
     m_port.close();
     m_dropping = false;
     DropCounted();
@@ -202,18 +206,27 @@ void SerialChannel::OnError(QSerialPort::SerialPortError error) {
 
 void SerialChannel::UpdateDone() {
     m_linePoll.stop();
-    const quint64 queued = m_port.isOpen() ? quint64(SystemQueued(m_port.handle())) : 0;
-    const quint64 done = m_written - std::min(m_written, queued);
+    if (!m_port.isOpen())
+        return; // closing counted what it held
+    const quint64 inSystem = quint64(SystemQueued(m_port.handle()));
+    const quint64 held = quint64(m_port.bytesToWrite()) + inSystem;
+    const quint64 done = m_accepted - std::min(m_accepted, held);
     const bool advanced = done > m_done;
-    if (advanced)
+    if (advanced) {
         m_done = done;
-    if (queued > 0) {
+        m_pollMs = 1;
+    }
+    if (m_done < m_accepted) {
         // A line that stops sending what the system holds is stuck like a queue the port stops taking.
-        if (advanced || !m_stall.isActive())
+        if (inSystem > 0 && m_port.bytesToWrite() == 0 && (advanced || !m_stall.isActive()))
             m_stall.start(m_writeTimeoutMs);
-        // Look again when the line should have sent it: ten bits a byte (8-N-1), at least every 50 ms.
-        const qint64 ms = qint64(queued) * 10 * 1000 / std::max<qint32>(1, m_port.baudRate());
-        m_linePoll.start(int(std::clamp<qint64>(ms, 1, 50)));
+        // Nothing says when the port has handed its last piece to the system, nor when the system has
+        // sent it: look again, soon at first and less often while nothing moves, and no later than
+        // the line should have sent what the system holds (ten bits a byte, 8-N-1).
+        const qint64 lineMs = qint64(inSystem) * 10 * 1000 / std::max<qint32>(1, m_port.baudRate());
+        m_linePoll.start(
+            int(std::clamp<qint64>(std::min<qint64>(m_pollMs, std::max<qint64>(lineMs, 1)), 1, 50)));
+        m_pollMs = std::min(m_pollMs * 2, 50);
     }
     if (advanced)
         emit LineAdvanced();
@@ -221,7 +234,6 @@ void SerialChannel::UpdateDone() {
 
 void SerialChannel::DropCounted() {
     m_linePoll.stop();
-    m_written = m_accepted;
     if (m_done == m_accepted)
         return;
     m_done = m_accepted;

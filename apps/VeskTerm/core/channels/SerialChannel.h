@@ -69,8 +69,7 @@ private:
     void OnStalled();
     void DropQueueAndClose();
     void OnError(QSerialPort::SerialPortError error);
-    /// Counts what has left the system's output queue; while bytes remain there, looks again when
-    /// the line should have sent them.
+    /// Counts what has left the port's queue and the system's; while something is left, looks again.
     void UpdateDone();
     /// Everything accepted is gone with a closed or dropped queue.
     void DropCounted();
@@ -80,8 +79,8 @@ private:
     int m_writeTimeoutMs = kDefaultWriteTimeoutMs;
     bool m_dropping = false;
     QTimer m_stall; ///< runs while bytes are queued; restarted whenever the port takes some
-    QTimer m_linePoll;      ///< runs while the system's output queue still holds bytes
+    QTimer m_linePoll;      ///< runs while bytes accepted are not all done
+    int m_pollMs = 1;       ///< the next look's delay; doubles while nothing moves
     quint64 m_accepted = 0; ///< bytes Send took
-    quint64 m_written = 0;  ///< bytes the port handed to the system
     quint64 m_done = 0;     ///< bytes out of the system's queue, or dropped
 };
