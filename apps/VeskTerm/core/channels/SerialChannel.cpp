@@ -223,9 +223,10 @@ void SerialChannel::UpdateDone() {
         // Nothing says when the port has handed its last piece to the system, nor when the system has
         // sent it: look again, soon at first and less often while nothing moves, and no later than
         // the line should have sent what the system holds (ten bits a byte, 8-N-1).
-        const qint64 lineMs = qint64(inSystem) * 10 * 1000 / std::max<qint32>(1, m_port.baudRate());
-        m_linePoll.start(
-            int(std::clamp<qint64>(std::min<qint64>(m_pollMs, std::max<qint64>(lineMs, 1)), 1, 50)));
+        qint64 ms = m_pollMs;
+        if (inSystem > 0)
+            ms = std::min<qint64>(ms, qint64(inSystem) * 10 * 1000 / std::max<qint32>(1, m_port.baudRate()));
+        m_linePoll.start(int(std::clamp<qint64>(ms, 1, 50)));
         m_pollMs = std::min(m_pollMs * 2, 50);
     }
     if (advanced)
