@@ -238,6 +238,7 @@ int CVeskTermApp::Run(const QStringList& commandLine) {
     // still going ends when the check does, the window answering meanwhile. Scripted steps start
     // after it, so they never race the check's log lines.
     Startup startup(session, store, window.Updates());
+    startup.SetUnattended(unattended);
     QObject::connect(&startup, &Startup::Finished, &window, [&](bool exitRequested) {
         const CommandLineScript& script = startup.Script();
         if (script.present)

@@ -20,6 +20,11 @@ Fields of a run:
   growth_per_mib  (hwm - rss0) per MiB of payload
   ping_*     round trips of _NET_WM_PING to the main window every 50 ms while writing: the toolkit
              answers from its event loop, so this is how long a click waits during the flood
+
+--expect-pending runs the program as a script that sends "?V" CR and then waits (a day) for a reply
+that never comes, so the whole flood arrives while an expect is pending:
+
+    apps/VeskTerm/bench/serial_ingest.py --bin ... --size 16MiB --expect-pending --repeat 3
 """
 
 import argparse
@@ -213,8 +218,10 @@ def one_run(args, payload):
                VESKTERM_SETTINGS=os.path.join(work, "VeskTerm.conf"), VESKTERM_SERIAL_PORTS="",
                DBUS_SESSION_BUS_ADDRESS="disabled:")
     env.pop("QT_QPA_PLATFORM", None)
-    program = subprocess.Popen([args.bin, "-Serial", slave_path, "-Product", args.product], env=env,
-                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    command = [args.bin, "-Serial", slave_path, "-Product", args.product]
+    if args.expect_pending:
+        command += ["-Send", '"?V" h0D', "-Timeout", "86400000", "-Expect", '"never comes"']
+    program = subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     echoed = [0]
     stop_drain = threading.Event()
 
@@ -300,6 +307,8 @@ def main():
     parser.add_argument("--product", default="Gigue")
     parser.add_argument("--seed", type=int, default=20260101)
     parser.add_argument("--no-ping", action="store_true")
+    parser.add_argument("--expect-pending", action="store_true",
+                        help="send a query and keep an expect pending that the flood never satisfies")
     parser.add_argument("--json", action="store_true")
     args = parser.parse_args()
     payload = make_payload(args.payload, parse_size(args.size), args.seed)
@@ -314,9 +323,11 @@ def main():
     summary = {k: (statistics.median(r[k] for r in runs), min(r[k] for r in runs), max(r[k] for r in runs))
                for k in keys}
     if args.json:
-        print(json.dumps({"payload": args.payload, "size": len(payload), "runs": runs, "summary": summary}))
+        print(json.dumps({"payload": args.payload, "size": len(payload), "expect_pending": args.expect_pending,
+                          "runs": runs, "summary": summary}))
     else:
-        print(f"payload={args.payload} size={len(payload)} runs={len(runs)} " +
+        print(f"payload={args.payload} size={len(payload)} runs={len(runs)} "
+              f"expect_pending={int(args.expect_pending)} " +
               " ".join(f"{k}={m:.4g}[{lo:.4g}-{hi:.4g}]" for k, (m, lo, hi) in summary.items()))
 
 

@@ -9,12 +9,27 @@
 
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <termios.h>
+
+namespace {
+
+// Bytes the system holds for the line and has not sent yet (a UART's driver queue; a pty has none).
+int SystemQueued(qintptr handle) {
+    int queued = 0;
+    return ::ioctl(int(handle), TIOCOUTQ, &queued) == 0 ? std::max(queued, 0) : 0;
+}
+
+} // namespace
 
 SerialChannel::SerialChannel(QObject* parent) : Channel(parent) {
     m_stall.setSingleShot(true);
     connect(&m_stall, &QTimer::timeout, this, &SerialChannel::OnStalled);
     connect(&m_port, &QSerialPort::readyRead, this, &SerialChannel::OnReadyRead);
     connect(&m_port, &QSerialPort::bytesWritten, this, &SerialChannel::OnBytesWritten);
+    connect(&m_port, &QSerialPort::bytesWritten, this, &SerialChannel::UpdateDone);
+    m_linePoll.setSingleShot(true);
+    m_linePoll.setTimerType(Qt::PreciseTimer);
+    connect(&m_linePoll, &QTimer::timeout, this, &SerialChannel::UpdateDone);
     connect(&m_port, &QSerialPort::errorOccurred, this, &SerialChannel::OnError);
 }
 
@@ -106,8 +121,10 @@ void SerialChannel::Close() {
     // A switch, a product change or a dialog closes the port right after a send: what the send
     // queued goes out first. The wait is bounded, so a line that stopped taking bytes cannot hold the
     // window longer than the write time-out.
-    if (DrainOrDrop(m_writeTimeoutMs))
+    if (DrainOrDrop(m_writeTimeoutMs)) {
         m_port.close();
+        DropCounted();
+    }
 }
 
 bool SerialChannel::DrainOrDrop(int ms) {
@@ -133,8 +150,7 @@ bool SerialChannel::DrainWithin(int ms) {
     // A UART's driver keeps bytes of its own; closing restores the line settings of before the open
     // under them, so they are awaited too. A pty reports none.
     constexpr int kDriverPollMs = 2;
-    int inDriver = 0;
-    while (m_port.isOpen() && ::ioctl(int(m_port.handle()), TIOCOUTQ, &inDriver) == 0 && inDriver > 0) {
+    while (m_port.isOpen() && SystemQueued(m_port.handle()) > 0) {
         if (deadline.hasExpired())
             return false;
         ::poll(nullptr, 0, int(std::min<qint64>(deadline.remainingTime(), kDriverPollMs)));
@@ -160,6 +176,11 @@ SendResult SerialChannel::Send(const QByteArray& wireBytes) {
     }
     if (wasIdle && m_port.bytesToWrite() > 0)
         m_stall.start(m_writeTimeoutMs);
+    m_accepted += quint64(wireBytes.size());
+    // The port hands the bytes to the system from the event loop, and says so only once the line has
+    // room again: look from the next turn on.
+    m_pollMs = 1;
+    m_linePoll.start(0);
     return {SendStatus::Sent, {}};
 }
 
@@ -194,7 +215,7 @@ void SerialChannel::OnBytesWritten() {
 }
 
 void SerialChannel::OnStalled() {
-    if (!m_port.isOpen() || m_port.bytesToWrite() == 0)
+    if (!m_port.isOpen() || (m_port.bytesToWrite() == 0 && SystemQueued(m_port.handle()) == 0))
         return;
     DropQueueAndClose();
     emit SendFailed();
@@ -206,9 +227,13 @@ void SerialChannel::DropQueueAndClose() {
         return;
     // The caller reports this failure; a dead line's errors while dropping are not a second one.
     m_dropping = true;
-    m_port.clear(QSerialPort::Output);
+    // What the system still reports as queued goes with the port's own queue; what it took without
+    // counting it (a pty's far end has it to read) was sent, and stays.
+    if (SystemQueued(m_port.handle()) > 0)
+        m_port.clear(QSerialPort::Output);
     m_port.close();
     m_dropping = false;
+    DropCounted();
 }
 
 void SerialChannel::OnError(QSerialPort::SerialPortError error) {
@@ -228,5 +253,43 @@ void SerialChannel::OnError(QSerialPort::SerialPortError error) {
         hungUp ? QStringLiteral("the device hung up or was unplugged") : m_port.errorString();
     m_stall.stop();
     m_port.close();
+    DropCounted();
     emit Lost(reason);
+}
+
+void SerialChannel::UpdateDone() {
+    m_linePoll.stop();
+    if (!m_port.isOpen())
+        return; // closing counted what it held
+    const quint64 inSystem = quint64(SystemQueued(m_port.handle()));
+    const quint64 held = quint64(m_port.bytesToWrite()) + inSystem;
+    const quint64 done = m_accepted - std::min(m_accepted, held);
+    const bool advanced = done > m_done;
+    if (advanced) {
+        m_done = done;
+        m_pollMs = 1;
+    }
+    if (m_done < m_accepted) {
+        // A line that stops sending what the system holds is stuck like a queue the port stops taking.
+        if (inSystem > 0 && m_port.bytesToWrite() == 0 && (advanced || !m_stall.isActive()))
+            m_stall.start(m_writeTimeoutMs);
+        // Nothing says when the port has handed its last piece to the system, nor when the system has
+        // sent it: look again, soon at first and less often while nothing moves, and no later than
+        // the line should have sent what the system holds (ten bits a byte, 8-N-1).
+        qint64 ms = m_pollMs;
+        if (inSystem > 0)
+            ms = std::min<qint64>(ms, qint64(inSystem) * 10 * 1000 / std::max<qint32>(1, m_port.baudRate()));
+        m_linePoll.start(int(std::clamp<qint64>(ms, 1, 50)));
+        m_pollMs = std::min(m_pollMs * 2, 50);
+    }
+    if (advanced)
+        emit LineAdvanced();
+}
+
+void SerialChannel::DropCounted() {
+    m_linePoll.stop();
+    if (m_done == m_accepted)
+        return;
+    m_done = m_accepted;
+    emit LineAdvanced();
 }

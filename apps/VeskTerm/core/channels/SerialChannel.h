@@ -50,10 +50,20 @@ public:
     SendResult Send(const QByteArray& wireBytes) override;
     /// Bytes queued and not yet taken by the port.
     qint64 PendingBytes() const;
+    /// Bytes Send has accepted since the channel was made.
+    quint64 AcceptedTotal() const { return m_accepted; }
+    /// Of those, the bytes no longer on their way: out of the system's output queue too (so on the
+    /// line), or dropped with the queue. A send's last byte has reached the line once this has come
+    /// up to the AcceptedTotal() read after it.
+    quint64 DoneTotal() const { return m_done; }
     /// Waits (blocking) until the queue is written, as long as the port keeps taking bytes within the
     /// write time-out, then for what the driver holds; for the end of a run, when nothing else is left
     /// to answer. False, with SendFailed, when the queue was dropped.
     bool Flush();
+
+signals:
+    /// DoneTotal() has grown.
+    void LineAdvanced();
 
 private:
     void OnReadyRead();
@@ -66,10 +76,18 @@ private:
     /// port was lost meanwhile, which is reported as a loss). True when drained.
     bool DrainOrDrop(int ms);
     void OnError(QSerialPort::SerialPortError error);
+    /// Counts what has left the port's queue and the system's; while something is left, looks again.
+    void UpdateDone();
+    /// Everything accepted is gone with a closed or dropped queue.
+    void DropCounted();
 
     QSerialPort m_port;
     QString m_name;
     int m_writeTimeoutMs = kDefaultWriteTimeoutMs;
     bool m_dropping = false;
     QTimer m_stall; ///< runs while bytes are queued; restarted whenever the port takes some
+    QTimer m_linePoll;      ///< runs while bytes accepted are not all done
+    int m_pollMs = 1;       ///< the next look's delay; doubles while nothing moves
+    quint64 m_accepted = 0; ///< bytes Send took
+    quint64 m_done = 0;     ///< bytes out of the system's queue, or dropped
 };

@@ -60,6 +60,8 @@ public:
         m_localPort = localPort;
         m_decode = decode;
     }
+    /// The local port the last Open or SetLocalPort asked for (0: the system's choice).
+    quint16 RequestedLocalPort() const { return m_localPort; }
     /// Where Send goes, and whether it wraps each message in a VeskNet frame.
     void SetPeer(const QString& address, quint16 port, bool vesknet) {
         m_peerAddress = address;

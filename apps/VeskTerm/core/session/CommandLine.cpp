@@ -5,6 +5,8 @@
 #include "channels/VeskSocket.h"
 #include "session/TerminalSession.h"
 
+#include <optional>
+
 namespace {
 
 bool TakesArgument(const QString& token) {
@@ -34,6 +36,54 @@ const ProductInfo* ProductAfterSwitches(const QStringList& tokens, const Termina
             ++i;
     }
     return product;
+}
+
+bool IsConnectionSwitch(const QString& token) {
+    return token == "-Serial" || token == "-Ethernet";
+}
+
+/// Where the first -Serial or -Ethernet with its argument stands.
+std::optional<qsizetype> FirstConnectionSwitch(const QStringList& tokens) {
+    for (qsizetype i = 0; i + 1 < tokens.size(); ++i) {
+        if (IsConnectionSwitch(tokens[i]))
+            return i;
+        if (TakesArgument(tokens[i]))
+            ++i;
+    }
+    return std::nullopt;
+}
+
+void UseConnectionSwitch(TerminalSession& session, const QString& token, const QString& argument) {
+    if (token == "-Serial")
+        UseSerialPortSwitch(session, argument);
+    else
+        UseEthernetAddressSwitch(session, argument);
+}
+
+/// -Serial, -Ethernet or -Product with nothing after it, or a -Product naming no product: each as the
+/// reason of a command-line error. (The scripted switches are checked with their steps.)
+QStringList SwitchArgumentErrors(const QStringList& tokens) {
+    QStringList errors;
+    for (qsizetype i = 0; i < tokens.size(); ++i) {
+        const QString& token = tokens[i];
+        if (!TakesArgument(token))
+            continue;
+        if (i + 1 >= tokens.size()) {
+            const QString needs = token == "-Serial"     ? QStringLiteral("a port name")
+                                  : token == "-Ethernet" ? QStringLiteral("a dotted IPv4 address")
+                                                         : QStringLiteral("a product name");
+            if (!IsScriptOption(token))
+                errors << QStringLiteral("argument %1: %2 needs %3").arg(i + 1).arg(token, needs);
+            break;
+        }
+        const QString& argument = tokens[++i];
+        if (token == "-Product" && !Script::IsProductName(argument))
+            errors << QStringLiteral("argument %1: -Product %2: no product is called \"%2\" (VeskTerm "
+                                     "--list-products lists them)")
+                          .arg(i + 1)
+                          .arg(argument);
+    }
+    return errors;
 }
 
 // The named port is the one used from here on, even when it does not open: a command must never go
@@ -195,25 +245,41 @@ bool ProcessCommandLine(const QStringList& tokens, TerminalSession& session, Com
     if (!scripted.error)
         scripted.error =
             Script::UnlistedRate(scripted.steps, ProductAfterSwitches(tokens, session), session.Products());
-    if (scripted.error)
+    if (scripted.error) {
         scripted.steps.clear();
-    // A mistyped step must not leave half a job done: nothing is sent at all.
-    const bool sendsAllowed = !scripted.error;
-    if (scripted.error)
         session.ReportFailure(TerminalSession::Failure::CommandLine,
                               "Command Line Error: " + scripted.error->Text().toUtf8() + "\r\n");
+    }
+    // A switch without its argument, or a product nobody has, would send where or as what nobody
+    // meant: like a mistyped step, it keeps everything on the line from being sent.
+    for (const QString& reason : SwitchArgumentErrors(tokens)) {
+        const ScriptError error{QStringLiteral("command line"), 0, 0, reason};
+        session.ReportFailure(TerminalSession::Failure::CommandLine,
+                              "Command Line Error: " + error.Text().toUtf8() + "\r\n");
+        if (!scripted.error) {
+            scripted.error = error;
+            scripted.steps.clear();
+        }
+    }
+    // A mistyped step must not leave half a job done: nothing is sent at all.
+    const bool sendsAllowed = !scripted.error;
+    // The first connection named is in place before anything on the line is sent, wherever it stands;
+    // a second one takes over for the sends after it.
+    const std::optional<qsizetype> first = FirstConnectionSwitch(tokens);
+    if (first)
+        UseConnectionSwitch(session, tokens[*first], tokens[*first + 1]);
     bool exitRequested = false;
     for (qsizetype i = 0; i < tokens.size(); ++i) {
         const QString& token = tokens[i];
-        if (TakesArgument(token) && i + 1 >= tokens.size()) {
-            if (IsScriptOption(token))
-                continue; // reported with the scripted switches
-            break;
-        }
-        if (token == "-Serial") {
-            UseSerialPortSwitch(session, tokens[++i]);
-        } else if (token == "-Ethernet") {
-            UseEthernetAddressSwitch(session, tokens[++i]);
+        if (TakesArgument(token) && i + 1 >= tokens.size())
+            break; // reported above
+        if (IsConnectionSwitch(token)) {
+            if (i != first) {
+                // What the sends before it queued on the serial port goes out before the port closes.
+                session.FinishSending();
+                UseConnectionSwitch(session, token, tokens[i + 1]);
+            }
+            ++i;
         } else if (token == "-Product") {
             session.SelectProductByName(tokens[++i]);
         } else if (token == "-SendPCTime") {
@@ -234,6 +300,10 @@ bool ProcessCommandLine(const QStringList& tokens, TerminalSession& session, Com
     if (script)
         *script = std::move(scripted);
     return exitRequested;
+}
+
+bool CommandLineNamesConnection(const QStringList& tokens) {
+    return FirstConnectionSwitch(tokens).has_value();
 }
 
 InformationRequest FindInformationRequest(const QStringList& tokens) {
@@ -261,8 +331,9 @@ QString CommandLineHelp() {
         "       VeskTerm --help | --version | --list-products | --list-ports\n"
         "\n"
         "Vesk Terminal, the Product Communication Terminal. The switches run once, left to right, after\n"
-        "the last used connection has been opened; each argument is one word (quote a product name\n"
-        "with spaces).\n"
+        "the last used connection has been opened, or, when the line names one with -Serial or -Ethernet,\n"
+        "once the first one named is in place; each argument is one word (quote a product name with\n"
+        "spaces).\n"
         "\n"
         "  -Product NAME      select the product with this display name\n"
         "  -Serial PORT       use the serial port PORT (such as /dev/ttyUSB0), and only it\n"
@@ -291,6 +362,8 @@ QString CommandLineHelp() {
         "\n"
         "Anything else is logged as \"Command Line Error\" and the rest still runs. A connection named\n"
         "with -Serial or -Ethernet that cannot be used is reported, and nothing is sent anywhere else.\n"
+        "-Serial, -Ethernet or -Product without its argument, or a -Product naming no product, is a\n"
+        "command-line error too, and then nothing is sent.\n"
         "Without a display the program runs without a window. Settings: $VESKTERM_SETTINGS, else\n"
         "~/.config/TivaneOsterby/VeskTerm.conf.\n"
         "\n"

@@ -34,10 +34,18 @@ void UseEthernetAddressSwitch(TerminalSession& session, const QString& address);
 /// Runs the start-up switches against the session: -Serial port, -Ethernet address, -SendPCTime,
 /// -SendPCDate, -Exit, -Product name. Anything else logs "Command Line Error". Returns whether -Exit
 /// was given. Each argument is one token, so a quoted product name with spaces works too.
+/// The first -Serial or -Ethernet is applied before any other switch, so nothing on the line goes out
+/// before the connection it names is in place; a later one applies where it stands.
 /// The scripted switches are left for the caller (script, when given, receives them); an error in
-/// them is reported as a command-line failure and then nothing is sent, -SendPCTime included.
+/// them, a -Serial, -Ethernet or -Product without its argument and a -Product naming no product are
+/// reported as command-line failures, and then nothing is sent, -SendPCTime included (script->error
+/// holds the first).
 bool ProcessCommandLine(const QStringList& tokens, TerminalSession& session,
                         CommandLineScript* script = nullptr);
+
+/// Whether the tokens name a connection (-Serial or -Ethernet with its argument): then that is the
+/// connection the run opens, not the stored one.
+bool CommandLineNamesConnection(const QStringList& tokens);
 
 /// What "--help" and "--version" ask for: they are answered before anything starts, on standard
 /// output, and the program ends.

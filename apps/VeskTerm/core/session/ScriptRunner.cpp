@@ -5,27 +5,25 @@
 #include "session/TerminalSession.h"
 #include "wire/Frame.h"
 
-namespace {
-
-// Replies are searched for the expected text; a flood without an expect must not grow without end.
-// The tail kept is far longer than the longest text an expect can name.
-constexpr qsizetype kMaxKeptBytes = 1 << 20;
-
-} // namespace
+#include <utility>
 
 ScriptRunner::ScriptRunner(TerminalSession& session, QObject* parent) : QObject(parent), m_session(session) {
     m_timer.setSingleShot(true);
+    // Pauses and time limits are the user's own numbers: a coarse timer may fire up to 5 % early.
+    m_timer.setTimerType(Qt::PreciseTimer);
     connect(&m_timer, &QTimer::timeout, this, &ScriptRunner::OnTimer);
     // Queued: a reply read inside a send (USB) or a burst still being logged is looked at once the
     // session has finished with it, so the next step never runs inside the session's own code.
     connect(&session, &TerminalSession::Received, this, &ScriptRunner::OnReceived, Qt::QueuedConnection);
+    connect(&session, &TerminalSession::LineAdvanced, this, &ScriptRunner::OnLineAdvanced,
+            Qt::QueuedConnection);
     connect(&session, &TerminalSession::Failed, this,
             [this](TerminalSession::Failure kind, const QString&, bool) {
                 if (!m_running || kind != TerminalSession::Failure::NotSent)
                     return;
                 m_failed = true;
                 // A send queued on the serial port may fail while a later wait or expect runs.
-                if (m_waiting || m_expecting)
+                if (m_waiting || m_expecting || m_awaitingLine)
                     Finish(Outcome::NotSent);
             });
 }
@@ -46,7 +44,12 @@ void ScriptRunner::Start(std::vector<ScriptStep> steps) {
     m_failed = false;
     m_waiting = false;
     m_expecting = false;
-    m_received.clear();
+    m_awaitingLine = false;
+    m_report.reset();
+    // What was sent before the script (-SendPCTime) is on the line before its first step, too.
+    m_lineMark = m_session.SentMark();
+    m_replies.Reset(ExpectsFrom(0));
+    m_expectsBegun = 0;
     // A rate the product does not list would run the line at another one: the script is refused
     // before any of it is sent.
     if (const std::optional<ScriptError> refused =
@@ -65,10 +68,18 @@ void ScriptRunner::Stop() {
 }
 
 void ScriptRunner::RunSteps() {
-    while (m_running && !m_waiting && !m_expecting) {
+    while (m_running && !m_waiting && !m_expecting && !m_awaitingLine) {
         if (m_failed) {
             Finish(Outcome::NotSent);
             return;
+        }
+        if (!m_session.HasReachedTheLine(m_lineMark)) {
+            m_awaitingLine = true; // OnLineAdvanced goes on
+            return;
+        }
+        if (m_report) {
+            emit StepReported(*std::exchange(m_report, std::nullopt));
+            continue;
         }
         if (m_next >= m_steps.size()) {
             Finish(Outcome::Done);
@@ -91,58 +102,68 @@ void ScriptRunner::RunImmediate(const ScriptStep& step) {
     switch (step.kind) {
     case ScriptStep::Kind::Send:
         // What arrived before this send answers something else.
-        m_received.clear();
-        emit StepReported(QStringLiteral("sent ") + Shown(step.message, step.secret));
+        m_replies.Reset(ExpectsFrom(m_next));
+        m_expectsBegun = 0;
         m_session.SendCommand(step.message, false, step.secret);
+        m_lineMark = m_session.SentMark();
+        m_report = QStringLiteral("sent ") + Shown(step.message, step.secret);
         break;
     case ScriptStep::Kind::Product:
-        emit StepReported(QStringLiteral("product ") + step.text);
         m_session.SelectProductByName(step.text);
+        m_report = QStringLiteral("product ") + step.text;
         break;
     case ScriptStep::Kind::Serial:
-        emit StepReported(QStringLiteral("serial ") + step.text +
-                          (step.rate.isEmpty() ? QString() : QStringLiteral(" ") + step.rate));
         if (!step.rate.isEmpty())
             m_session.Settings().baudRate = step.rate;
         UseSerialPortSwitch(m_session, step.text);
+        m_report = QStringLiteral("serial ") + step.text +
+                   (step.rate.isEmpty() ? QString() : QStringLiteral(" ") + step.rate);
         break;
     case ScriptStep::Kind::Ethernet:
-        emit StepReported(QStringLiteral("ethernet ") + step.text);
         UseEthernetAddressSwitch(m_session, step.text);
+        m_report = QStringLiteral("ethernet ") + step.text;
         break;
     case ScriptStep::Kind::Wait:
     case ScriptStep::Kind::Expect: break;
     }
 }
 
-void ScriptRunner::BeginExpect(const ScriptStep& step) {
-    m_expecting = true;
-    if (CheckExpectation())
-        return;
-    m_timer.start(step.ms);
+std::vector<QByteArray> ScriptRunner::ExpectsFrom(size_t from) const {
+    std::vector<QByteArray> texts;
+    for (size_t i = from; i < m_steps.size() && m_steps[i].kind != ScriptStep::Kind::Send; ++i)
+        if (m_steps[i].kind == ScriptStep::Kind::Expect)
+            texts.push_back(m_steps[i].message);
+    return texts;
 }
 
-bool ScriptRunner::CheckExpectation() {
-    const ScriptStep& step = m_steps[m_next - 1];
-    const qsizetype at = m_received.indexOf(step.message);
-    if (at < 0)
-        return false;
-    // Matched text is used up, so two expects of the same text wait for two replies.
-    m_received.remove(0, at + step.message.size());
-    m_expecting = false;
-    m_timer.stop();
-    emit StepReported(QStringLiteral("got ") + Shown(step.message));
-    return true;
+void ScriptRunner::BeginExpect(const ScriptStep& step) {
+    // The reply may have come already, during a wait or with the reply to an earlier expect.
+    if (m_replies.Found() > m_expectsBegun++) {
+        emit StepReported(QStringLiteral("got ") + Shown(step.message));
+        return;
+    }
+    // Its send is on the line by now: the limit counts from there.
+    m_expecting = true;
+    m_timer.start(step.ms);
 }
 
 void ScriptRunner::OnReceived(const QByteArray& bytes) {
     if (!m_running)
         return;
-    m_received += bytes;
-    if (m_received.size() > kMaxKeptBytes)
-        m_received.remove(0, m_received.size() - kMaxKeptBytes);
-    if (m_expecting && CheckExpectation())
-        RunSteps();
+    m_replies.Feed(bytes);
+    if (!m_expecting || m_replies.Found() < m_expectsBegun)
+        return;
+    m_expecting = false;
+    m_timer.stop();
+    emit StepReported(QStringLiteral("got ") + Shown(m_steps[m_next - 1].message));
+    RunSteps();
+}
+
+void ScriptRunner::OnLineAdvanced() {
+    if (!m_running || !m_awaitingLine || !m_session.HasReachedTheLine(m_lineMark))
+        return;
+    m_awaitingLine = false;
+    RunSteps();
 }
 
 void ScriptRunner::OnTimer() {
@@ -170,5 +191,7 @@ void ScriptRunner::Finish(Outcome outcome) {
     m_running = false;
     m_waiting = false;
     m_expecting = false;
+    m_awaitingLine = false;
+    m_report.reset();
     emit Finished(outcome);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "session/ExpectedReplies.h"
 #include "session/Script.h"
 
 #include <QByteArray>
@@ -7,12 +8,15 @@
 #include <QString>
 #include <QTimer>
 
+#include <optional>
 #include <vector>
 
 class TerminalSession;
 
 /// Runs script steps against the session, one after the other, from the event loop: a wait or an
 /// expect arms a timer and returns, so the window (or the unattended run) keeps answering meanwhile.
+/// A step begins only once what the steps before it sent is on the line, so a pause or a time limit
+/// never counts from bytes still queued, and "sent ..." is said only of bytes that went out.
 /// A failure the session reports while a step runs (a message not sent, a port that did not open)
 /// ends the script; an expect that times out ends it with a failure line of its own.
 class ScriptRunner : public QObject {
@@ -50,8 +54,10 @@ private:
     void RunSteps();
     void RunImmediate(const ScriptStep& step);
     void BeginExpect(const ScriptStep& step);
+    /// The texts of the expect steps from index from up to the next send.
+    std::vector<QByteArray> ExpectsFrom(size_t from) const;
     void OnReceived(const QByteArray& bytes);
-    bool CheckExpectation();
+    void OnLineAdvanced();
     void OnTimer();
     void Finish(Outcome outcome);
 
@@ -59,9 +65,13 @@ private:
     std::vector<ScriptStep> m_steps;
     size_t m_next = 0;
     bool m_running = false;
-    bool m_waiting = false;   ///< a wait step's timer runs
-    bool m_expecting = false; ///< an expect step's timer runs
-    bool m_failed = false;    ///< the session reported a failure during the current step
-    QByteArray m_received;    ///< bytes received since the last send, not yet matched
+    bool m_waiting = false;          ///< a wait step's timer runs
+    bool m_expecting = false;        ///< an expect step's timer runs
+    bool m_awaitingLine = false;     ///< the bytes up to m_lineMark are not all on the line yet
+    bool m_failed = false;           ///< the session reported a failure during the current step
+    quint64 m_lineMark = 0;          ///< where the sends of the steps so far end (TerminalSession::SentMark)
+    std::optional<QString> m_report; ///< the line of the step just run, said once its bytes went out
+    ExpectedReplies m_replies;       ///< the expects after the last send, matched as bytes arrive
+    size_t m_expectsBegun = 0;       ///< of those, how many the steps have reached
     QTimer m_timer;
 };

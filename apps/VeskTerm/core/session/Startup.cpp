@@ -37,13 +37,21 @@ void Startup::RunUpToTheUpdateCheck(const QStringList& commandLine, StartupView&
         stored.Load(m_store, int(m_session.Products().size()));
         m_session.Settings().localUdpPort = stored.localUdpPort;
     }
-    m_session.Probe(m_store.ReadString(QStringLiteral("ComPort")).value_or(QString()));
+    // A connection named on the command line is the one used. Unattended, nothing else is opened, not
+    // even to check it; a window still checks the others, so that they can be chosen later.
+    const bool named = CommandLineNamesConnection(commandLine);
+    if (!named || !m_unattended)
+        m_session.Probe(m_store.ReadString(QStringLiteral("ComPort")).value_or(QString()));
     view.ShowProducts(m_session.SortedProductNames());
     m_session.LoadSettings(m_store);
     m_session.AutoLogFile().Apply(m_session.Settings().Log());
     view.SettingsLoaded(m_store);
     m_session.ChooseStartupProduct();
-    m_session.OpenStoredConnection();
+    // The named connection is opened by its switch, before anything on the line is sent.
+    if (named)
+        m_session.Greet();
+    else
+        m_session.OpenStoredConnection();
     m_exitRequested = ProcessCommandLine(commandLine, m_session, &m_script);
     view.RefreshControls();
 }

@@ -32,6 +32,10 @@ class Startup : public QObject {
 public:
     Startup(TerminalSession& session, SettingsStore& store, UpdateCheck& updates, QObject* parent = nullptr);
 
+    /// An unattended run (nobody to choose another connection) opens only the connections its command
+    /// line names, when it names one: it checks no other, so none can fail or be held in its place.
+    void SetUnattended(bool unattended) { m_unattended = unattended; }
+
     /// Starts the sequence (once). The steps up to the update check run before it returns; Finished
     /// follows at once, or, when the command line asked the program to exit and the update check it
     /// started is still running, once that check has ended.
@@ -60,4 +64,5 @@ private:
     CommandLineScript m_script;
     Step m_step = Step::NotStarted;
     bool m_exitRequested = false;
+    bool m_unattended = false;
 };

@@ -36,13 +36,14 @@ TerminalSession::TerminalSession(Prompter& prompter, Channels channels, std::uni
     connect(m_channels.serial.get(), &Channel::BytesReceived, this, &TerminalSession::OnSerialData);
     connect(m_channels.serial.get(), &Channel::Lost, this, &TerminalSession::OnSerialLost);
     connect(m_channels.serial.get(), &Channel::SendFailed, this, &TerminalSession::OnSerialSendFailed);
+    connect(m_channels.serial.get(), &SerialChannel::LineAdvanced, this, &TerminalSession::LineAdvanced);
     connect(m_channels.udp.get(), &CVeskSocket::DatagramReceived, this, &TerminalSession::OnDatagram);
     connect(m_channels.udp.get(), &CVeskSocket::DatagramsDropped, this, [this](qint64 count) {
         AppendLog(
             QStringLiteral("%1 datagrams dropped: the window could not keep up\r\n").arg(count).toUtf8(),
             false);
     });
-    // The user names the period: it is kept to the millisecond, not to the coarse timer's 5 %.
+    // The period is the user's: a coarse timer may fire up to 5 % early.
     m_repeatTimer.setTimerType(Qt::PreciseTimer);
     connect(&m_repeatTimer, &QTimer::timeout, this, &TerminalSession::OnRepeatTick);
     m_reconnectTimer.setInterval(SerialPortWatch::kPollIntervalMs);
@@ -78,10 +79,10 @@ void TerminalSession::Probe(const QString& storedPortName) {
             }
         }
     }
-    if (const std::optional<quint16> localPort = UdpPort(m_settings.localUdpPort)) {
-        m_channels.udp->SetLocalPort(*localPort, true);
-        m_ethernetAvailable = m_channels.udp->IsAvailable();
-    }
+    // The socket bound here stays for Ethernet to use: released and bound again, the port could be
+    // taken by another program in between.
+    if (const std::optional<quint16> localPort = UdpPort(m_settings.localUdpPort))
+        m_ethernetAvailable = m_channels.udp->Open(*localPort, true);
     if (m_settings.productIpAddress.isEmpty())
         m_settings.productIpAddress = QStringLiteral("192.168.0.254");
 }
@@ -137,6 +138,10 @@ void TerminalSession::ChooseStartupProduct() {
 
 void TerminalSession::OpenStoredConnection() {
     SwitchConnection(m_settings.connection);
+    Greet();
+}
+
+void TerminalSession::Greet() {
     AppendLog("Be sure to setup your connection \r\n", false);
 }
 
@@ -261,8 +266,11 @@ void TerminalSession::OpenSerial() {
 }
 
 void TerminalSession::OpenEthernet() {
-    m_channels.udp->Close();
     const std::optional<quint16> localPort = UdpPort(m_settings.localUdpPort);
+    // A socket already bound to the port (by the start-up check, or before a product change) is kept.
+    if (localPort && m_channels.udp->IsOpen() && m_channels.udp->RequestedLocalPort() == *localPort)
+        return;
+    m_channels.udp->Close();
     if (!localPort || !m_channels.udp->Open(*localPort, true)) {
         const QString text = QStringLiteral("Failed to open UDP Port");
         m_prompter.Inform(text);
@@ -447,6 +455,14 @@ void TerminalSession::OnSerialSendFailed() {
     // Sends are logged when the port takes them into its queue; a queue the port then never takes
     // is reported here, after those entries.
     LogSend(Serial, SendResult{SendStatus::NotWritten, {}}, {});
+}
+
+quint64 TerminalSession::SentMark() const {
+    return m_channels.serial->AcceptedTotal();
+}
+
+bool TerminalSession::HasReachedTheLine(quint64 mark) const {
+    return m_channels.serial->DoneTotal() >= mark;
 }
 
 void TerminalSession::FinishSending() {

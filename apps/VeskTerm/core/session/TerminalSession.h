@@ -52,7 +52,7 @@ public:
 
     // --- start-up and close -------------------------------------------------------------------
     /// Finds a serial port that opens (the given stored name first, then the system's ports, at
-    /// most eight) and checks that the local UDP port can be bound.
+    /// most eight) and binds the local UDP port, keeping the socket for Ethernet.
     void Probe(const QString& storedPortName = {});
     /// Reads the kept settings; false (nothing changed) when the key does not exist. A saved custom
     /// string too long to load is reported in the log.
@@ -63,6 +63,8 @@ public:
     void ChooseStartupProduct();
     /// Opens the connection of the loaded kind and writes the greeting line.
     void OpenStoredConnection();
+    /// Writes the greeting line only: for a start whose command line names the connection to open.
+    void Greet();
 
     // --- products and connections -----------------------------------------------------------
     /// Display names in the product list's order (sorted by name).
@@ -102,6 +104,11 @@ public:
     /// For the end of a run: waits until the serial port has written what sends queued, or reports
     /// that it could not within the write time-out. Blocks; the window is no longer answering then.
     void FinishSending();
+    /// Where the sends so far end: the serial port queues, the other channels write before SendCommand
+    /// returns. HasReachedTheLine(mark) once everything sent up to the mark is on the line (or was
+    /// dropped, which is reported as a failure); LineAdvanced says when to look again.
+    quint64 SentMark() const;
+    bool HasReachedTheLine(quint64 mark) const;
     QByteArray LastMessage() const { return m_lastMessage; }
     /// Starts or stops the repeat timer from the settings; a period out of the dialog's range never
     /// starts it.
@@ -140,6 +147,8 @@ signals:
     void Failed(TerminalSession::Failure kind, const QString& line, bool told);
     /// Bytes received on any connection, as they arrived, after the log has shown them.
     void Received(const QByteArray& bytes);
+    /// More of what was sent has reached the line (see SentMark).
+    void LineAdvanced();
 
 private:
     /// How the log tells one kind's sends: where, which entries get what, the failure lines.

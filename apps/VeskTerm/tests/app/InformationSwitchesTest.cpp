@@ -116,9 +116,12 @@ TEST(InformationSwitches, HelpPrintsTheCommandLineAndStartsNothing) {
 }
 
 // "--help" as the argument of -Product is a product name, as before: the terminal runs and -Exit ends it.
+// No product has that name, which is a command-line error.
 TEST(InformationSwitches, AsASwitchesArgumentTheyAreNotAnswered) {
     const ProgramRun run = RunProgram({"-Product", "--help", "-Exit"});
-    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.exitCode, CVeskTermApp::kExitCommandLineError);
+    EXPECT_TRUE(run.err.contains("-Product --help: no product is called \"--help\""))
+        << run.err.toStdString();
     EXPECT_FALSE(run.out.contains("Usage"));
     EXPECT_TRUE(run.err.contains("no display"));
     EXPECT_TRUE(run.settingsWritten);

@@ -244,6 +244,28 @@ TEST(ScriptRun, APasswordSentIsMaskedOnStderrAndInTheLog) {
     EXPECT_FALSE(logged.contains("hunter2"));
 }
 
+// A line that stops taking bytes (nobody reads the pty): the sends it took are said on stderr, each
+// once all its bytes are on the line; the one it did not take is "Message not sent!" and never "sent".
+TEST(ScriptRun, SentIsSaidOnlyOfSendsWhoseBytesReachedTheLine) {
+    PtyPair pty;
+    ASSERT_TRUE(pty.IsValid());
+    const QByteArray block(1023, 'x');
+    QStringList arguments = {"-Serial", pty.SlavePath()};
+    for (int i = 0; i < 30; ++i) // more than the pty holds
+        arguments << "-Send"
+                  << "\"" + block + "\"";
+    const RunResult run = RunProgram(arguments);
+    EXPECT_EQ(run.exitCode, kExitNotSent) << run.err.right(300).toStdString();
+    const QByteArray onTheLine = pty.Drain(300);
+    EXPECT_GE(onTheLine.size(), block.size()) << "the line took nothing at all";
+    const qsizetype said = run.err.count("VeskTerm: sent xxx");
+    EXPECT_LT(said, 30);
+    EXPECT_LE(said * block.size(), onTheLine.size()) << "a send was said that had not reached the line";
+    const QByteArray notSent = "VeskTerm: Message not sent! Unable to write to selected port!\n";
+    ASSERT_TRUE(run.err.contains(notSent)) << run.err.right(300).toStdString();
+    EXPECT_EQ(run.err.indexOf("VeskTerm: sent", run.err.indexOf(notSent)), -1);
+}
+
 // A connection that cannot be used ends the script with status 3, before any expect could time out.
 TEST(ScriptRun, AConnectionThatCannotBeUsedExitsWithTheNotSentStatus) {
     QTemporaryDir dir;

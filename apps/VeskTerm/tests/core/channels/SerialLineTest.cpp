@@ -3,6 +3,7 @@
 
 #include <QFileInfo>
 #include <QSet>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -78,4 +79,43 @@ TEST(SerialLine, TheSystemListingNamesOnlyDevicesThatExist) {
     }
     EXPECT_EQ(names.size(), QSet<QString>(names.begin(), names.end()).size()) << "a port listed twice";
     RecordProperty("systemPorts", names.join(' ').toStdString());
+}
+
+// What the channel counts as on the line: a send is done once the system has taken all of it, not when
+// it was queued, and a line that takes nothing leaves the rest of it undone until it does; a closed
+// port leaves nothing on its way.
+TEST(SerialLine, ASendIsDoneOnceTheLineTookAllOfIt) {
+    PtyPair pty;
+    ASSERT_TRUE(pty.IsValid());
+    SerialChannel serial;
+    ASSERT_TRUE(serial.Open(pty.SlavePath()));
+    int advanced = 0;
+    QObject::connect(&serial, &SerialChannel::LineAdvanced, [&] { ++advanced; });
+
+    ASSERT_EQ(serial.Send("?V\r").status, SendStatus::Sent);
+    EXPECT_EQ(serial.AcceptedTotal(), 3u);
+    EXPECT_EQ(serial.DoneTotal(), 0u) << "done before the event loop handed anything on";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return serial.DoneTotal() == 3u; }, 2000)) << "the 3 bytes done";
+    EXPECT_GE(advanced, 1);
+    EXPECT_EQ(pty.Read(3), "?V\r");
+
+    // Nobody reads the pty: it holds some KiB, the port's queue the rest.
+    const QByteArray flood(64 * 1024, 'x');
+    ASSERT_EQ(serial.Send(flood).status, SendStatus::Sent);
+    QTest::qWait(300);
+    const quint64 accepted = 3u + quint64(flood.size());
+    EXPECT_EQ(serial.AcceptedTotal(), accepted);
+    EXPECT_LT(serial.DoneTotal(), accepted) << "done although the line took nothing";
+    // What the pty took is done, although the port says nothing of its last piece until the line
+    // has room again.
+    EXPECT_GT(serial.PendingBytes(), 0);
+    EXPECT_EQ(serial.DoneTotal(), accepted - quint64(serial.PendingBytes()));
+    // Once the far end reads, the rest goes, and is counted without a further send.
+    EXPECT_EQ(pty.Read(int(flood.size()), 5000).size(), flood.size());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return serial.DoneTotal() == accepted; }, 2000))
+        << serial.DoneTotal() << " of " << accepted;
+
+    ASSERT_EQ(serial.Send(flood).status, SendStatus::Sent);
+    serial.Close();
+    EXPECT_EQ(serial.DoneTotal(), serial.AcceptedTotal()) << "a closed port still has bytes on their way";
 }

@@ -208,13 +208,17 @@ TEST_F(FaultTest, LocalPortTakenByAnotherProgram) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return holder.hasPendingDatagrams(); }, 2000));
     EXPECT_EQ(holder.receiveDatagram().data(), "hello");
 
-    // Taken after the start-up probe: opening it is refused with one message, and a send says so in
-    // the log rather than failing silently.
+    // The start-up probe keeps the socket it bound, so nobody can take the port from under it; serial
+    // in use lets it go. Taken then: opening it is refused with one message, and a send says so in the
+    // log rather than failing silently.
     QUdpSocket late;
     const quint16 latePort = FreeUdpPort();
     session->Settings().localUdpPort = latePort;
     session->Probe(pty.SlavePath());
     ASSERT_TRUE(session->EthernetAvailable());
+    EXPECT_TRUE(session->UdpChannel().IsOpen());
+    EXPECT_FALSE(late.bind(QHostAddress::AnyIPv4, latePort, QAbstractSocket::DontShareAddress));
+    session->SwitchConnection(Serial);
     ASSERT_TRUE(late.bind(QHostAddress::AnyIPv4, latePort, QAbstractSocket::DontShareAddress));
     session->SwitchConnection(Ethernet);
     EXPECT_EQ(prompter.Texts(), QStringList({"Failed to open UDP Port"}));

@@ -144,7 +144,18 @@ TEST_F(Startup, CommandLineByTable) {
         bool exits;
     };
     const Case cases[] = {
-        {{"-Product"}, "", "", "Gigue", false},
+        // A switch without its argument or naming no product is an error of the line, said in the log,
+        // and nothing on the line is sent, not even through the port that works.
+        {{"-Product"},
+         "",
+         "Command Line Error: command line: argument 1: -Product needs a product name\r\n",
+         "Gigue",
+         false},
+        {{"-SendPCTime", "-Serial"},
+         "",
+         "Command Line Error: command line: argument 2: -Serial needs a port name\r\n",
+         "Gigue",
+         false},
         {{"-foo", "-SendPCDate"},
          "07.03.2011DA\r",
          "Command Line Error\r\nSent (%1):  07.03.2011DA<0D>\r\n",
@@ -152,7 +163,12 @@ TEST_F(Startup, CommandLineByTable) {
          false},
         {{"-SendPCTime"}, "14:05:09TI\r", "Sent (%1):  14:05:09TI<0D>\r\n", "Gigue", false},
         {{"-Product", "Cinder", "-Exit"}, "", "", "Cinder", true},
-        {{"-Product", "Nothing"}, "", "", "Cinder", false},
+        {{"-Product", "Nothing", "-SendPCDate"},
+         "",
+         "Command Line Error: command line: argument 2: -Product Nothing: no product is called \"Nothing\" "
+         "(VeskTerm --list-products lists them)\r\n",
+         "Cinder",
+         false},
         // The named port is the only one used: it does not open, so nothing goes out, not even through
         // the stored port that still works.
         {{"-Serial", "/dev/veskterm-no-such-port", "-SendPCTime"},
