@@ -91,7 +91,6 @@ struct Row {
     // What each side received, as anchored patterns (bytes as Latin-1).
     QString atP;
     QString atOther;
-    QString atBoth{};   ///< P's bytes then OTHER's, when the row cares only that it went out once
     QString heardUdp{}; ///< the helper's "RECEIVED ..." lines
     QByteArray onStdout{};
     int status;
@@ -153,15 +152,15 @@ const Row kRows[] = {
      .heardUdp = "RECEIVED [^\n]*THIRD\\\\r[^\n]*\n", // one datagram, in the VeskNet frame
      .status = CVeskTermApp::kExitEverythingSent,
      .stderrNever = {"not sent"}},
-    // Where the time goes is the command line's order; that it goes out, whole and once, is this row.
+    // The port the line names is in place before anything on it is sent: the time goes to P only,
+    // whole and once, although OTHER is stored.
     {.name = "SendTimeThenNamePortWithAnotherStored",
      .arguments =
          [](const Ports& ports, const QString&) {
              return QStringList{"-SendPCTime", "-Serial", ports.p, "-Exit"};
          },
-     .atP = "(" + kTime + ")?",
-     .atOther = "(" + kTime + ")?",
-     .atBoth = kTime,
+     .atP = kTime,
+     .atOther = "",
      .status = CVeskTermApp::kExitEverythingSent,
      .stderrNever = {"not sent"}},
     {.name = "TimeSentOnOnePortThenTheLineSwitchesToTheOther",
@@ -357,10 +356,6 @@ TEST_P(DeliveryRun, EachSideReceivesWhatWasSentOrTheRunSaysWhatWasNot) {
 
     EXPECT_TRUE(Matches(row.atP, Latin1(atP))) << "P received " << atP.left(200).toStdString();
     EXPECT_TRUE(Matches(row.atOther, Latin1(atOther))) << "OTHER received " << atOther.toStdString();
-    if (!row.atBoth.isEmpty()) {
-        EXPECT_TRUE(Matches(row.atBoth, Latin1(atP + atOther)))
-            << "P and OTHER received " << (atP + atOther).toStdString();
-    }
     EXPECT_TRUE(Matches(row.heardUdp, heard)) << "the UDP port received " << heard.toStdString();
     if (row.stdoutTo != Stdout::Full) {
         EXPECT_EQ(Read("out"), row.onStdout);
