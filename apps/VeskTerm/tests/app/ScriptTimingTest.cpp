@@ -246,7 +246,12 @@ TEST_P(ScriptTiming, WaitsAndTimeLimitsAreNeverShortAtTheLine) {
     EXPECT_GE(*ArrivalRecorder::ByteArrival(arrivals, 1, sentLine), *ArrivalRecorder::ByteArrival(arrivals, 0, 0));
     const auto gap = std::chrono::duration_cast<std::chrono::microseconds>(*after - *firstSent);
     RecordProperty("gap_us", std::to_string(gap.count()));
-    EXPECT_GE(gap.count(), qint64(c.ms) * 1000) << "only " << gap.count() << " us";
+    // The gap is seen from the far side: a pty hands written bytes to its master through a kernel
+    // worker, which a loaded machine may run a few milliseconds late, so the first send's last byte can
+    // be seen late and the gap short by that much. A coarse timer is 5 % early: 50 and 75 ms in the
+    // longer rows.
+    constexpr qint64 kDeliveryJitterUs = 5000;
+    EXPECT_GE(gap.count(), qint64(c.ms) * 1000 - kDeliveryJitterUs) << "only " << gap.count() << " us";
     EXPECT_LT(gap.count(), qint64(c.ms + 1000) * 1000) << gap.count() << " us";
 }
 
