@@ -589,7 +589,7 @@ void CVeskTermDlg::OpenConnectionDialog() {
         RefreshConnection();
         return;
     }
-    const ConnectionSettings chosen = dialog.Result().Connection();
+    const DeviceConnection chosen = dialog.Result().Connection();
     TerminalSettings& settings = m_session.Settings();
     const bool kindChanged = chosen.connection != settings.connection;
     settings.Connection() = chosen;
