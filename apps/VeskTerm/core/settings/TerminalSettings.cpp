@@ -69,7 +69,7 @@ std::optional<int> ReadNumber(const SettingsStore& store, const char* key, int l
 }
 
 void LoadKept(TerminalSettings& settings, const SettingsStore& store, const Kept& kept, int productCount) {
-    const int high = kept.high == Kept::kLastProduct ? productCount - 1 : kept.high;
+    const int high = kept.HighFor(productCount);
     if (auto number = std::get_if<int TerminalSettings::*>(&kept.member)) {
         if (const std::optional<int> read = ReadNumber(store, kept.key, kept.low, high, Initial().*(*number)))
             settings.*(*number) = *read;

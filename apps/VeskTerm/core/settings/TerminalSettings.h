@@ -103,6 +103,9 @@ struct TerminalSettings : DeviceConnection, LogSettings, RepeatSettings, UpdateS
         bool missingKeepsValue = false; ///< a missing key leaves what the member holds
         /// When set, the key is written only when this says so.
         bool (*writtenWhen)(const TerminalSettings&, const SettingsStore&) = nullptr;
+
+        /// The upper bound for a product list of productCount entries.
+        int HighFor(int productCount) const { return high == kLastProduct ? productCount - 1 : high; }
     };
     /// Every kept value, in the order Save writes them.
     static const std::vector<Kept>& KeptValues();

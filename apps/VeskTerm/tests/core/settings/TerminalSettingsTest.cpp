@@ -21,17 +21,13 @@ QString Value(const TerminalSettings& settings, const Kept& kept) {
     return settings.*std::get<QString TerminalSettings::*>(kept.member);
 }
 
-int High(const Kept& kept) {
-    return kept.high == Kept::kLastProduct ? kProducts - 1 : kept.high;
-}
-
 // Every kept member moved off its initial value to another one it may take.
 TerminalSettings Changed() {
     TerminalSettings settings;
     for (const Kept& kept : TerminalSettings::KeptValues()) {
         if (auto number = std::get_if<int TerminalSettings::*>(&kept.member)) {
             int& value = settings.*(*number);
-            value = value < High(kept) ? value + 1 : value - 1;
+            value = value < kept.HighFor(kProducts) ? value + 1 : value - 1;
         } else if (auto flag = std::get_if<bool TerminalSettings::*>(&kept.member)) {
             settings.*(*flag) = !(settings.*(*flag));
         } else {
