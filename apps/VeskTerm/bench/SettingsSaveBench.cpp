@@ -1,4 +1,4 @@
-// Closing the terminal with many saved custom strings: the whole save (the ten values and 500 pairs)
+// Closing the terminal with many saved custom strings: the whole save (the kept values and 500 pairs)
 // is one write of the settings file. The second case writes value by value, as a save did before it
 // was batched, for comparison.
 #include "catalogue/CustomStringList.h"

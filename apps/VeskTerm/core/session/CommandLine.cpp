@@ -284,10 +284,10 @@ bool ProcessCommandLine(const QStringList& tokens, TerminalSession& session, Com
             session.SelectProductByName(tokens[++i]);
         } else if (token == "-SendPCTime") {
             if (sendsAllowed)
-                session.SendCommand(session.Clock().TimeTextForCommand() + "TI", true);
+                session.SendCommand(session.PcClock().TimeTextForCommand() + "TI", true);
         } else if (token == "-SendPCDate") {
             if (sendsAllowed)
-                session.SendCommand(session.Clock().DateTextForCommand() + "DA", true);
+                session.SendCommand(session.PcClock().DateTextForCommand() + "DA", true);
         } else if (IsScriptOption(token)) {
             if (TakesArgument(token))
                 ++i;

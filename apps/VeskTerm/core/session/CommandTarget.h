@@ -8,9 +8,9 @@
 class PcClockInfo;
 class Prompter;
 
-/// What a product page may use of the main window: the one send entry, the PC clock, the
-/// prompter and the log (for plain lines such as the custom-string encoder's errors). The main window
-/// implements it; page tests pass a recorder.
+/// What a product page may use of the session: the one send entry, the PC clock, the prompter and
+/// the log (for plain lines such as the custom-string encoder's errors). TerminalSession implements
+/// it; page tests pass a recorder.
 class CommandTarget {
 public:
     virtual ~CommandTarget() = default;

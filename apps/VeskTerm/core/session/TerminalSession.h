@@ -4,6 +4,7 @@
 #include "channels/Channel.h"
 #include "channels/PcClockInfo.h"
 #include "session/AutoLog.h"
+#include "session/CommandTarget.h"
 #include "session/LogPane.h"
 #include "session/LogSink.h"
 #include "settings/TerminalSettings.h"
@@ -27,8 +28,9 @@ struct UdpReceiveRecord;
 
 /// The terminal without its window: settings, catalogue and selected product, the three channels,
 /// the one send entry, the receive paths, the log and the repeat timer. The main window binds its
-/// controls to this; tests drive it directly over real ptys and loopback UDP.
-class TerminalSession : public QObject, public LogSink {
+/// controls to this; tests drive it directly over real ptys and loopback UDP. The product pages send
+/// through it as their CommandTarget.
+class TerminalSession : public QObject, public LogSink, public CommandTarget {
     Q_OBJECT
 public:
     /// What a failure shown in the log was about; an unattended run turns these into its exit status.
@@ -98,7 +100,7 @@ public:
     void MarkSerialAvailable() { m_serialAvailable = true; }
 
     // --- sending -----------------------------------------------------------------------------
-    void SendCommand(const QByteArray& message, bool appendCr, SecretRange secret = {});
+    void SendCommand(const QByteArray& message, bool appendCr, SecretRange secret = {}) override;
     /// Encodes the custom string and sends it without a carriage return.
     void SendCustomString();
     /// For the end of a run: waits until the serial port has written what sends queued, or reports
@@ -133,8 +135,9 @@ public:
     const TerminalSettings& Settings() const { return m_settings; }
     SerialChannel& SerialPort() { return *m_channels.serial; }
     CVeskSocket& UdpChannel() { return *m_channels.udp; }
-    PcClockInfo& Clock() { return *m_clock; }
-    Prompter& GetPrompter() { return m_prompter; }
+    PcClockInfo& PcClock() override { return *m_clock; }
+    Prompter& GetPrompter() override { return m_prompter; }
+    LogSink& Log() override { return *this; }
     bool NewEntryPending() const { return m_newEntryPending; }
 
 signals:

@@ -8,20 +8,94 @@
 
 namespace {
 
-// A value that is missing or unreadable takes its value-missing default; one stored wider than
+using Kept = TerminalSettings::Kept;
+
+// A stored port outside 0..65535 is no port: the key reads as missing.
+constexpr int kMaxUdpPort = 65535;
+
+// Written only once it matters, so a file that never turned it off keeps its usual values.
+bool ReconnectWritten(const TerminalSettings& settings, const SettingsStore& store) {
+    return !settings.serialReconnect || store.HasValue(QStringLiteral("SerialReconnect"));
+}
+
+// A stored string too long to load stays until the box is given text of its own.
+bool CustomStringWritten(const TerminalSettings& settings, const SettingsStore&) {
+    return settings.unloadedCustomStringBytes == 0 || !settings.customString.isEmpty();
+}
+
+// The one place a kept value is named. What a missing key gives is the member's initial value, so a
+// file that holds other keys only loads what a run without any file starts from.
+const std::vector<Kept> kKept = {
+    {.key = "Product", .member = &TerminalSettings::product, .low = 0, .high = Kept::kLastProduct},
+    {.key = "CheckUpdateOnLaunch", .member = &TerminalSettings::checkUpdateOnLaunch},
+    {.key = "Connection", .member = &TerminalSettings::connection, .low = 0, .high = 2},
+    {.key = "Protocol", .member = &TerminalSettings::protocol},
+    {.key = "CustomString", .member = &TerminalSettings::customString, .writtenWhen = CustomStringWritten},
+    // Missing, the port stays the one the start-up probe found.
+    {.key = "ComPort", .member = &TerminalSettings::comPort, .missingKeepsValue = true},
+    // Without a rate the status panel would read "-8-N-1" and the save would write an empty rate back.
+    {.key = "BaudRate", .member = &TerminalSettings::baudRate, .blankIsMissing = true},
+    {.key = "ProductIPAddress", .member = &TerminalSettings::productIpAddress},
+    {.key = "LocalUDPPort", .member = &TerminalSettings::localUdpPort, .low = 0, .high = kMaxUdpPort},
+    {.key = "ProductUDPPort", .member = &TerminalSettings::productUdpPort, .low = 0, .high = kMaxUdpPort},
+    // A bound of 0 or beyond reason would mean no bound or no log: the default is the safe reading.
+    {.key = "LogLimitMiB",
+     .member = &TerminalSettings::logLimitMiB,
+     .low = LogSettings::kMinLogLimitMiB,
+     .high = LogSettings::kMaxLogLimitMiB},
+    {.key = "AutoLog", .member = &TerminalSettings::autoLog},
+    {.key = "AutoLogFile", .member = &TerminalSettings::autoLogFile},
+    {.key = "SerialReconnect", .member = &TerminalSettings::serialReconnect, .writtenWhen = ReconnectWritten},
+};
+
+const TerminalSettings& Initial() {
+    static const TerminalSettings initial;
+    return initial;
+}
+
+// A value that is missing, unreadable or out of range gives the missing value; one stored wider than
 // 32 bits is ignored and the member keeps what it had.
-void LoadDword(const SettingsStore& store, const char* name, int& member, int missingDefault) {
-    const SettingsStore::Dword read = store.ReadDword(QString::fromLatin1(name));
+std::optional<int> ReadNumber(const SettingsStore& store, const char* key, int low, int high, int missing) {
+    const SettingsStore::Dword read = store.ReadDword(QString::fromLatin1(key));
     switch (read.status) {
-    case SettingsStore::DwordStatus::Ok: member = int(read.value); break;
-    case SettingsStore::DwordStatus::Missing: member = missingDefault; break;
+    case SettingsStore::DwordStatus::Ok: {
+        const int value = int(read.value); // stored as 32 bits: negatives come back as such
+        return value < low || value > high ? missing : value;
+    }
+    case SettingsStore::DwordStatus::Missing: return missing;
     case SettingsStore::DwordStatus::Oversize: break;
+    }
+    return std::nullopt;
+}
+
+void LoadKept(TerminalSettings& settings, const SettingsStore& store, const Kept& kept, int productCount) {
+    const int high = kept.HighFor(productCount);
+    if (auto number = std::get_if<int TerminalSettings::*>(&kept.member)) {
+        if (const std::optional<int> read = ReadNumber(store, kept.key, kept.low, high, Initial().*(*number)))
+            settings.*(*number) = *read;
+    } else if (auto flag = std::get_if<bool TerminalSettings::*>(&kept.member)) {
+        if (const std::optional<int> read = ReadNumber(store, kept.key, 0, 1, Initial().*(*flag) ? 1 : 0))
+            settings.*(*flag) = *read == 1;
+    } else {
+        const auto text = std::get<QString TerminalSettings::*>(kept.member);
+        const std::optional<QString> read = store.ReadString(QString::fromLatin1(kept.key));
+        if (read && !(kept.blankIsMissing && read->trimmed().isEmpty()))
+            settings.*text = *read;
+        else if (!kept.missingKeepsValue)
+            settings.*text = Initial().*text;
     }
 }
 
-void LoadString(const SettingsStore& store, const char* name, QString& member,
-                const QString& missingDefault) {
-    member = store.ReadString(QString::fromLatin1(name)).value_or(missingDefault);
+void SaveKept(const TerminalSettings& settings, SettingsStore& store, const Kept& kept) {
+    if (kept.writtenWhen && !kept.writtenWhen(settings, store))
+        return;
+    const QString key = QString::fromLatin1(kept.key);
+    if (auto number = std::get_if<int TerminalSettings::*>(&kept.member))
+        store.WriteDword(key, quint32(settings.*(*number)));
+    else if (auto flag = std::get_if<bool TerminalSettings::*>(&kept.member))
+        store.WriteDword(key, settings.*(*flag) ? 1 : 0);
+    else
+        store.WriteString(key, settings.*std::get<QString TerminalSettings::*>(kept.member));
 }
 
 // Window sizes beyond this are a damaged file, not a screen.
@@ -57,34 +131,19 @@ void WriteSizes(SettingsStore& store, const char* name, const QList<int>& sizes)
 
 } // namespace
 
+const std::vector<Kept>& TerminalSettings::KeptValues() {
+    return kKept;
+}
+
 bool TerminalSettings::Load(const SettingsStore& store, int productCount) {
     if (!store.KeyExists())
         return false;
-    LoadDword(store, "Product", product, 0);
-    if (product < 0 || product >= productCount)
-        product = 0;
-    LoadDword(store, "CheckUpdateOnLaunch", checkUpdateOnLaunch, 1);
-    LoadDword(store, "Connection", connection, 0);
-    if (connection < 0 || connection >= 3)
-        connection = 0;
-    LoadString(store, "Protocol", protocol, QString());
-    LoadString(store, "CustomString", customString, QString());
+    for (const Kept& kept : kKept)
+        LoadKept(*this, store, kept, productCount);
     const std::optional<QVariant> storedCustom = store.ReadRaw(QStringLiteral("CustomString"));
     unloadedCustomStringBytes = storedCustom && !SettingsStore::FitsString(storedCustom->toString())
                                     ? SettingsStore::StoredSize(storedCustom->toString())
                                     : 0;
-    LoadString(store, "ComPort", comPort, QStringLiteral("COM1"));
-    // Without a rate the status panel would read "-8-N-1" and the save would write an empty rate back.
-    LoadString(store, "BaudRate", baudRate, QString());
-    if (baudRate.trimmed().isEmpty())
-        baudRate = QString::fromLatin1(kDefaultBaudRate);
-    LoadString(store, "ProductIPAddress", productIpAddress, QStringLiteral("192.168.0.254"));
-    LoadDword(store, "LocalUDPPort", localUdpPort, 10000);
-    LoadDword(store, "ProductUDPPort", productUdpPort, 2638);
-    int reconnect = 1;
-    LoadDword(store, "SerialReconnect", reconnect, 1);
-    serialReconnect = reconnect != 0;
-    LoadLogValues(store);
     return true;
 }
 
@@ -94,24 +153,8 @@ bool TerminalSettings::CustomStringTooLongToKeep() const {
 
 bool TerminalSettings::Save(SettingsStore& store) const {
     store.BeginBatch();
-    store.WriteDword(QStringLiteral("Product"), quint32(product));
-    store.WriteDword(QStringLiteral("CheckUpdateOnLaunch"), quint32(checkUpdateOnLaunch));
-    store.WriteDword(QStringLiteral("Connection"), quint32(connection));
-    store.WriteString(QStringLiteral("Protocol"), protocol);
-    // A stored string too long to load stays until the box is given text of its own.
-    if (unloadedCustomStringBytes == 0 || !customString.isEmpty())
-        store.WriteString(QStringLiteral("CustomString"), customString);
-    store.WriteString(QStringLiteral("ComPort"), comPort);
-    store.WriteString(QStringLiteral("BaudRate"), baudRate);
-    store.WriteString(QStringLiteral("ProductIPAddress"), productIpAddress);
-    store.WriteDword(QStringLiteral("LocalUDPPort"), quint32(localUdpPort));
-    store.WriteDword(QStringLiteral("ProductUDPPort"), quint32(productUdpPort));
-    store.WriteDword(QStringLiteral("LogLimitMiB"), quint32(logLimitMiB));
-    store.WriteDword(QStringLiteral("AutoLog"), autoLog ? 1 : 0);
-    store.WriteString(QStringLiteral("AutoLogFile"), autoLogFile);
-    // Written only once it matters, so a file that never turned it off keeps its usual values.
-    if (!serialReconnect || store.HasValue(QStringLiteral("SerialReconnect")))
-        store.WriteDword(QStringLiteral("SerialReconnect"), serialReconnect ? 1 : 0);
+    for (const Kept& kept : kKept)
+        SaveKept(*this, store, kept);
     return store.EndBatch().ok;
 }
 
@@ -166,15 +209,4 @@ QRect WindowLayout::FitToScreens(const QRect& stored, const QList<QRect>& availa
     const int left = std::clamp(stored.x(), area.x(), area.x() + area.width() - width);
     const int top = std::clamp(stored.y(), area.y(), area.y() + area.height() - height);
     return QRect(left, top, width, height);
-}
-
-void TerminalSettings::LoadLogValues(const SettingsStore& store) {
-    LoadDword(store, "LogLimitMiB", logLimitMiB, kDefaultLogLimitMiB);
-    // A bound of 0 or beyond reason would mean no bound or no log: the default is the safe reading.
-    if (logLimitMiB < kMinLogLimitMiB || logLimitMiB > kMaxLogLimitMiB)
-        logLimitMiB = kDefaultLogLimitMiB;
-    int autoLogValue = 0;
-    LoadDword(store, "AutoLog", autoLogValue, 0);
-    autoLog = autoLogValue == 1;
-    LoadString(store, "AutoLogFile", autoLogFile, QString());
 }

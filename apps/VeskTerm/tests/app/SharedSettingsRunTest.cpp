@@ -147,12 +147,10 @@ TEST(UnattendedRun, ADamagedSettingsFileIsKeptAsideAndTheRunEndsWell) {
             SettingsStore saved(path);
             SettingsStore reference(freshPath);
             EXPECT_TRUE(saved.DamagedCopyPath().isEmpty());
-            for (const char* name :
-                 {"Product", "CheckUpdateOnLaunch", "Connection", "Protocol", "CustomString", "ComPort",
-                  "BaudRate", "ProductIPAddress", "LocalUDPPort", "ProductUDPPort"}) {
-                EXPECT_EQ(saved.ReadRaw(name).value_or(QVariant()).toString(),
-                          reference.ReadRaw(name).value_or(QVariant()).toString())
-                    << name;
+            for (const TerminalSettings::Kept& kept : TerminalSettings::KeptValues()) {
+                EXPECT_EQ(saved.ReadRaw(kept.key).value_or(QVariant()).toString(),
+                          reference.ReadRaw(kept.key).value_or(QVariant()).toString())
+                    << kept.key;
             }
             EXPECT_EQ(saved.ReadString("ProductIPAddress"), "192.168.0.254");
         }

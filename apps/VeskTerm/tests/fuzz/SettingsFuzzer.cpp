@@ -39,9 +39,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const SettingsStore store(SettingsPath());
     TerminalSettings settings;
     if (settings.Load(store, kProductCount)) {
-        if (settings.product < 0 || settings.product >= kProductCount || settings.connection < 0 ||
-            settings.connection > 2)
-            std::abort();
+        // Whatever the file holds, every kept number ends inside its range.
+        for (const TerminalSettings::Kept& kept : TerminalSettings::KeptValues()) {
+            const auto number = std::get_if<int TerminalSettings::*>(&kept.member);
+            if (!number)
+                continue;
+            if (settings.*(*number) < kept.low || settings.*(*number) > kept.HighFor(kProductCount))
+                std::abort();
+        }
     }
     for (const QString& name : {QStringLiteral("ProductIPAddress"), QStringLiteral("CustomString")}) {
         if (const std::optional<QString> text = store.ReadString(name);

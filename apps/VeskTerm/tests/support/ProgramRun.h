@@ -21,8 +21,8 @@ bool UdpPortIsFree(quint16 port);
 /// not bound, so polling it while a program starts never takes a port from under that program.
 QList<quint16> UdpPortsHeldBy(qint64 pid);
 
-/// Every run of the real program keeps off the ports other runs use: with no settings file it binds
-/// the usual 2639, with a file that names no local port 10000. This gives the run's settings file
+/// Every run of the real program keeps off the ports other runs use: a settings file that names no
+/// local port (or no file at all) has it bind the usual 2639. This gives the run's settings file
 /// LocalUDPPort=0 (a port of the system's choosing, for a run that needs no reply on a known port)
 /// unless the file names a local port already, and makes the file when there is none.
 void StoreAnyLocalPort(const QString& settings);

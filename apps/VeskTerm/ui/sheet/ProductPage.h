@@ -66,7 +66,7 @@ public:
     };
     void Bind(Binding binding) { m_bindings.push_back(std::move(binding)); }
 
-    /// Sends a non-empty command through the main window's send entry.
+    /// Sends a non-empty command through the session's send entry.
     void Send(const PageCommand& command);
     /// "Are you sure?" with OK and Cancel; true on OK.
     bool AskAreYouSure();

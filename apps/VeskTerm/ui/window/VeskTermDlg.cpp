@@ -195,7 +195,7 @@ void CVeskTermDlg::BuildControls() {
     leftLayout->addWidget(statusGroup);
     leftLayout->addStretch(1);
 
-    m_sheet = new CProductPropertySheet(*this, this);
+    m_sheet = new CProductPropertySheet(m_session, this);
     m_sheet->setObjectName(QStringLiteral("productPages"));
     connect(m_sheet, &CProductPropertySheet::KeptValuesChanged, this,
             [this](CProductPage* page) { SaveKeptValues(*page); });
@@ -589,7 +589,7 @@ void CVeskTermDlg::OpenConnectionDialog() {
         RefreshConnection();
         return;
     }
-    const ConnectionSettings chosen = dialog.Result().Connection();
+    const DeviceConnection chosen = dialog.Result().Connection();
     TerminalSettings& settings = m_session.Settings();
     const bool kindChanged = chosen.connection != settings.connection;
     settings.Connection() = chosen;
@@ -632,20 +632,8 @@ void CVeskTermDlg::OpenUpdateDialog() {
     m_session.Settings().Update() = dialog.Result().Update();
 }
 
-void CVeskTermDlg::SendCommand(const QByteArray& message, bool appendCr, SecretRange secret) {
-    m_session.SendCommand(message, appendCr, secret);
-}
-
-PcClockInfo& CVeskTermDlg::PcClock() {
-    return m_session.Clock();
-}
-
 Prompter& CVeskTermDlg::GetPrompter() {
     return m_session.GetPrompter();
-}
-
-LogSink& CVeskTermDlg::Log() {
-    return m_session;
 }
 
 void CVeskTermDlg::keyPressEvent(QKeyEvent* event) {

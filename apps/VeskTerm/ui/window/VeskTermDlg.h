@@ -1,6 +1,5 @@
 #pragma once
 
-#include "session/CommandTarget.h"
 #include "session/SettingsRecovery.h"
 #include "session/Startup.h"
 #include "settings/TerminalSettings.h"
@@ -33,11 +32,12 @@ class ScriptRunner;
 class SettingsStore;
 class TerminalSession;
 class ProductInfo;
+class Prompter;
 class UpdateCheck;
 
 /// The terminal's main window: product choice, connection choice and status, the custom-string
 /// line, the log and the product's page sheet. It only binds controls to the session.
-class CVeskTermDlg : public QDialog, public CommandTarget, public StartupView {
+class CVeskTermDlg : public QDialog, public StartupView {
     Q_OBJECT
 public:
     /// programFolder holds the "updater" folder; without one no update check runs.
@@ -51,13 +51,8 @@ public:
     /// Puts the session's state into the controls.
     void RefreshControls() override;
 
-    // CommandTarget
-    void SendCommand(const QByteArray& message, bool appendCr, SecretRange secret = {}) override;
-    PcClockInfo& PcClock() override;
-    Prompter& GetPrompter() override;
-    LogSink& Log() override;
-
     TerminalSession& Session() { return m_session; }
+    Prompter& GetPrompter();
     UpdateCheck& Updates() { return *m_updateCheck; }
     /// Finishes a Save Log As under way, saves the settings and stops the log file, once; closing the
     /// window does it too. For an end that cannot close the window (the display is gone).

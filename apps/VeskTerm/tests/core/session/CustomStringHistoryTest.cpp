@@ -85,7 +85,7 @@ TEST(CustomStringHistory, SavedAndLoadedUnderItsOwnNames) {
     EXPECT_EQ(store.ReadString("CustomStringHistory2"), QString("\"5\"")); // no gap where the long one was
     EXPECT_EQ(store.ReadString("CustomStringHistory6"), QString("\"1\""));
     EXPECT_FALSE(store.HasValue("CustomStringHistory7"));
-    // The ten values of the key are left alone.
+    // The kept values of the key are left alone.
     EXPECT_FALSE(store.HasValue("CustomString"));
 
     CustomStringHistory reloaded;

@@ -35,28 +35,36 @@ TEST_F(Startup, FirstRunTakesDefaults) {
     EXPECT_EQ(s.checkUpdateOnLaunch, 1);
 }
 
-TEST_F(Startup, ConstructionDefaultsAndValueMissingDefaults) {
-    TerminalSettings fresh;
-    EXPECT_EQ(fresh.localUdpPort, 2639);
-    EXPECT_EQ(fresh.productUdpPort, 2639);
-    WriteSettings(store, "[VeskTerm]\nProduct=3\n");
-    TerminalSettings loaded;
-    EXPECT_TRUE(loaded.Load(*store, 35));
-    EXPECT_EQ(loaded.product, 3);
-    EXPECT_EQ(loaded.localUdpPort, 10000);
-    EXPECT_EQ(loaded.productUdpPort, 2638);
-    EXPECT_EQ(loaded.comPort, "COM1");
-    EXPECT_EQ(loaded.productIpAddress, "192.168.0.254");
-    EXPECT_EQ(loaded.checkUpdateOnLaunch, 1);
-}
-
-TEST_F(Startup, OutOfRangeStoredValuesAreIgnored) {
-    WriteSettings(store, "[VeskTerm]\nProduct=35\nConnection=7\nLocalUDPPort=4294967296\n");
-    TerminalSettings loaded;
-    loaded.Load(*store, 35);
-    EXPECT_EQ(loaded.product, 0);
-    EXPECT_EQ(loaded.connection, Serial);
-    EXPECT_EQ(loaded.localUdpPort, 2639); // too wide: the member keeps its value
+// A missing key means the same whether the file is absent or holds other keys only: a first run and
+// a run on a file holding only "Product" save the same value under every kept key.
+TEST_F(Startup, NoFileAndAFileHoldingOnlyProductSaveTheSameDefaults) {
+    const auto savedAfterStart = [&](const QByteArray& contents) {
+        const QString path = FreshSettingsPath();
+        if (!contents.isEmpty()) {
+            QFile file(path);
+            EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(contents);
+        }
+        SettingsStore settings(path);
+        std::unique_ptr<TerminalSession> run = MakeSession();
+        // As a real run starts (no channel is opened here), with the port its probe found.
+        run->Settings().localUdpPort = TerminalSettings().localUdpPort;
+        run->Settings().comPort = pty.SlavePath();
+        EXPECT_EQ(run->LoadSettings(settings), !contents.isEmpty());
+        run->ChooseStartupProduct();
+        EXPECT_TRUE(run->SaveSettings(settings));
+        return std::make_unique<SettingsStore>(path);
+    };
+    const std::unique_ptr<SettingsStore> fresh = savedAfterStart({});
+    const std::unique_ptr<SettingsStore> partial = savedAfterStart("[VeskTerm]\nProduct=3\n");
+    for (const TerminalSettings::Kept& kept : TerminalSettings::KeptValues()) {
+        SCOPED_TRACE(kept.key);
+        EXPECT_EQ(fresh->ReadRaw(kept.key).value_or(QVariant()).toString().toStdString(),
+                  partial->ReadRaw(kept.key).value_or(QVariant()).toString().toStdString());
+        EXPECT_TRUE(fresh->HasValue(kept.key) || kept.writtenWhen);
+    }
+    EXPECT_EQ(fresh->ReadDword("LocalUDPPort").value, 2639u);
+    EXPECT_EQ(fresh->ReadString("ComPort"), pty.SlavePath());
 }
 
 TEST_F(Startup, StoredProductAndProtocolAreRestored) {
@@ -123,14 +131,13 @@ TEST_F(Startup, ChoosingTheChosenProductChangesNothingAndARealChangeSaysWhatItRe
     }
 }
 
-TEST_F(Startup, SaveWritesTheTenValues) {
+TEST_F(Startup, SaveWritesEveryKeptValue) {
     session->ChooseStartupProduct();
     session->Settings().customString = "\"1SE\" h0D";
     session->SaveSettings(*store);
     SettingsStore reread(store->FilePath());
-    for (const char* name : {"Product", "CheckUpdateOnLaunch", "Connection", "Protocol", "CustomString",
-                             "ComPort", "BaudRate", "ProductIPAddress", "LocalUDPPort", "ProductUDPPort"})
-        EXPECT_TRUE(reread.HasValue(name)) << name;
+    for (const TerminalSettings::Kept& kept : TerminalSettings::KeptValues())
+        EXPECT_TRUE(reread.HasValue(kept.key) || kept.writtenWhen) << kept.key;
     EXPECT_EQ(reread.ReadString("CustomString"), QString("\"1SE\" h0D"));
 }
 
