@@ -1,6 +1,6 @@
 #pragma once
 
-#include "session/LogFile.h"
+#include "session/LogFileWriter.h"
 #include "session/LogPane.h"
 
 #include <QObject>

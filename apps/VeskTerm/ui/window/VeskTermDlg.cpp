@@ -11,6 +11,7 @@
 #include "session/CustomString.h"
 #include "session/CustomStringHistory.h"
 #include "session/LogFile.h"
+#include "session/LogSaveJob.h"
 #include "session/Prompter.h"
 #include "session/Script.h"
 #include "session/ScriptRunner.h"

@@ -1,5 +1,6 @@
 #include "session/AutoLog.h"
 #include "session/LogFile.h"
+#include "session/LogFileWriter.h"
 #include "session/LogSearch.h"
 #include "session/LogText.h"
 #include "settings/TerminalSettings.h"

@@ -2,6 +2,7 @@
 #include "channels/VeskSocket.h"
 #include "channels/VeskUSB.h"
 #include "session/LogFile.h"
+#include "session/LogSaveJob.h"
 #include "session/Startup.h"
 #include "session/TerminalSession.h"
 #include "settings/SettingsStore.h"
