@@ -1,4 +1,4 @@
-#include "session/AutoLog.h"
+#include "session/LogDocument.h"
 #include "session/LogFile.h"
 #include "session/LogFileWriter.h"
 #include "session/LogSearch.h"
@@ -283,9 +283,9 @@ TEST(LogFileWriter, AppendsAsTextArrivesAndReachesTheFileWithinASecond) {
 
 // The file is rotated (renamed away, as logrotate does), deleted, or truncated in place (copytruncate)
 // while the log is written. The next write notices: a rotated or deleted file is followed by a new one
-// at the same path, which starts with one line saying so (the pane shows it too); a truncated one is
+// at the same path, which starts with one line saying so (the log shows it too); a truncated one is
 // simply written on. The text reaches the file within a second, without a flush.
-TEST(AutoLog, ARotatedOrDeletedFileIsFollowedByANewOneAtThePath) {
+TEST(LogDocument, ARotatedOrDeletedFileIsFollowedByANewOneAtThePath) {
     struct Case {
         const char* name;
         std::function<void(const QString& path)> act;
@@ -302,15 +302,14 @@ TEST(AutoLog, ARotatedOrDeletedFileIsFollowedByANewOneAtThePath) {
         SCOPED_TRACE(c.name);
         QTemporaryDir dir;
         const QString path = dir.filePath("auto.log");
-        StringLogPane pane;
-        AutoLog log(pane);
+        LogDocument log;
         LogSettings settings;
         settings.autoLog = true;
         settings.autoLogFile = path;
-        log.Apply(settings);
-        ASSERT_EQ(log.Path(), path);
+        log.ApplyFile(settings);
+        ASSERT_EQ(log.FilePath(), path);
         log.AppendText(QStringLiteral("first\r\n"));
-        log.Flush();
+        log.FlushFile();
         ASSERT_EQ(ReadFile(path), "first\r\n");
         c.act(path);
         log.AppendText(QStringLiteral("second\r\n"));
@@ -323,10 +322,10 @@ TEST(AutoLog, ARotatedOrDeletedFileIsFollowedByANewOneAtThePath) {
         else
             EXPECT_EQ(ReadFile(path + ".1"), c.rotated);
         log.AppendText(QStringLiteral("third\r\n"));
-        log.Stop();
+        log.StopFile();
         EXPECT_EQ(ReadFile(path), notice + "second\r\nthird\r\n");
-        // The pane hears of it on this thread once it was noticed, after the text that was waiting.
-        EXPECT_EQ(pane.Text(), "first\r\nsecond\r\n" + QString::fromUtf8(notice) + "third\r\n");
+        // The log hears of it on this thread once it was noticed, after the text that was waiting.
+        EXPECT_EQ(log.Text(), "first\r\nsecond\r\n" + QString::fromUtf8(notice) + "third\r\n");
     }
 }
 
