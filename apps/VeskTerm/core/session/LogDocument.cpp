@@ -3,33 +3,14 @@
 #include "session/LogRenderer.h"
 #include "settings/TerminalSettings.h"
 
-template <typename StoreFn, typename RenderFn>
-void LogDocument::Append(StoreFn store, RenderFn render, bool toFile) {
-    const qsizetype before = m_text.Size();
-    const CLogText::Trim trim = store();
-    const qsizetype from = before - trim.chars;
-    if (toFile && m_file.IsActive()) {
-        // The file gets the piece as the store renders it; a piece larger than the store keeps is
-        // rendered on its own, so the file still has it whole.
-        const qsizetype notice = m_text.Discarded() ? CLogText::kDiscardedNotice.size() : 0;
-        if (from >= notice)
-            m_file.Append(m_text.Mid(from, m_text.Size() - from));
-        else
-            m_file.Append(render());
-    }
-    if (trim.Any())
-        emit Trimmed(trim.chars, trim.lines);
-    emit Appended(std::max<qsizetype>(0, from));
-}
-
 LogDocument::LogDocument(QObject* parent) : QObject(parent) {
     connect(&m_file, &LogFileWriter::Failed, this, [this](const QString& path, const QString& reason) {
         emit FileFailed(QStringLiteral("Logging to file %1 stopped: %2\r\n").arg(path, reason).toUtf8());
     });
     // The new file already starts with the line; the log gets it too.
     connect(&m_file, &LogFileWriter::Reopened, this, [this](const QByteArray& line) {
-        const QString text = QString::fromUtf8(line);
-        Append([&] { return m_text.Append(text); }, [&] { return text; }, false);
+        const qsizetype before = m_text.Size();
+        Announce(before, m_text.Append(QString::fromUtf8(line)), nullptr);
     });
 }
 
@@ -38,21 +19,43 @@ LogDocument::~LogDocument() {
     m_file.Stop();
 }
 
+// Each append stores the piece itself, so a received byte goes from the session to the store in one
+// call; Announce passes on what the store did.
+
 void LogDocument::AppendText(const QString& piece) {
-    if (!piece.isEmpty())
-        Append([&] { return m_text.Append(piece); }, [&] { return piece; });
+    if (piece.isEmpty())
+        return;
+    const qsizetype before = m_text.Size();
+    Announce(before, m_text.Append(piece), [&] { return piece; });
 }
 
 void LogDocument::AppendData(const QByteArray& data, int mode) {
-    if (!data.isEmpty())
-        Append([&] { return m_text.AppendData(data, mode); },
-               [&] { return LogRenderer::RenderData(data, mode); });
+    if (data.isEmpty())
+        return;
+    const qsizetype before = m_text.Size();
+    Announce(before, m_text.AppendData(data, mode), [&] { return LogRenderer::RenderData(data, mode); });
 }
 
 void LogDocument::AppendReceived(QByteArrayView bytes, int mode) {
-    if (!bytes.isEmpty())
-        Append([&] { return m_text.AppendReceived(bytes, mode); },
-               [&] { return LogRenderer::RenderReceivedData(bytes.toByteArray(), mode); });
+    if (bytes.isEmpty())
+        return;
+    const qsizetype before = m_text.Size();
+    Announce(before, m_text.AppendReceived(bytes, mode),
+             [&] { return LogRenderer::RenderReceivedData(bytes.toByteArray(), mode); });
+}
+
+void LogDocument::Announce(qsizetype before, const CLogText::Trim& trim,
+                           const std::function<QString()>& piece) {
+    const qsizetype from = before - trim.chars;
+    if (piece && m_file.IsActive()) {
+        // The file gets the piece as the store renders it; a piece larger than the store keeps is
+        // rendered on its own, so the file still has it whole.
+        const qsizetype notice = m_text.Discarded() ? CLogText::kDiscardedNotice.size() : 0;
+        m_file.Append(from >= notice ? m_text.Mid(from, m_text.Size() - from) : piece());
+    }
+    if (trim.Any())
+        emit Trimmed(trim.chars, trim.lines);
+    emit Appended(std::max<qsizetype>(0, from));
 }
 
 void LogDocument::Clear() {

@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringView>
 
+#include <functional>
+
 struct LogSettings;
 
 /// The session's log: the text as it arrived (CLogText, bounded by its size limit, with the notice
@@ -64,10 +66,10 @@ signals:
     void FileFailed(const QByteArray& line);
 
 private:
-    /// store appends to m_text; render gives the piece's text, only needed for the file when the
-    /// piece was larger than the store keeps.
-    template <typename StoreFn, typename RenderFn>
-    void Append(StoreFn store, RenderFn render, bool toFile = true);
+    /// After a piece was stored (the store held before characters, and trimmed as trim says): the new
+    /// text goes to the file, and the signals follow. piece gives the piece's text, needed only when
+    /// the piece was larger than the store keeps; without it nothing goes to the file.
+    void Announce(qsizetype before, const CLogText::Trim& trim, const std::function<QString()>& piece);
 
     CLogText m_text;
     LogFileWriter m_file;
