@@ -1,6 +1,7 @@
 #include "session/LogDocument.h"
 #include "session/LogFile.h"
 #include "session/LogFileWriter.h"
+#include "session/LogRenderer.h"
 #include "session/LogSearch.h"
 #include "session/LogText.h"
 #include "settings/TerminalSettings.h"
@@ -410,4 +411,47 @@ TEST(LogFile, TargetsThatAreNotRegularFilesAreRefusedAtOnce) {
     writer.Append(u"Received (COM1): R<0D>\r\n");
     EXPECT_TRUE(writer.Flush());
     EXPECT_EQ(writer.Path(), "/dev/null");
+}
+
+// The automatic log file holds exactly what the log shows, piece by piece, in every mode; a piece
+// larger than the log keeps still reaches the file whole, and clearing the log leaves the file alone.
+TEST(LogDocument, TheFileHoldsWhatTheLogShowsInEveryMode) {
+    QByteArray everyByte;
+    for (int i = 0; i < 256; ++i)
+        everyByte += char(i);
+    QByteArray big;
+    while (big.size() < 3 * CLogText::kMiB)
+        big += everyByte + "\\zero\r\n";
+    for (const int mode : {int(LogAscii), int(LogMixed), int(LogHex)}) {
+        SCOPED_TRACE(mode);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("auto.log");
+        LogDocument log;
+        LogSettings settings;
+        settings.autoLog = true;
+        settings.autoLogFile = path;
+        log.ApplyFile(settings);
+        ASSERT_EQ(log.FilePath(), path);
+        log.AppendText(QStringLiteral("Sent (/dev/порт):  "));
+        log.AppendData("A\\zeroB\xff\r", mode);
+        log.AppendText(QStringLiteral("\r\nReceived (COM1): "));
+        log.AppendReceived(everyByte + "\\zero", mode);
+        log.AppendText(QStringLiteral("\r\n"));
+        log.FlushFile();
+        ASSERT_EQ(ReadFile(path), log.Text().toUtf8());
+
+        const QByteArray before = ReadFile(path);
+        log.SetLimitBytes(CLogText::kMiB);
+        log.AppendReceived(big, mode);
+        log.FlushFile();
+        EXPECT_TRUE(log.Store().Discarded());
+        EXPECT_EQ(ReadFile(path), before + LogRenderer::RenderReceivedData(big, mode).toUtf8());
+
+        log.Clear();
+        log.AppendText(QStringLiteral("after the clear\r\n"));
+        log.StopFile();
+        EXPECT_EQ(log.Text(), "after the clear\r\n");
+        EXPECT_EQ(ReadFile(path),
+                  before + LogRenderer::RenderReceivedData(big, mode).toUtf8() + "after the clear\r\n");
+    }
 }

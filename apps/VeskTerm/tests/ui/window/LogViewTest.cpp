@@ -124,6 +124,17 @@ TEST(LogView, LinesAcrossTheStorageBlocks) {
     ExpectLines(view, {first, second, "c"}, "blocks");
 }
 
+TEST(LogView, ShowsWhatWasLoggedBeforeItCameAndFollowsOn) {
+    LogDocument log;
+    log.AppendText("first\r\nsecond");
+    CLogView view(log);
+    ExpectLines(view, {"first", "second"}, "before");
+    EXPECT_EQ(view.CaretPosition(), log.Store().Size());
+    log.AppendText(" line\r\nthird");
+    ExpectLines(view, {"first", "second line", "third"}, "after");
+    EXPECT_EQ(view.CaretPosition(), log.Store().Size()); // a caret at the end stays there
+}
+
 TEST(LogView, ClearEmptiesAndStartsAfresh) {
     LogDocument log;
     CLogView view(log);
