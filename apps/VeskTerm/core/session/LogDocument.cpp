@@ -83,11 +83,8 @@ void LogDocument::ApplyFile(const LogSettings& settings) {
     }
     if (m_file.IsActive() && m_file.Path() == path)
         return;
-    m_fileError.clear();
-    if (const std::optional<QString> error = m_file.Start(path)) {
-        m_fileError = QStringLiteral("Unable to log to file %1: %2").arg(path, *error);
-        emit FileFailed((m_fileError + QStringLiteral("\r\n")).toUtf8());
-    }
+    if (const std::optional<QString> error = m_file.Start(path))
+        emit FileFailed(QStringLiteral("Unable to log to file %1: %2\r\n").arg(path, *error).toUtf8());
 }
 
 void LogDocument::StopFile() {

@@ -43,7 +43,7 @@ public:
 
     // The automatic log file.
     /// Starts or stops the file as the settings say; a file already being written stays open.
-    /// A file that cannot be opened is reported with FileFailed and kept in FileError().
+    /// A file that cannot be opened is reported with FileFailed.
     void ApplyFile(const LogSettings& settings);
     /// Writes what is pending and closes the file.
     void StopFile();
@@ -51,8 +51,6 @@ public:
     void FlushFile();
     /// The file being appended to, empty when none.
     QString FilePath() const;
-    /// Why the file named in the settings is not written (the log's line), or empty.
-    const QString& FileError() const { return m_fileError; }
 
 signals:
     /// Text was appended: it runs from offset from to the end.
@@ -73,5 +71,4 @@ private:
 
     CLogText m_text;
     LogFileWriter m_file;
-    QString m_fileError;
 };
