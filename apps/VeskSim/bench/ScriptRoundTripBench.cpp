@@ -6,7 +6,6 @@
 #include "channels/SerialChannel.h"
 #include "channels/VeskSocket.h"
 #include "channels/VeskUSB.h"
-#include "session/LogPane.h"
 #include "session/Script.h"
 #include "session/ScriptRunner.h"
 #include "session/TerminalSession.h"
@@ -26,13 +25,6 @@
 namespace {
 
 constexpr int kRoundTrips = 1000;
-
-class NullPane : public LogPane {
-public:
-    void AppendText(const QString&) override {}
-    void Clear() override {}
-    QString Text() const override { return {}; }
-};
 
 std::vector<ScriptStep> RoundTrips() {
     QByteArray text;
@@ -56,8 +48,6 @@ void BM_ScriptRoundTrips(benchmark::State& state) {
     channels.udp = std::make_unique<CVeskSocket>();
     channels.usb = MakeSystemUsbChannel(store);
     TerminalSession session(prompter, std::move(channels));
-    NullPane pane;
-    session.SetLogPane(&pane);
     session.Settings().localUdpPort = 0;
     session.Probe(sim.serialPath);
     session.ChooseStartupProduct();

@@ -6,7 +6,7 @@
 #include "channels/SerialChannel.h"
 #include "channels/VeskSocket.h"
 #include "channels/VeskUSB.h"
-#include "session/LogPane.h"
+#include "session/LogDocument.h"
 #include "session/TerminalSession.h"
 #include "settings/SettingsStore.h"
 
@@ -24,15 +24,6 @@ namespace {
 constexpr int kCommands = 10000;
 constexpr int kReplyTimeoutMs = 2000;
 
-/// Counts the simulator's "R" replies as the log receives them (the command sent holds no R).
-class ReplyCountingPane : public LogPane {
-public:
-    void AppendText(const QString& piece) override { replies += piece.count(QLatin1Char('R')); }
-    void Clear() override {}
-    QString Text() const override { return {}; }
-    qsizetype replies = 0;
-};
-
 void BM_CommandsToSimulator(benchmark::State& state) {
     const bool overUdp = state.range(0) == 1;
     Simulator sim;
@@ -48,8 +39,12 @@ void BM_CommandsToSimulator(benchmark::State& state) {
     channels.udp = std::make_unique<CVeskSocket>();
     channels.usb = MakeSystemUsbChannel(store);
     TerminalSession session(prompter, std::move(channels));
-    ReplyCountingPane pane;
-    session.SetLogPane(&pane);
+    // Counts the simulator's "R" replies as the log receives them (the command sent holds no R).
+    qsizetype replies = 0;
+    const LogDocument& log = session.LogDoc();
+    QObject::connect(&log, &LogDocument::Appended, [&](qsizetype from) {
+        replies += log.Store().Mid(from, log.Store().Size() - from).count(QLatin1Char('R'));
+    });
     session.Settings().localUdpPort = 0;
     session.Settings().logMode = LogAscii;
     session.Settings().showDetails = false;
@@ -70,17 +65,17 @@ void BM_CommandsToSimulator(benchmark::State& state) {
     qint64 longestReplyNs = 0;
     double seconds = 0;
     for (auto _ : state) {
-        pane.replies = 0;
+        replies = 0;
         QElapsedTimer wall;
         wall.start();
         for (int i = 0; i < kCommands; ++i) {
             QElapsedTimer reply;
             reply.start();
             session.SendCommand("PL", true);
-            while (pane.replies <= i && reply.elapsed() < kReplyTimeoutMs)
+            while (replies <= i && reply.elapsed() < kReplyTimeoutMs)
                 QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
             longestReplyNs = std::max(longestReplyNs, reply.nsecsElapsed());
-            if (pane.replies <= i) {
+            if (replies <= i) {
                 state.SkipWithError("a reply did not come within 2 s");
                 return;
             }
@@ -89,7 +84,7 @@ void BM_CommandsToSimulator(benchmark::State& state) {
     }
     state.counters["commands_per_s"] = double(kCommands) * double(state.iterations()) / seconds;
     state.counters["longest_reply_ms"] = double(longestReplyNs) / 1e6;
-    state.counters["replies"] = double(pane.replies);
+    state.counters["replies"] = double(replies);
 }
 
 } // namespace

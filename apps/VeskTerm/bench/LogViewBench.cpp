@@ -72,7 +72,8 @@ void BM_LogView_Ingest(benchmark::State& state) {
     qsizetype lines = 0;
     qsizetype textChars = 0;
     for (auto _ : state) {
-        auto* view = new CLogView;
+        LogDocument log;
+        auto* view = new CLogView(log);
         view->resize(800, 600);
         view->show();
         QCoreApplication::processEvents();
@@ -86,9 +87,9 @@ void BM_LogView_Ingest(benchmark::State& state) {
         for (qsizetype offset = 0; offset < total; offset += kChunk) {
             turn.start();
             const double turnCpuStart = ThreadCpuMs();
-            view->AppendReceived(data.mid(offset, kChunk), LogMixed);
+            log.AppendReceived(data.mid(offset, kChunk), LogMixed);
             if (++chunkNumber % kChunksPerLine == 0)
-                view->AppendText(QStringLiteral("\r\n"));
+                log.AppendText(QStringLiteral("\r\n"));
             QCoreApplication::processEvents();
             longestTurnMs = std::max(longestTurnMs, turn.nsecsElapsed() / 1e6);
             longestTurnCpuMs = std::max(longestTurnCpuMs, ThreadCpuMs() - turnCpuStart);
@@ -97,7 +98,7 @@ void BM_LogView_Ingest(benchmark::State& state) {
         const qint64 peak = StatusKiB("VmHWM");
         growthPerMiB = std::max(growthPerMiB, double(peak - rssBefore) / 1024.0 / double(state.range(0)));
         lines = view->LineCount();
-        textChars = view->Text().size();
+        textChars = log.Text().size();
         delete view;
     }
     state.SetBytesProcessed(state.iterations() * total);
@@ -121,7 +122,8 @@ void BM_LogView_Soak(benchmark::State& state) {
     constexpr qsizetype kStretch = 8 * kMiB;
     const QByteArray& data = RandomBytes();
     for (auto _ : state) {
-        auto* view = new CLogView;
+        LogDocument log;
+        auto* view = new CLogView(log);
         view->resize(800, 600);
         view->show();
         QCoreApplication::processEvents();
@@ -138,24 +140,24 @@ void BM_LogView_Soak(benchmark::State& state) {
         int reads = 0;
         for (qsizetype offset = 0; offset < total; offset += kRead) {
             const double turnCpuStart = ThreadCpuMs();
-            view->AppendReceived(data.mid(offset % data.size(), kRead), LogMixed);
+            log.AppendReceived(data.mid(offset % data.size(), kRead), LogMixed);
             if (++reads % 2 == 0)
-                view->AppendText(QStringLiteral("\r\n"));
+                log.AppendText(QStringLiteral("\r\n"));
             QCoreApplication::processEvents();
             longestTurnCpuMs = std::max(longestTurnCpuMs, ThreadCpuMs() - turnCpuStart);
-            if (rssAtBound < 0 && view->LogText().Discarded())
+            if (rssAtBound < 0 && log.Store().Discarded())
                 rssAtBound = double(StatusKiB("VmRSS") - rssStart) / 1024.0;
             if ((offset + kRead) % kStretch == 0) {
                 const double now = ThreadCpuMs();
                 const double rate = double(kStretch) / double(kMiB) / ((now - stretchCpuStart) / 1e3);
-                if (!view->LogText().Discarded())
+                if (!log.Store().Discarded())
                     before.push_back(rate);
                 else if (stretchBeganDropped)
                     after.push_back(rate);
                 if (rssAtBound >= 0)
                     rssMaxAfterBound =
                         std::max(rssMaxAfterBound, double(StatusKiB("VmRSS") - rssStart) / 1024.0);
-                stretchBeganDropped = view->LogText().Discarded();
+                stretchBeganDropped = log.Store().Discarded();
                 stretchCpuStart = now;
             }
         }
@@ -173,7 +175,7 @@ void BM_LogView_Soak(benchmark::State& state) {
         state.counters["rss_growth_at_bound_MiB"] = rssAtBound;
         state.counters["rss_growth_max_after_bound_MiB"] = rssMaxAfterBound;
         state.counters["rss_growth_end_MiB"] = double(StatusKiB("VmRSS") - rssStart) / 1024.0;
-        state.counters["log_memory_MiB"] = double(view->LogText().MemoryBytes()) / double(kMiB);
+        state.counters["log_memory_MiB"] = double(log.Store().MemoryBytes()) / double(kMiB);
         state.counters["longest_turn_cpu_ms"] = longestTurnCpuMs;
         delete view;
     }

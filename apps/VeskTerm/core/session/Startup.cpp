@@ -44,7 +44,7 @@ void Startup::RunUpToTheUpdateCheck(const QStringList& commandLine, StartupView&
         m_session.Probe(m_store.ReadString(QStringLiteral("ComPort")).value_or(QString()));
     view.ShowProducts(m_session.SortedProductNames());
     m_session.LoadSettings(m_store);
-    m_session.AutoLogFile().Apply(m_session.Settings().Log());
+    m_session.LogDoc().ApplySettings(m_session.Settings().Log());
     view.SettingsLoaded(m_store);
     m_session.ChooseStartupProduct();
     // The named connection is opened by its switch, before anything on the line is sent.

@@ -48,7 +48,7 @@ TerminalSession::TerminalSession(Prompter& prompter, Channels channels, std::uni
     connect(&m_repeatTimer, &QTimer::timeout, this, &TerminalSession::OnRepeatTick);
     m_reconnectTimer.setInterval(SerialPortWatch::kPollIntervalMs);
     connect(&m_reconnectTimer, &QTimer::timeout, this, &TerminalSession::OnReconnectTick);
-    connect(&m_autoLog, &AutoLog::Failed, this,
+    connect(&m_log, &LogDocument::FileFailed, this,
             [this](const QByteArray& line) { ReportFailure(Failure::LogFile, line); });
 }
 
@@ -419,7 +419,7 @@ void TerminalSession::LogReceivedEntry(int kind, const QByteArray& bytes, const 
     case Usb:
         // A reply read within the send: an entry of its own, headed whatever the details setting says.
         AppendLog("Received (" + from + "):  ", false);
-        AppendReceived(bytes);
+        m_log.AppendReceived(bytes, m_settings.logMode);
         AppendLog(kLineEnd, false);
         return;
     case Ethernet:
@@ -430,7 +430,7 @@ void TerminalSession::LogReceivedEntry(int kind, const QByteArray& bytes, const 
             if (m_settings.showDetails)
                 AppendLog("Received (" + from + ")" + (vesknet ? " *VeskNet*" : "") + ": ", false);
         }
-        AppendReceived(bytes);
+        m_log.AppendReceived(bytes, m_settings.logMode);
         AppendLog(kLineEnd, false);
         return;
     default:
@@ -442,7 +442,7 @@ void TerminalSession::LogReceivedEntry(int kind, const QByteArray& bytes, const 
             if (m_settings.showDetails)
                 AppendLog("Received (" + from + "): ", false);
         }
-        AppendReceived(bytes);
+        m_log.AppendReceived(bytes, m_settings.logMode);
         if (bytes.contains('\r') || bytes.contains('\n')) {
             AppendLog(kLineEnd, false);
             m_newEntryPending = true;
@@ -552,9 +552,9 @@ void TerminalSession::OnDatagram(const UdpReceiveRecord& record) {
 
 void TerminalSession::AppendLog(const QByteArray& text, bool isData) {
     if (isData)
-        m_logPane->AppendData(text, m_settings.logMode);
+        m_log.AppendData(text, m_settings.logMode);
     else
-        m_logPane->AppendText(LogRenderer::RenderPlain(text));
+        m_log.AppendText(LogRenderer::RenderPlain(text));
 }
 
 void TerminalSession::ReportFailure(Failure kind, const QByteArray& line) {
@@ -565,19 +565,6 @@ void TerminalSession::ReportFailure(Failure kind, const QByteArray& line) {
     emit Failed(kind, text, false);
 }
 
-void TerminalSession::AppendReceived(const QByteArray& bytes) {
-    // Received bytes are shown as they arrived: five bytes that spell the NUL marker are text here,
-    // and a real zero byte is shown as one.
-    m_logPane->AppendReceived(bytes, m_settings.logMode);
-}
-
 void TerminalSession::ClearLog() {
-    m_logPane->Clear();
-}
-
-void TerminalSession::SetLogPane(LogPane* pane) {
-    if (pane)
-        pane->AppendText(m_logPane->Text());
-    m_autoLog.SetShown(pane ? *pane : m_ownLog);
-    m_ownLog.Clear();
+    m_log.Clear();
 }

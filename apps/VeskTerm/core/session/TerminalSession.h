@@ -3,9 +3,8 @@
 #include "catalogue/ProductInfo.h"
 #include "channels/Channel.h"
 #include "channels/PcClockInfo.h"
-#include "session/AutoLog.h"
 #include "session/CommandTarget.h"
-#include "session/LogPane.h"
+#include "session/LogDocument.h"
 #include "session/LogSink.h"
 #include "settings/TerminalSettings.h"
 #include "wire/Frame.h"
@@ -124,11 +123,11 @@ public:
     /// Appends a failure line (ending in CR LF) to the log and announces it with Failed.
     void ReportFailure(Failure kind, const QByteArray& line);
     void ClearLog();
-    QString LogText() const { return m_logPane->Text(); }
-    /// Where rendered text goes; the session keeps a string pane until the window gives its own.
-    void SetLogPane(LogPane* pane);
-    /// Automatic logging to a file: every piece the log gets also goes there while it runs.
-    AutoLog& AutoLogFile() { return m_autoLog; }
+    /// The whole log text (built on each call: it costs the size of the log).
+    QString LogText() const { return m_log.Text(); }
+    /// The log: its store, its size limit and its automatic file. Views and Save read it here.
+    LogDocument& LogDoc() { return m_log; }
+    const LogDocument& LogDoc() const { return m_log; }
 
     // --- parts ----------------------------------------------------------------------------------
     TerminalSettings& Settings() { return m_settings; }
@@ -174,7 +173,6 @@ private:
     void LogReceivedEntry(int kind, const QByteArray& bytes, const QByteArray& from, bool vesknet);
     void OnSerialSendFailed();
     void AppendTimeStamp();
-    void AppendReceived(const QByteArray& bytes);
     void OnSerialData(const QByteArray& burst);
     void OnSerialLost(const QString& reason);
     /// While a lost port with a stable name is watched: reopens it once its link leads to a device.
@@ -207,7 +205,5 @@ private:
     bool m_lastAppendCr = false;
     QTimer m_repeatTimer;
     QTimer m_reconnectTimer; ///< runs while a lost port with a stable name is awaited
-    StringLogPane m_ownLog;
-    AutoLog m_autoLog{m_ownLog};
-    LogPane* m_logPane = &m_autoLog; ///< always the auto-log, which shows the text in its pane
+    LogDocument m_log;
 };

@@ -37,7 +37,7 @@ QToolButton* Button(const QString& text, const QString& toolTip, const QString& 
 } // namespace
 
 CLogFindBar::CLogFindBar(CLogView& view, QWidget* parent)
-    : QWidget(parent), m_view(view), m_job(view.LogText()), m_sliceTime(kSliceTime) {
+    : QWidget(parent), m_view(view), m_job(view.Document().Store()), m_sliceTime(kSliceTime) {
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 2, 0, 2);
     auto* label = new QLabel(QStringLiteral("Find:"), this);
@@ -79,11 +79,12 @@ CLogFindBar::CLogFindBar(CLogView& view, QWidget* parent)
     connect(m_next, &QToolButton::clicked, this, &CLogFindBar::FindNext);
     connect(m_previous, &QToolButton::clicked, this, &CLogFindBar::FindPrevious);
     connect(m_close, &QToolButton::clicked, this, &CLogFindBar::Close);
-    connect(&m_view, &CLogView::Cleared, this, [this] {
+    connect(&m_view.Document(), &LogDocument::Cleared, this, [this] {
         Cancel();
         m_count->clear();
     });
-    connect(&m_view, &CLogView::Trimmed, this, [this](qsizetype chars) { m_job.Trimmed(chars); });
+    connect(&m_view.Document(), &LogDocument::Trimmed, this,
+            [this](qsizetype chars) { m_job.Trimmed(chars); });
     m_sliceTimer.setSingleShot(true);
     connect(&m_sliceTimer, &QTimer::timeout, this, &CLogFindBar::RunSlice);
     // New text is counted too, a little later, without moving the selection or the view.
@@ -140,8 +141,9 @@ void CLogFindBar::FindPrevious() {
 
 void CLogFindBar::SearchAsTyped() {
     // From where the reader is: the current match or selection, else the top of the view.
-    const qsizetype from = m_view.HasSelection() ? m_view.SelectionStart()
-                                                 : m_view.LogText().LineStart(m_view.FirstVisibleLine());
+    const qsizetype from = m_view.HasSelection()
+                               ? m_view.SelectionStart()
+                               : m_view.Document().Store().LineStart(m_view.FirstVisibleLine());
     Search(from, LogSearch::Direction::Forward);
 }
 

@@ -15,6 +15,7 @@
 #include <QScrollBar>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -31,7 +32,8 @@ QString Printable(QString shown) {
 
 } // namespace
 
-CLogView::CLogView(QWidget* parent) : QAbstractScrollArea(parent) {
+CLogView::CLogView(const LogDocument& document, QWidget* parent)
+    : QAbstractScrollArea(parent), m_document(document), m_text(document.Store()) {
     InstallLogViewAccessibility();
     m_flushTimer.setSingleShot(true);
     connect(&m_flushTimer, &QTimer::timeout, this, &CLogView::Flush);
@@ -67,48 +69,27 @@ CLogView::CLogView(QWidget* parent) : QAbstractScrollArea(parent) {
     connect(m_selectAllAction, &QAction::triggered, this, &CLogView::SelectAll);
     addAction(m_selectAllAction);
     setContextMenuPolicy(Qt::ActionsContextMenu);
+    connect(&m_document, &LogDocument::Appended, this, &CLogView::OnAppended);
+    connect(&m_document, &LogDocument::Trimmed, this, [this](qsizetype chars, qsizetype lines) {
+        ApplyTrim({chars, lines});
+    });
+    connect(&m_document, &LogDocument::AboutToClear, this, &CLogView::OnAboutToClear);
+    connect(&m_document, &LogDocument::Cleared, this, &CLogView::OnCleared);
     UpdateMetrics();
     UpdateScrollRanges();
+    // Text logged before the view came is shown as if it had just arrived.
+    if (m_text.Size() > 0)
+        OnAppended(0);
 }
 
 CLogView::~CLogView() = default;
 
-void CLogView::AppendText(const QString& piece) {
-    if (!piece.isEmpty())
-        Append([&] { return m_text.Append(piece); });
-}
-
-void CLogView::AppendData(const QByteArray& data, int mode) {
-    if (!data.isEmpty())
-        Append([&] { return m_text.AppendData(data, mode); });
-}
-
-void CLogView::AppendReceived(const QByteArray& bytes, int mode) {
-    if (!bytes.isEmpty())
-        Append([&] { return m_text.AppendReceived(bytes, mode); });
-}
-
-template <typename Store> void CLogView::Append(Store store) {
+void CLogView::OnAppended(qsizetype from) {
     // A caret at the end with nothing selected stays at the end, as in a terminal.
-    const bool caretAtEnd = !HasSelection() && m_caret == m_text.Size();
-    qsizetype from = m_text.Size();
-    const CLogText::Trim trim = store();
-    if (trim.Any()) {
-        ApplyTrim(trim);
-        from = std::max<qsizetype>(0, from - trim.chars);
-    }
-    if (caretAtEnd)
+    if (!HasSelection() && m_caret == from)
         m_anchor = m_caret = m_text.Size();
     if (m_unflushedFrom < 0)
         m_unflushedFrom = from;
-    ScheduleFlush();
-}
-
-void CLogView::SetLimitBytes(qsizetype bytes) {
-    const CLogText::Trim trim = m_text.SetLimit(bytes);
-    if (!trim.Any())
-        return;
-    ApplyTrim(trim);
     ScheduleFlush();
 }
 
@@ -127,13 +108,15 @@ void CLogView::ApplyTrim(const CLogText::Trim& trim) {
         v->setValue(int(std::clamp<qsizetype>(v->value() - trim.lines, 0, INT_MAX)));
         --m_adjusting;
     }
-    emit Trimmed(trim.chars, trim.lines);
+    ScheduleFlush();
 }
 
-void CLogView::Clear() {
-    const bool wasEmpty = m_text.Size() == 0;
-    const QString old = QAccessible::isActive() ? m_text.Text() : QString();
-    m_text.Clear();
+void CLogView::OnAboutToClear() {
+    m_clearedText = QAccessible::isActive() ? m_text.Text() : QString();
+}
+
+void CLogView::OnCleared() {
+    const QString old = std::exchange(m_clearedText, QString());
     m_unflushedFrom = -1;
     m_anchor = m_caret = 0;
     m_dragging = false;
@@ -144,8 +127,7 @@ void CLogView::Clear() {
     horizontalScrollBar()->setValue(0);
     --m_adjusting;
     viewport()->update();
-    emit Cleared();
-    if (QAccessible::isActive() && !wasEmpty) {
+    if (QAccessible::isActive() && !old.isEmpty()) {
         QAccessibleTextRemoveEvent event(this, 0, old);
         QAccessible::updateAccessibility(&event);
     }
@@ -188,11 +170,11 @@ void CLogView::SelectAll() {
 }
 
 void CLogView::CopySelection() const {
-    QApplication::clipboard()->setText(HasSelection() ? SelectedText() : Text());
+    QApplication::clipboard()->setText(HasSelection() ? SelectedText() : m_document.Text());
 }
 
 void CLogView::CopyAll() const {
-    QApplication::clipboard()->setText(Text());
+    QApplication::clipboard()->setText(m_document.Text());
 }
 
 void CLogView::SetHighlight(const QString& needle, bool matchCase) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "session/LogText.h"
+#include "session/LogDocument.h"
 
 #include <QAbstractScrollArea>
 #include <QElapsedTimer>
@@ -9,11 +9,10 @@
 
 class QAction;
 
-/// The read-only log pane. It keeps the log text with an index of its lines (CLogText) and paints
-/// only the lines and columns that are visible, so it stays responsive with megabytes of log. Appends
-/// are cheap: the text and the index grow at once, the scroll bars and the screen follow once per
-/// event-loop turn however many pieces arrived, and during a sustained burst at most every
-/// kMinRefreshMs, since no one reads faster than that.
+/// The read-only log pane: it shows a LogDocument, which it never changes, and paints only the lines
+/// and columns that are visible, so it stays responsive with megabytes of log. Appends are cheap: the
+/// scroll bars and the screen follow once per event-loop turn however many pieces arrived, and during
+/// a sustained burst at most every kMinRefreshMs, since no one reads faster than that.
 ///
 /// The view follows new text only while it is at the bottom: scrolled up to read, it holds still
 /// while data keeps arriving; back at the bottom it follows again.
@@ -29,24 +28,11 @@ public:
     /// Blank pixels left of the text.
     static constexpr int kLeftMargin = 3;
 
-    explicit CLogView(QWidget* parent = nullptr);
+    /// document must outlive the view.
+    explicit CLogView(const LogDocument& document, QWidget* parent = nullptr);
     ~CLogView() override;
 
-    /// Appends a piece of literal text.
-    void AppendText(const QString& piece);
-    /// Appends data of a message, shown by the log mode (NUL markers and zero bytes alike).
-    void AppendData(const QByteArray& data, int mode);
-    /// Appends received bytes, shown by the log mode as they arrived.
-    void AppendReceived(const QByteArray& bytes, int mode);
-    /// Empties the log.
-    void Clear();
-    /// The most memory the log text may take; older text beyond it is dropped (see CLogText).
-    void SetLimitBytes(qsizetype bytes);
-
-    /// The whole text exactly as appended (built on each call: it costs the size of the log).
-    QString Text() const { return m_text.Text(); }
-    /// The stored text, for searching and saving without a copy.
-    const CLogText& LogText() const { return m_text; }
+    const LogDocument& Document() const { return m_document; }
     /// Number of characters of the text.
     qsizetype TextLength() const { return m_text.Size(); }
     /// Number of lines; an empty log and a log ending in a line break end with an empty line.
@@ -89,10 +75,6 @@ public:
     QAction* SelectAllAction() const { return m_selectAllAction; }
 
 signals:
-    /// Oldest text was dropped: offsets moved down by chars, line numbers by lines.
-    void Trimmed(qsizetype chars, qsizetype lines);
-    /// The log was emptied.
-    void Cleared();
     /// New text is on screen (sent at most once per refresh).
     void Refreshed();
 
@@ -113,7 +95,9 @@ private:
     friend class CLogViewAccessible;
     enum class Unit { Char, Word, Line };
 
-    template <typename Store> void Append(Store store);
+    void OnAppended(qsizetype from);
+    void OnAboutToClear();
+    void OnCleared();
     void ScheduleFlush();
     void Flush();
     void ApplyTrim(const CLogText::Trim& trim);
@@ -128,7 +112,9 @@ private:
     qsizetype CharOffsetAt(const QPoint& viewportPoint) const;
     void SelectionChanged();
 
-    CLogText m_text;
+    const LogDocument& m_document;
+    const CLogText& m_text;         ///< the document's store
+    QString m_clearedText;          ///< what a clear removes, for assistive technology
     qsizetype m_unflushedFrom = -1; ///< where text not yet on screen begins, -1 when none
     QTimer m_flushTimer;
     QElapsedTimer m_sinceFlush;

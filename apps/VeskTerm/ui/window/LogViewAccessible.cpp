@@ -33,7 +33,7 @@ public:
 
     QString text(QAccessible::Text t) const override {
         if (t == QAccessible::Value)
-            return View()->Text();
+            return View()->Document().Text();
         return QAccessibleWidget::text(t);
     }
 

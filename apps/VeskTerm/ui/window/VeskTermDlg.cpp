@@ -7,10 +7,8 @@
 #include "dialogs/ErrorMsgsDlg.h"
 #include "dialogs/LogConfigDlg.h"
 #include "dialogs/UpdateDlg.h"
-#include "session/AutoLog.h"
 #include "session/CustomString.h"
 #include "session/CustomStringHistory.h"
-#include "session/LogFile.h"
 #include "session/Prompter.h"
 #include "session/Script.h"
 #include "session/ScriptRunner.h"
@@ -21,23 +19,22 @@
 #include "sheet/ProductPropertySheet.h"
 #include "window/CustomStringEdit.h"
 #include "window/LogFindBar.h"
+#include "window/LogSaver.h"
 #include "window/LogView.h"
 #include "window/StatusLineLabel.h"
 
 #include <QAction>
 #include <QComboBox>
-#include <QDateTime>
 #include <QDir>
-#include <QKeyEvent>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
-#include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -51,7 +48,6 @@ namespace {
 
 constexpr int kLeftColumnWidth = 225;     // the page sheet starts at least this far right
 constexpr QSize kStartSize(1180, 760);    // room for the widest tab rows and the status lines
-constexpr int kSaveProgressDelayMs = 400; // a quick save shows no progress window at all
 
 QPushButton* MakeButton(const QString& text, const QString& group, const QString& objectName,
                         QWidget* parent) {
@@ -74,20 +70,6 @@ QString CustomStringTooLongText(int bytes) {
 
 } // namespace
 
-/// Puts the session's log text into the log view.
-class CVeskTermDlg::LogViewPane : public LogPane {
-public:
-    explicit LogViewPane(CLogView& view) : m_view(view) {}
-    void AppendText(const QString& piece) override { m_view.AppendText(piece); }
-    void AppendData(const QByteArray& data, int mode) override { m_view.AppendData(data, mode); }
-    void AppendReceived(const QByteArray& bytes, int mode) override { m_view.AppendReceived(bytes, mode); }
-    void Clear() override { m_view.Clear(); }
-    QString Text() const override { return m_view.Text(); }
-
-private:
-    CLogView& m_view;
-};
-
 CVeskTermDlg::CVeskTermDlg(TerminalSession& session, SettingsStore& store, QWidget* parent,
                            const QString& programFolder)
     : QDialog(parent), m_session(session), m_store(store),
@@ -96,11 +78,10 @@ CVeskTermDlg::CVeskTermDlg(TerminalSession& session, SettingsStore& store, QWidg
     setWindowTitle(QStringLiteral("Vesk Terminal"));
     setWindowIcon(QIcon(QStringLiteral(":/icons/veskterm.svg")));
     setWindowFlags(windowFlags() | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint);
+    m_logSaver = new CLogSaver(m_session.LogDoc(), m_session.GetPrompter(), this);
     BuildControls();
     BuildLogActions();
     resize(kStartSize);
-    m_logPane = std::make_unique<LogViewPane>(*m_log);
-    m_session.SetLogPane(m_logPane.get());
     connect(&m_session, &TerminalSession::ConnectionChanged, this, &CVeskTermDlg::RefreshConnection);
     connect(&m_session, &TerminalSession::ProductChanged, this, &CVeskTermDlg::OnProductChanged);
 
@@ -122,10 +103,7 @@ CVeskTermDlg::CVeskTermDlg(TerminalSession& session, SettingsStore& store, QWidg
     });
 }
 
-CVeskTermDlg::~CVeskTermDlg() {
-    CancelLogSave(); // it reads the log pane's text
-    m_session.SetLogPane(nullptr);
-}
+CVeskTermDlg::~CVeskTermDlg() = default;
 
 void CVeskTermDlg::BuildControls() {
     auto* root = new QVBoxLayout(this);
@@ -238,7 +216,7 @@ void CVeskTermDlg::BuildControls() {
     connect(m_customString, &QLineEdit::textChanged, this, &CVeskTermDlg::ShowCustomStringLength);
 
     auto* bottom = new QHBoxLayout;
-    m_log = new CLogView(this);
+    m_log = new CLogView(m_session.LogDoc(), this);
     m_log->setObjectName(QStringLiteral("log"));
     m_log->setAccessibleName(QStringLiteral("Log"));
     m_log->setAccessibleDescription(QStringLiteral("Log/Log"));
@@ -300,7 +278,7 @@ bool CVeskTermDlg::ScriptRunning() const {
 
 void CVeskTermDlg::BuildMenu(QMenuBar* menuBar) {
     QMenu* file = menuBar->addMenu(QStringLiteral("&File"));
-    QAction* saveAs = file->addAction(QStringLiteral("Save Log As…"), this, &CVeskTermDlg::SaveLogAs);
+    QAction* saveAs = file->addAction(QStringLiteral("Save Log As…"), m_logSaver, &CLogSaver::SaveLogAs);
     saveAs->setObjectName(QStringLiteral("actionSaveLogAs"));
     saveAs->setShortcut(QKeySequence::Save);
     file->addAction(QStringLiteral("Run Script…"), this, &CVeskTermDlg::RunScript)
@@ -338,7 +316,7 @@ void CVeskTermDlg::BuildLogActions() {
     m_log->addAction(find);
     auto* save = new QAction(QStringLiteral("Save Log…"), m_log);
     save->setObjectName(QStringLiteral("saveLog"));
-    connect(save, &QAction::triggered, this, &CVeskTermDlg::SaveLogAs);
+    connect(save, &QAction::triggered, m_logSaver, &CLogSaver::SaveLogAs);
     m_log->addAction(save);
     auto* clear = new QAction(QStringLiteral("Clear Log"), m_log);
     clear->setObjectName(QStringLiteral("clearLogAction"));
@@ -357,114 +335,8 @@ void CVeskTermDlg::BuildLogActions() {
     addAction(previous);
 }
 
-void CVeskTermDlg::SaveLogAs() {
-    const QString suggested = QDir::home().filePath(
-        QDateTime::currentDateTime().toString(QStringLiteral("'VeskTerm log' yyyy-MM-dd HHmm'.txt'")));
-    const QString path =
-        m_chooseSaveLog
-            ? m_chooseSaveLog()
-            : QFileDialog::getSaveFileName(this, QStringLiteral("Save Log As"), suggested,
-                                           QStringLiteral("Text files (*.txt *.log);;All files (*)"));
-    if (!path.isEmpty())
-        SaveLogTo(path);
-}
-
-void CVeskTermDlg::SaveLogTo(const QString& path) {
-    if (m_logSave) {
-        GetPrompter().Inform(QStringLiteral("The log is still being saved to %1. Wait for that save to end, "
-                                            "or cancel it, before saving again.")
-                                 .arg(QDir::toNativeSeparators(m_logSave->Path())),
-                             QStringLiteral("Save Log As"), Prompter::Icon::Warning);
-        return;
-    }
-    m_logSave = new LogSaveJob(m_log->LogText(), path);
-    LogSaveJob* job = m_logSave;
-    // The log goes on growing and may drop its oldest text while the save reads it.
-    connect(m_log, &CLogView::Trimmed, job, [job](qsizetype chars, qsizetype) { job->OnTrimmed(chars); });
-    connect(m_log, &CLogView::Cleared, job, &LogSaveJob::OnCleared);
-    connect(job, &LogSaveJob::Finished, this, &CVeskTermDlg::LogSaveEnded);
-
-    // Shown only when the save takes more than a moment; the window stays usable meanwhile.
-    m_saveProgress =
-        new QProgressDialog(QStringLiteral("Saving the log to %1…").arg(QDir::toNativeSeparators(path)),
-                            QStringLiteral("Cancel"), 0, 1000, this);
-    m_saveProgress->setObjectName(QStringLiteral("saveLogProgress"));
-    m_saveProgress->setWindowTitle(QStringLiteral("Save Log As"));
-    m_saveProgress->setWindowModality(Qt::NonModal);
-    m_saveProgress->setAutoClose(false);
-    m_saveProgress->setAutoReset(false);
-    m_saveProgress->setMinimumDuration(kSaveProgressDelayMs);
-    m_saveProgress->setValue(0);
-    connect(m_saveProgress, &QProgressDialog::canceled, job, &LogSaveJob::Cancel);
-    QProgressDialog* progress = m_saveProgress;
-    connect(job, &LogSaveJob::Progress, progress, [progress](qsizetype done, qsizetype total) {
-        progress->setValue(total > 0 ? int(done * 1000 / total) : 1000);
-    });
-    if (m_logSaveSetup)
-        m_logSaveSetup(*job);
-    job->Start();
-}
-
-void CVeskTermDlg::LogSaveEnded() {
-    LogSaveJob* job = m_logSave;
-    m_logSave = nullptr;
-    if (!job)
-        return;
-    const LogSaveJob::Outcome outcome = job->Result();
-    const QString path = job->Path();
-    const QString error = job->Error();
-    // Called from the job's own signal: it goes once that returns.
-    job->deleteLater();
-    if (m_saveProgress) {
-        m_saveProgress->hide();
-        m_saveProgress->deleteLater();
-        m_saveProgress = nullptr;
-    }
-    if (outcome == LogSaveJob::Outcome::Failed)
-        GetPrompter().Inform(QStringLiteral("The log could not be saved to %1:\n%2\n\nThe log is still here; "
-                                            "save it to another file.")
-                                 .arg(QDir::toNativeSeparators(path), error),
-                             QStringLiteral("Save Log As"), Prompter::Icon::Error);
-    emit LogSaveFinished(outcome == LogSaveJob::Outcome::Saved);
-}
-
-void CVeskTermDlg::FinishLogSave() {
-    if (!m_logSave)
-        return;
-    const QString path = m_logSave->Path();
-    CancelLogSave();
-    // The window and its log are going: the save the person asked for is written now, whole, rather
-    // than lost with them.
-    if (const std::optional<QString> error = LogFile::Save(m_log->LogText(), path))
-        GetPrompter().Inform(QStringLiteral("The log could not be saved to %1:\n%2")
-                                 .arg(QDir::toNativeSeparators(path), *error),
-                             QStringLiteral("Save Log As"), Prompter::Icon::Error);
-}
-
-void CVeskTermDlg::CancelLogSave() {
-    // Deleting the job cancels it and waits for its writer: the old file stays as it was.
-    delete m_logSave;
-    m_logSave = nullptr;
-    delete m_saveProgress;
-    m_saveProgress = nullptr;
-}
-
 void CVeskTermDlg::ApplyLogSettings() {
-    const TerminalSettings& settings = m_session.Settings();
-    m_log->SetLimitBytes(qsizetype(settings.logLimitMiB) * CLogText::kMiB);
-    m_session.AutoLogFile().Apply(settings.Log());
-}
-
-QString CVeskTermDlg::AutoLogPath() const {
-    return m_session.AutoLogFile().Path();
-}
-
-const QString& CVeskTermDlg::AutoLogError() const {
-    return m_session.AutoLogFile().Error();
-}
-
-void CVeskTermDlg::FlushAutoLog() {
-    m_session.AutoLogFile().Flush();
+    m_session.LogDoc().ApplySettings(m_session.Settings().Log());
 }
 
 void CVeskTermDlg::ShowProducts(const QStringList& names) {
@@ -473,7 +345,6 @@ void CVeskTermDlg::ShowProducts(const QStringList& names) {
 }
 
 void CVeskTermDlg::SettingsLoaded(const SettingsStore& store) {
-    m_log->SetLimitBytes(qsizetype(m_session.Settings().logLimitMiB) * CLogText::kMiB);
     m_sheet->LoadSettings(store);
     m_history->Load(store);
     RestoreLayout(store);
@@ -658,9 +529,9 @@ void CVeskTermDlg::SaveBeforeClosing() {
     if (m_closed)
         return;
     m_closed = true;
-    FinishLogSave();
+    m_logSaver->FinishNow();
     SaveSettings();
-    m_session.AutoLogFile().Stop();
+    m_session.LogDoc().StopFile();
 }
 
 void CVeskTermDlg::SaveKeptValues(CProductPage& page) {

@@ -13,10 +13,9 @@
 
 class CCustomStringEdit;
 class CLogFindBar;
+class CLogSaver;
 class CLogView;
 class CustomStringHistory;
-class LogSaveJob;
-class QProgressDialog;
 class CProductPage;
 class CProductPropertySheet;
 class QComboBox;
@@ -60,26 +59,8 @@ public:
     /// How the save on closing ended (Saved until the window has closed).
     SettingsSaveOutcome SaveOutcome() const { return m_saveOutcome; }
 
-    /// File › "Save Log As…": asks for a file in the standard dialog and saves the log there.
-    void SaveLogAs();
-    /// Begins writing the log as shown to path, without stopping the window; a save that takes more
-    /// than a moment shows its progress with Cancel. A failure is reported with its reason and the
-    /// log is kept. LogSaveFinished follows.
-    void SaveLogTo(const QString& path);
-    /// Whether a save of the log is running.
-    bool SavingLog() const { return m_logSave != nullptr; }
-    /// Replaces the file dialog of "Save Log As…" (tests choose the file themselves).
-    void SetSaveLogChooser(std::function<QString()> choose) { m_chooseSaveLog = std::move(choose); }
-    /// Runs on each save of the log before it starts (tests hold its writer).
-    void SetLogSaveSetup(std::function<void(LogSaveJob&)> setup) { m_logSaveSetup = std::move(setup); }
-    /// Applies the log's size bound and starts or stops automatic logging to a file.
-    void ApplyLogSettings();
-    /// The file the log is being appended to, empty when none.
-    QString AutoLogPath() const;
-    /// Why the log file named in the settings is not written (the log's line), or empty.
-    const QString& AutoLogError() const;
-    /// Writes what automatic logging still holds to its file now.
-    void FlushAutoLog();
+    /// File › "Save Log As…" and its progress.
+    CLogSaver& LogSaver() { return *m_logSaver; }
 
     /// File › "Run Script…": asks for a script file and runs it.
     void RunScript();
@@ -91,10 +72,6 @@ public:
     bool ScriptRunning() const;
     /// Replaces the file dialog of "Run Script…" (tests choose the file themselves).
     void SetScriptChooser(std::function<QString()> choose) { m_chooseScript = std::move(choose); }
-
-signals:
-    /// A save of the log ended: saved, or failed or cancelled (the old file is as it was).
-    void LogSaveFinished(bool saved);
 
 public slots:
     void done(int result) override;
@@ -124,10 +101,8 @@ private:
     void SaveSettings();
     /// Saves a page's kept values now, when they change.
     void SaveKeptValues(CProductPage& page);
-    void LogSaveEnded();
-    /// Writes a save still under way at once, with the log as it is now (the window is closing).
-    void FinishLogSave();
-    void CancelLogSave();
+    /// Applies the log's size bound and starts or stops automatic logging to a file.
+    void ApplyLogSettings();
 
     TerminalSession& m_session;
     SettingsStore& m_store;
@@ -148,13 +123,8 @@ private:
     QLabel* m_customStringTooLong = nullptr;
     CLogView* m_log = nullptr;
     CLogFindBar* m_findBar = nullptr;
-    class LogViewPane;
-    std::unique_ptr<LogViewPane> m_logPane;
+    CLogSaver* m_logSaver = nullptr;
     std::unique_ptr<ScriptRunner> m_script;
     QPushButton* m_stopScript = nullptr;
     std::function<QString()> m_chooseScript;
-    std::function<QString()> m_chooseSaveLog;
-    std::function<void(LogSaveJob&)> m_logSaveSetup;
-    LogSaveJob* m_logSave = nullptr; ///< the running save, owned here
-    QProgressDialog* m_saveProgress = nullptr;
 };

@@ -1,4 +1,6 @@
 #include "session/LogFile.h"
+#include "session/LogFileWriter.h"
+#include "session/LogSaveJob.h"
 #include "session/LogText.h"
 #include "support/Gate.h"
 

@@ -1,5 +1,7 @@
-#include "session/AutoLog.h"
+#include "session/LogDocument.h"
 #include "session/LogFile.h"
+#include "session/LogFileWriter.h"
+#include "session/LogRenderer.h"
 #include "session/LogSearch.h"
 #include "session/LogText.h"
 #include "settings/TerminalSettings.h"
@@ -282,9 +284,9 @@ TEST(LogFileWriter, AppendsAsTextArrivesAndReachesTheFileWithinASecond) {
 
 // The file is rotated (renamed away, as logrotate does), deleted, or truncated in place (copytruncate)
 // while the log is written. The next write notices: a rotated or deleted file is followed by a new one
-// at the same path, which starts with one line saying so (the pane shows it too); a truncated one is
+// at the same path, which starts with one line saying so (the log shows it too); a truncated one is
 // simply written on. The text reaches the file within a second, without a flush.
-TEST(AutoLog, ARotatedOrDeletedFileIsFollowedByANewOneAtThePath) {
+TEST(LogDocument, ARotatedOrDeletedFileIsFollowedByANewOneAtThePath) {
     struct Case {
         const char* name;
         std::function<void(const QString& path)> act;
@@ -301,15 +303,14 @@ TEST(AutoLog, ARotatedOrDeletedFileIsFollowedByANewOneAtThePath) {
         SCOPED_TRACE(c.name);
         QTemporaryDir dir;
         const QString path = dir.filePath("auto.log");
-        StringLogPane pane;
-        AutoLog log(pane);
+        LogDocument log;
         LogSettings settings;
         settings.autoLog = true;
         settings.autoLogFile = path;
-        log.Apply(settings);
-        ASSERT_EQ(log.Path(), path);
+        log.ApplyFile(settings);
+        ASSERT_EQ(log.FilePath(), path);
         log.AppendText(QStringLiteral("first\r\n"));
-        log.Flush();
+        log.FlushFile();
         ASSERT_EQ(ReadFile(path), "first\r\n");
         c.act(path);
         log.AppendText(QStringLiteral("second\r\n"));
@@ -322,10 +323,10 @@ TEST(AutoLog, ARotatedOrDeletedFileIsFollowedByANewOneAtThePath) {
         else
             EXPECT_EQ(ReadFile(path + ".1"), c.rotated);
         log.AppendText(QStringLiteral("third\r\n"));
-        log.Stop();
+        log.StopFile();
         EXPECT_EQ(ReadFile(path), notice + "second\r\nthird\r\n");
-        // The pane hears of it on this thread once it was noticed, after the text that was waiting.
-        EXPECT_EQ(pane.Text(), "first\r\nsecond\r\n" + QString::fromUtf8(notice) + "third\r\n");
+        // The log hears of it on this thread once it was noticed, after the text that was waiting.
+        EXPECT_EQ(log.Text(), "first\r\nsecond\r\n" + QString::fromUtf8(notice) + "third\r\n");
     }
 }
 
@@ -410,4 +411,47 @@ TEST(LogFile, TargetsThatAreNotRegularFilesAreRefusedAtOnce) {
     writer.Append(u"Received (COM1): R<0D>\r\n");
     EXPECT_TRUE(writer.Flush());
     EXPECT_EQ(writer.Path(), "/dev/null");
+}
+
+// The automatic log file holds exactly what the log shows, piece by piece, in every mode; a piece
+// larger than the log keeps still reaches the file whole, and clearing the log leaves the file alone.
+TEST(LogDocument, TheFileHoldsWhatTheLogShowsInEveryMode) {
+    QByteArray everyByte;
+    for (int i = 0; i < 256; ++i)
+        everyByte += char(i);
+    QByteArray big;
+    while (big.size() < 3 * CLogText::kMiB)
+        big += everyByte + "\\zero\r\n";
+    for (const int mode : {int(LogAscii), int(LogMixed), int(LogHex)}) {
+        SCOPED_TRACE(mode);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("auto.log");
+        LogDocument log;
+        LogSettings settings;
+        settings.autoLog = true;
+        settings.autoLogFile = path;
+        log.ApplyFile(settings);
+        ASSERT_EQ(log.FilePath(), path);
+        log.AppendText(QStringLiteral("Sent (/dev/порт):  "));
+        log.AppendData("A\\zeroB\xff\r", mode);
+        log.AppendText(QStringLiteral("\r\nReceived (COM1): "));
+        log.AppendReceived(everyByte + "\\zero", mode);
+        log.AppendText(QStringLiteral("\r\n"));
+        log.FlushFile();
+        ASSERT_EQ(ReadFile(path), log.Text().toUtf8());
+
+        const QByteArray before = ReadFile(path);
+        log.SetLimitBytes(CLogText::kMiB);
+        log.AppendReceived(big, mode);
+        log.FlushFile();
+        EXPECT_TRUE(log.Store().Discarded());
+        EXPECT_EQ(ReadFile(path), before + LogRenderer::RenderReceivedData(big, mode).toUtf8());
+
+        log.Clear();
+        log.AppendText(QStringLiteral("after the clear\r\n"));
+        log.StopFile();
+        EXPECT_EQ(log.Text(), "after the clear\r\n");
+        EXPECT_EQ(ReadFile(path),
+                  before + LogRenderer::RenderReceivedData(big, mode).toUtf8() + "after the clear\r\n");
+    }
 }

@@ -1,4 +1,4 @@
-#include "session/LogPane.h"
+#include "session/LogDocument.h"
 #include "session/LogRenderer.h"
 #include "session/LogText.h"
 #include "support/SessionFixture.h"
@@ -287,59 +287,41 @@ TEST(LogStore, ReceivedBytesCostAboutOneByteEach) {
 
 namespace {
 
-/// A pane that keeps the log both ways: stored (typed appends) and as rendered text.
-class TwinPane : public LogPane {
-public:
-    void AppendText(const QString& piece) override {
-        stored.Append(piece);
-        rendered.AppendText(piece);
-    }
-    void AppendData(const QByteArray& data, int mode) override {
-        stored.AppendData(data, mode);
-        rendered.AppendData(data, mode);
-    }
-    void AppendReceived(const QByteArray& bytes, int mode) override {
-        stored.AppendReceived(bytes, mode);
-        rendered.AppendReceived(bytes, mode);
-    }
-    void Clear() override {
-        stored.Clear();
-        rendered.Clear();
-    }
-    QString Text() const override { return stored.Text(); }
-
-    CLogText stored;
-    StringLogPane rendered;
-};
-
 class LogStoreSession : public SessionFixture {};
 
 } // namespace
 
 TEST_F(LogStoreSession, ASessionLogsTheSameTextThroughTheStore) {
     StartOnPty();
-    TwinPane pane;
-    session->SetLogPane(&pane); // the greeting so far is handed over as text
     session->Settings().showTimeStamp = true;
+    const QString port = pty.SlavePath();
+    // What the session logs, each piece rendered on its own: labels as text, sends as data, replies as
+    // received bytes.
+    QString rendered = session->LogText();
+    bool lineOpen = false;
     for (const int mode : {int(LogAscii), int(LogMixed), int(LogHex)}) {
         session->Settings().logMode = mode;
         session->SendCommand("adminPWsecretPW\\zero", true, SecretRange{7, 6});
         pty.Read(17);
-        qsizetype before = pane.rendered.Text().size();
-        pty.Write(QByteArray("R\0\\zero\x7f\r", 9));
-        ASSERT_TRUE(QTest::qWaitFor([&] {
-            return pane.rendered.Text().size() > before && pane.rendered.Text().endsWith("\r\n");
-        })) << "the reply rendered: "
-            << pane.rendered.Text().toStdString();
+        if (lineOpen)
+            rendered += "\r\n";
+        rendered += "[14:05:09] Sent (" + port +
+                    "):  " + LogRenderer::RenderData("adminPW******PW\\zero\r", mode) + "\r\n";
+        const QByteArray reply("R\0\\zero\x7f\r", 9);
+        pty.Write(reply);
+        rendered +=
+            "[14:05:09] Received (" + port + "): " + LogRenderer::RenderReceivedData(reply, mode) + "\r\n";
+        ASSERT_TRUE(QTest::qWaitFor([&] { return session->LogText().size() >= rendered.size(); }))
+            << "the reply logged: " << session->LogText().toStdString();
         session->SendCommand("?V", false);
         pty.Read(2);
-        before = pane.rendered.Text().size();
+        rendered += "[14:05:09] Sent (" + port + "):  " + LogRenderer::RenderData("?V", mode) + "\r\n";
         pty.Write("part");
-        ASSERT_TRUE(QTest::qWaitFor([&] { return pane.rendered.Text().size() >= before + 4; }))
-            << "the part rendered: " << pane.rendered.Text().toStdString();
+        rendered += "[14:05:09] Received (" + port + "): " + LogRenderer::RenderReceivedData("part", mode);
+        lineOpen = true;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return session->LogText().size() >= rendered.size(); }))
+            << "the part logged: " << session->LogText().toStdString();
     }
-    session->SetLogPane(nullptr);
-    ExpectRendersAs(pane.stored, pane.rendered.Text());
-    EXPECT_TRUE(
-        pane.rendered.Text().contains("Sent (" + pty.SlavePath() + "):  adminPW******PW<00><0D>\r\n"));
+    ExpectRendersAs(session->LogDoc().Store(), rendered);
+    EXPECT_TRUE(rendered.contains("Sent (" + pty.SlavePath() + "):  adminPW******PW<00><0D>\r\n"));
 }

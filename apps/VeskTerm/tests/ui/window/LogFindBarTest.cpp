@@ -40,7 +40,7 @@ protected:
             if (next++ % 100 == 7)
                 s += QStringLiteral("Sent (COM1):  ?V<0D>\r\n");
         }
-        view->AppendText(s);
+        log.AppendText(s);
     }
     /// Types a needle and presses Enter (Shift+Enter backward).
     void Search(const QString& needle, bool backward = false) {
@@ -61,10 +61,10 @@ protected:
         return seen;
     }
     qsizetype Total(const QString& needle) const {
-        return LogSearch::Find(view->LogText(), needle, false, 0, LogSearch::Direction::Forward).count;
+        return LogSearch::Find(log.Store(), needle, false, 0, LogSearch::Direction::Forward).count;
     }
     qsizetype MatchesBefore(const QString& needle, qsizetype offset) const {
-        const QString text = view->Text();
+        const QString text = log.Text();
         qsizetype n = 0;
         for (qsizetype at = text.indexOf(needle, 0, Qt::CaseInsensitive); at >= 0 && at < offset;
              at = text.indexOf(needle, at + 1, Qt::CaseInsensitive))
@@ -72,8 +72,9 @@ protected:
         return n;
     }
 
+    LogDocument log;
     QWidget window;
-    CLogView* view = new CLogView(&window);
+    CLogView* view = new CLogView(log, &window);
     CLogFindBar* bar = new CLogFindBar(*view, &window);
     int next = 0;
 };
@@ -100,7 +101,7 @@ TEST_F(FindBarOnScreen, ShowsTheMatchAtOnceAndTheCountAsItFillsIn) {
         ASSERT_GT(total, 10);
         Search(needle, c.backward);
         // The match is selected before the count is done.
-        const QString text = view->Text();
+        const QString text = log.Text();
         const qsizetype expected = c.last ? text.lastIndexOf(needle, -1, Qt::CaseInsensitive)
                                           : text.indexOf(needle, 0, Qt::CaseInsensitive);
         EXPECT_EQ(view->SelectionStart(), expected);
@@ -164,7 +165,7 @@ TEST_F(FindBarOnScreen, ANewSearchOrClearingTheLogStopsTheOneUnderWay) {
     bar->findChild<QCheckBox*>(QStringLiteral("findMatchCase"))->setChecked(false);
     Search(QStringLiteral("Received"));
     ASSERT_TRUE(bar->Searching());
-    view->Clear();
+    log.Clear();
     EXPECT_FALSE(bar->Searching());
     EXPECT_EQ(bar->CountText(), QString());
     Fill(10);
@@ -173,20 +174,20 @@ TEST_F(FindBarOnScreen, ANewSearchOrClearingTheLogStopsTheOneUnderWay) {
 }
 
 TEST_F(FindBarOnScreen, CountsRightWhileTheLogGrowsAndDropsItsOldestText) {
-    view->SetLimitBytes(5 * CLogText::kBlockChars);
+    log.SetLimitBytes(5 * CLogText::kBlockChars);
     const QString needle = QStringLiteral("R0");
     Search(needle, true); // the last match: its number is known only after the count
     ASSERT_TRUE(bar->Searching());
-    const QString shown = view->SelectedText() + view->LogText().Mid(view->SelectionEnd(), 10);
+    const QString shown = view->SelectedText() + log.Store().Mid(view->SelectionEnd(), 10);
     // Text arrives between slices until the oldest blocks go; the match shown moves down with them.
     const qsizetype before = view->SelectionStart();
     for (int turns = 0; turns < 100 && view->SelectionStart() == before; ++turns) {
         Fill(1000);
         QCoreApplication::processEvents();
     }
-    EXPECT_TRUE(view->LogText().Discarded());
+    EXPECT_TRUE(log.Store().Discarded());
     EXPECT_LT(view->SelectionStart(), before) << "no old text was dropped during the search";
-    EXPECT_EQ(view->SelectedText() + view->LogText().Mid(view->SelectionEnd(), 10), shown);
+    EXPECT_EQ(view->SelectedText() + log.Store().Mid(view->SelectionEnd(), 10), shown);
     // Once data stops, the count settles on the log as it is.
     const auto expected = [&] {
         return QStringLiteral("%1 of %2")

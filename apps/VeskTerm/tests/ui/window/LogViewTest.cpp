@@ -39,7 +39,8 @@ protected:
         QCoreApplication::processEvents();
     }
 
-    CLogView view;
+    LogDocument log;
+    CLogView view{log};
 };
 
 /// Counts paints of a widget.
@@ -83,23 +84,26 @@ TEST(LogView, TextAndLinesWhateverHowThePiecesAreCut) {
     };
     for (const Case& c : cases) {
         {
-            CLogView whole;
-            whole.AppendText(c.text);
-            EXPECT_EQ(whole.Text(), c.text);
+            LogDocument wholeLog;
+            CLogView whole(wholeLog);
+            wholeLog.AppendText(c.text);
+            EXPECT_EQ(wholeLog.Text(), c.text);
             ExpectLines(whole, c.lines, "whole " + Escaped(c.text));
         }
         {
-            CLogView byChar;
+            LogDocument byCharLog;
+            CLogView byChar(byCharLog);
             for (QChar ch : c.text)
-                byChar.AppendText(QString(ch));
-            EXPECT_EQ(byChar.Text(), c.text);
+                byCharLog.AppendText(QString(ch));
+            EXPECT_EQ(byCharLog.Text(), c.text);
             ExpectLines(byChar, c.lines, "by char " + Escaped(c.text));
         }
         for (qsizetype cut = 1; cut < c.text.size(); ++cut) {
-            CLogView split;
-            split.AppendText(c.text.left(cut));
-            split.AppendText(c.text.mid(cut));
-            EXPECT_EQ(split.Text(), c.text);
+            LogDocument splitLog;
+            CLogView split(splitLog);
+            splitLog.AppendText(c.text.left(cut));
+            splitLog.AppendText(c.text.mid(cut));
+            EXPECT_EQ(splitLog.Text(), c.text);
             ExpectLines(split, c.lines, QStringLiteral("cut %1 ").arg(cut) + Escaped(c.text));
         }
     }
@@ -111,29 +115,42 @@ TEST(LogView, LinesAcrossTheStorageBlocks) {
     const QString first(block - 1, QLatin1Char('a'));
     const QString second(block + 10, QLatin1Char('b'));
     const QString text = first + "\r\n" + second + "\rc";
-    CLogView view;
+    LogDocument log;
+    CLogView view(log);
     for (qsizetype at = 0; at < text.size(); at += 999)
-        view.AppendText(text.mid(at, 999));
+        log.AppendText(text.mid(at, 999));
     EXPECT_EQ(view.TextLength(), text.size());
-    EXPECT_EQ(view.Text(), text);
+    EXPECT_EQ(log.Text(), text);
     ExpectLines(view, {first, second, "c"}, "blocks");
 }
 
+TEST(LogView, ShowsWhatWasLoggedBeforeItCameAndFollowsOn) {
+    LogDocument log;
+    log.AppendText("first\r\nsecond");
+    CLogView view(log);
+    ExpectLines(view, {"first", "second"}, "before");
+    EXPECT_EQ(view.CaretPosition(), log.Store().Size());
+    log.AppendText(" line\r\nthird");
+    ExpectLines(view, {"first", "second line", "third"}, "after");
+    EXPECT_EQ(view.CaretPosition(), log.Store().Size()); // a caret at the end stays there
+}
+
 TEST(LogView, ClearEmptiesAndStartsAfresh) {
-    CLogView view;
-    view.AppendText("first\r\nsecond\r");
-    view.Clear();
-    EXPECT_EQ(view.Text(), "");
+    LogDocument log;
+    CLogView view(log);
+    log.AppendText("first\r\nsecond\r");
+    log.Clear();
+    EXPECT_EQ(log.Text(), "");
     ExpectLines(view, {""}, "cleared");
     // A "\n" after the clear must not join a "\r" from before it.
-    view.AppendText("\nnew");
-    EXPECT_EQ(view.Text(), "\nnew");
+    log.AppendText("\nnew");
+    EXPECT_EQ(log.Text(), "\nnew");
     ExpectLines(view, {"", "new"}, "after clear");
 }
 
 TEST_F(LogViewOnScreen, FollowsNewTextOnlyWhileAtTheBottom) {
     for (int i = 0; i < 500; ++i)
-        view.AppendText(QStringLiteral("Received (127.0.0.1): line %1\r\n").arg(i));
+        log.AppendText(QStringLiteral("Received (127.0.0.1): line %1\r\n").arg(i));
     Settle();
     QScrollBar* v = view.verticalScrollBar();
     EXPECT_GT(v->maximum(), 0);
@@ -145,7 +162,7 @@ TEST_F(LogViewOnScreen, FollowsNewTextOnlyWhileAtTheBottom) {
     v->setValue(100);
     EXPECT_FALSE(view.FollowsEnd());
     for (int i = 0; i < 50; ++i) {
-        view.AppendText(QStringLiteral("Sent (COM1):  X%1\r\n").arg(i));
+        log.AppendText(QStringLiteral("Sent (COM1):  X%1\r\n").arg(i));
         QCoreApplication::processEvents();
     }
     Settle();
@@ -156,7 +173,7 @@ TEST_F(LogViewOnScreen, FollowsNewTextOnlyWhileAtTheBottom) {
     // Back at the bottom (dragging the bar there, or Ctrl+End), it follows again.
     v->setValue(v->maximum());
     EXPECT_TRUE(view.FollowsEnd());
-    view.AppendText("Received (COM1): R<0D>\r\n");
+    log.AppendText("Received (COM1): R<0D>\r\n");
     Settle();
     EXPECT_EQ(view.FirstVisibleLine(), view.LineCount() - view.VisibleLineCount());
     EXPECT_EQ(view.LineText(view.LineCount() - 2), "Received (COM1): R<0D>");
@@ -165,14 +182,14 @@ TEST_F(LogViewOnScreen, FollowsNewTextOnlyWhileAtTheBottom) {
     view.setFocus();
     QTest::keyClick(&view, Qt::Key_End, Qt::ControlModifier);
     EXPECT_TRUE(view.FollowsEnd());
-    view.AppendText("Received (COM1): again\r\n");
+    log.AppendText("Received (COM1): again\r\n");
     Settle();
     EXPECT_EQ(view.FirstVisibleLine(), view.LineCount() - view.VisibleLineCount());
 }
 
 TEST_F(LogViewOnScreen, FollowsTheCaretColumnOnLongLines) {
     const qsizetype length = 5000;
-    view.AppendText(QString(length, QLatin1Char('x')));
+    log.AppendText(QString(length, QLatin1Char('x')));
     Settle();
     const QScrollBar* h = view.horizontalScrollBar();
     const int columns = h->pageStep();
@@ -181,7 +198,7 @@ TEST_F(LogViewOnScreen, FollowsTheCaretColumnOnLongLines) {
     EXPECT_LE(h->value(), length);
     EXPECT_GT(h->value() + columns, length);
 
-    view.AppendText("\r\n");
+    log.AppendText("\r\n");
     Settle();
     EXPECT_EQ(h->value(), 0);
     EXPECT_EQ(h->maximum(), length + 1 - columns); // the long line can still be scrolled to
@@ -191,7 +208,7 @@ TEST_F(LogViewOnScreen, ManyAppendsInOneTurnPaintOnce) {
     PaintCounter counter;
     view.viewport()->installEventFilter(&counter);
     for (int i = 0; i < 2000; ++i)
-        view.AppendText(QStringLiteral("<%1>").arg(i % 256, 2, 16, QLatin1Char('0')));
+        log.AppendText(QStringLiteral("<%1>").arg(i % 256, 2, 16, QLatin1Char('0')));
     EXPECT_EQ(counter.paints, 0);
     EXPECT_TRUE(QTest::qWaitFor([&] { return counter.paints > 0; }, 2000));
     QTest::qWait(50);
@@ -206,7 +223,7 @@ TEST_F(LogViewOnScreen, SustainedBurstRefreshesAtABoundedRate) {
     burst.start();
     int appends = 0;
     while (burst.elapsed() < 300) {
-        view.AppendText(QStringLiteral("Received (COM1): R<0D>\r\n"));
+        log.AppendText(QStringLiteral("Received (COM1): R<0D>\r\n"));
         ++appends;
         QCoreApplication::processEvents();
     }
@@ -226,8 +243,8 @@ TEST_F(LogViewOnScreen, SeveralMegabytesShowTheirEnd) {
     for (int i = 0; i < 1000; ++i)
         chunk += dense;
     while (view.TextLength() < 4'000'000)
-        view.AppendText(chunk);
-    view.AppendText("last entry\r\n");
+        log.AppendText(chunk);
+    log.AppendText("last entry\r\n");
     Settle();
 
     EXPECT_EQ(view.LineText(view.LineCount() - 2), "last entry");
@@ -247,7 +264,7 @@ TEST_F(LogViewOnScreen, SeveralMegabytesShowTheirEnd) {
 
 TEST_F(LogViewOnScreen, CopyPutsTheWholeLogOnTheClipboard) {
     const QString text = QStringLiteral("Sent (COM1):  ?V<0D>\r\nReceived (COM1): R<0D>\r\n");
-    view.AppendText(text);
+    log.AppendText(text);
     Settle();
     QApplication::clipboard()->clear();
 
@@ -269,7 +286,7 @@ TEST_F(LogViewOnScreen, CopyPutsTheWholeLogOnTheClipboard) {
 
 TEST_F(LogViewOnScreen, ReadOnlyTextForAccessibility) {
     view.setAccessibleName("Log");
-    view.AppendText("Sent (COM1):  ?V<0D>\r\nReceived (COM1): R");
+    log.AppendText("Sent (COM1):  ?V<0D>\r\nReceived (COM1): R");
     Settle();
     QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(&view);
     ASSERT_NE(iface, nullptr);
@@ -278,10 +295,10 @@ TEST_F(LogViewOnScreen, ReadOnlyTextForAccessibility) {
     EXPECT_TRUE(iface->state().multiLine);
     QAccessibleTextInterface* text = iface->textInterface();
     ASSERT_NE(text, nullptr);
-    EXPECT_EQ(text->characterCount(), view.Text().size());
-    EXPECT_EQ(text->text(0, text->characterCount()), view.Text());
+    EXPECT_EQ(text->characterCount(), log.Text().size());
+    EXPECT_EQ(text->text(0, text->characterCount()), log.Text());
     EXPECT_EQ(text->text(22, 30), "Received");
-    EXPECT_EQ(text->cursorPosition(), view.Text().size());
+    EXPECT_EQ(text->cursorPosition(), log.Text().size());
 }
 
 namespace {
@@ -291,7 +308,7 @@ class LogViewSelection : public LogViewOnScreen {
 protected:
     void SetUp() override {
         LogViewOnScreen::SetUp();
-        view.AppendText(QStringLiteral("Sent (COM1):  ?V<0D>\r\nReceived (COM1): R<0D>\r\nthird line here"));
+        log.AppendText(QStringLiteral("Sent (COM1):  ?V<0D>\r\nReceived (COM1): R<0D>\r\nthird line here"));
         Settle();
         view.verticalScrollBar()->setValue(0);
         view.activateWindow();
@@ -354,7 +371,7 @@ TEST_F(LogViewSelection, MouseSelectsAndCopyTakesOnlyTheSelection) {
     // A plain click clears the selection; Copy then takes the whole log, as before selection existed.
     QTest::mouseClick(vp, Qt::LeftButton, {}, At(1, 3));
     EXPECT_FALSE(view.HasSelection());
-    EXPECT_EQ(Copied(), view.Text());
+    EXPECT_EQ(Copied(), log.Text());
 }
 
 TEST_F(LogViewSelection, KeyboardSelects) {
@@ -379,8 +396,8 @@ TEST_F(LogViewSelection, KeyboardSelects) {
     EXPECT_EQ(view.SelectedText(), "\r\nReceived (COM1): R<0D>");
 
     QTest::keyClick(&view, Qt::Key_A, Qt::ControlModifier);
-    EXPECT_EQ(view.SelectedText(), view.Text());
-    EXPECT_EQ(Copied(), view.Text());
+    EXPECT_EQ(view.SelectedText(), log.Text());
+    EXPECT_EQ(Copied(), log.Text());
 }
 
 TEST_F(LogViewSelection, ContextMenuOffersCopyAndSelectAll) {
@@ -397,7 +414,7 @@ TEST_F(LogViewSelection, ContextMenuOffersCopyAndSelectAll) {
     copy->trigger();
     EXPECT_EQ(QApplication::clipboard()->text(), "(COM1)");
     all->trigger();
-    EXPECT_EQ(view.SelectedText(), view.Text());
+    EXPECT_EQ(view.SelectedText(), log.Text());
 }
 
 TEST_F(LogViewSelection, SelectionPaintsOnlyVisibleLinesInHighlight) {
@@ -419,7 +436,7 @@ TEST_F(LogViewSelection, SelectionPaintsOnlyVisibleLinesInHighlight) {
 TEST_F(LogViewOnScreen, KeepsTheNewestTextWithinItsBound) {
     // 16 blocks' worth of numbered lines through a bound of 4 blocks.
     const qsizetype block = CLogText::kBlockChars;
-    view.SetLimitBytes(4 * block + 64 * 1024);
+    log.SetLimitBytes(4 * block + 64 * 1024);
     int number = 0;
     QString chunk;
     qsizetype appended = 0;
@@ -427,12 +444,12 @@ TEST_F(LogViewOnScreen, KeepsTheNewestTextWithinItsBound) {
         chunk.clear();
         for (int i = 0; i < 1000; ++i)
             chunk += QStringLiteral("Received (COM1): %1<0D>\r\n").arg(number++, 8, 10, QLatin1Char('0'));
-        view.AppendText(chunk);
+        log.AppendText(chunk);
         appended += chunk.size();
     }
-    view.AppendText("newest entry");
+    log.AppendText("newest entry");
     Settle();
-    const CLogText& text = view.LogText();
+    const CLogText& text = log.Store();
     // The bound counts the line index too (8 bytes a line), so these short lines leave room for
     // somewhat less than four blocks of text.
     EXPECT_LE(text.MemoryBytes(), 4 * block + 64 * 1024);
@@ -440,7 +457,7 @@ TEST_F(LogViewOnScreen, KeepsTheNewestTextWithinItsBound) {
     EXPECT_GT(view.TextLength(), 2 * block);
     // The first line says older text went; the oldest entries are gone; the newest are all there.
     EXPECT_EQ(view.LineText(0) + "\r\n", QString(CLogText::kDiscardedNotice));
-    EXPECT_FALSE(view.Text().contains("Received (COM1): 00000000<0D>"));
+    EXPECT_FALSE(log.Text().contains("Received (COM1): 00000000<0D>"));
     EXPECT_EQ(view.LineText(view.LineCount() - 1), "newest entry");
     EXPECT_EQ(view.LineText(view.LineCount() - 2),
               QStringLiteral("Received (COM1): %1<0D>").arg(number - 1, 8, 10, QLatin1Char('0')));
@@ -453,27 +470,27 @@ TEST_F(LogViewOnScreen, KeepsTheNewestTextWithinItsBound) {
 
 TEST_F(LogViewOnScreen, AHeldViewAndTheSelectionStayOnTheirTextWhileOldTextGoes) {
     const qsizetype block = CLogText::kBlockChars;
-    view.SetLimitBytes(4 * block + 64 * 1024);
+    log.SetLimitBytes(4 * block + 64 * 1024);
     const QString line = QString(1022, QLatin1Char('.')) + QStringLiteral("\r\n");
     QString chunk; // one block of long lines
     for (int i = 0; i < 256; ++i)
         chunk += line;
-    view.AppendText(chunk);
-    view.AppendText(chunk);
-    view.AppendText("marker line\r\n");
-    view.AppendText(chunk);
+    log.AppendText(chunk);
+    log.AppendText(chunk);
+    log.AppendText("marker line\r\n");
+    log.AppendText(chunk);
     Settle();
     // Hold the view on the marker and select it.
-    const QString all = view.Text();
+    const QString all = log.Text();
     const qsizetype marker = all.indexOf("marker line");
-    const qsizetype markerLine = view.LogText().LineOfOffset(marker);
+    const qsizetype markerLine = log.Store().LineOfOffset(marker);
     view.verticalScrollBar()->setValue(int(markerLine));
     view.Select(marker, marker + 6);
     ASSERT_FALSE(view.FollowsEnd());
     // Enough new text to drop the oldest blocks but not the marker.
-    view.AppendText(chunk);
+    log.AppendText(chunk);
     Settle();
-    ASSERT_TRUE(view.LogText().Discarded());
+    ASSERT_TRUE(log.Store().Discarded());
     EXPECT_EQ(view.SelectedText(), "marker");
     EXPECT_EQ(view.LineText(view.FirstVisibleLine()), "marker line");
 }

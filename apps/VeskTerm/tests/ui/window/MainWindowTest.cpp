@@ -13,6 +13,7 @@
 #include "support/ScriptedPrompter.h"
 #include "support/TestEnvironment.h"
 #include "window/LogFindBar.h"
+#include "window/LogSaver.h"
 #include "window/LogView.h"
 #include "window/VeskTermDlg.h"
 
@@ -713,7 +714,7 @@ TEST_F(MainWindowLog, FindBarCountsMarksAndStepsThroughMatches) {
     QTest::keyClick(text, Qt::Key_F3, Qt::ShiftModifier);
     QTest::keyClick(text, Qt::Key_F3, Qt::ShiftModifier);
     EXPECT_EQ(Count(), "5 of 5");
-    const qsizetype fifth = log->Text().lastIndexOf("Received (COM1): R");
+    const qsizetype fifth = session->LogText().lastIndexOf("Received (COM1): R");
     EXPECT_EQ(log->SelectionStart(), fifth);
     QTest::mouseClick(Find<QToolButton>("findNext"), Qt::LeftButton);
     EXPECT_EQ(Count(), "1 of 5");
@@ -774,8 +775,8 @@ TEST_F(MainWindowLog, SaveLogWritesTheLogAsShownAndAFailureSaysWhy) {
 
     // The save runs beside the window; it says when it is done.
     const auto saveLogTo = [this](const QString& target) {
-        QSignalSpy finished(window.get(), &CVeskTermDlg::LogSaveFinished);
-        window->SaveLogTo(target);
+        QSignalSpy finished(&window->LogSaver(), &CLogSaver::Finished);
+        window->LogSaver().SaveTo(target);
         EXPECT_TRUE(finished.wait(10000)) << target.toStdString();
         return !finished.isEmpty() && finished[0][0].toBool();
     };
@@ -821,17 +822,17 @@ TEST_F(MainWindowLog, LogBoundAndLogFileComeFromTheSettingsAndAreKept) {
         s.WriteString("AutoLogFile", path);
     });
     log = Find<CLogView>("log");
-    EXPECT_EQ(log->LogText().Limit(), CLogText::kMiB);
-    EXPECT_EQ(window->AutoLogPath(), path);
+    EXPECT_EQ(session->LogDoc().Store().Limit(), CLogText::kMiB);
+    EXPECT_EQ(session->LogDoc().FilePath(), path);
     // Two MiB of received text: the pane keeps its newest MiB, the file gets every byte.
     const QByteArray line = QByteArray(62, 'x') + "\r\n";
     QByteArray data;
     while (data.size() < (qsizetype(2) << 20))
         data += line;
     session->AppendLog(data, false);
-    EXPECT_TRUE(log->LogText().Discarded());
-    EXPECT_LE(log->LogText().MemoryBytes(), CLogText::kMiB);
-    window->FlushAutoLog();
+    EXPECT_TRUE(session->LogDoc().Store().Discarded());
+    EXPECT_LE(session->LogDoc().Store().MemoryBytes(), CLogText::kMiB);
+    session->LogDoc().FlushFile();
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray written = file.readAll();
@@ -867,10 +868,10 @@ TEST_F(MainWindowLog, ALogFileThatFailsSaysSoInTheLog) {
             s.WriteDword("AutoLog", 1);
             s.WriteString("AutoLogFile", c.path);
         });
-        window->FlushAutoLog();
+        session->LogDoc().FlushFile();
         const QString text = session->LogText();
         EXPECT_TRUE(text.contains(c.expected)) << text.toStdString();
-        EXPECT_EQ(window->AutoLogPath(), ""); // stopped, the window goes on
+        EXPECT_EQ(session->LogDoc().FilePath(), ""); // stopped, the window goes on
         // The terminal keeps working and logging to the pane.
         session->AppendLog("Received (COM1): R\r\n", false);
         EXPECT_TRUE(session->LogText().endsWith("Received (COM1): R\r\n"));
@@ -926,8 +927,8 @@ TEST_F(MainWindowLog, LogSettingsChangedInTheRunningWindowTakeEffectAtOnce) {
     log = Find<CLogView>("log");
     QPushButton* configure = Find<QPushButton>("configureLog");
     const qsizetype defaultLimit = qsizetype(TerminalSettings::kDefaultLogLimitMiB) * CLogText::kMiB;
-    ASSERT_EQ(log->LogText().Limit(), defaultLimit);
-    ASSERT_EQ(window->AutoLogPath(), "");
+    ASSERT_EQ(session->LogDoc().Store().Limit(), defaultLimit);
+    ASSERT_EQ(session->LogDoc().FilePath(), "");
 
     // The log dialog through the window's own button; the window waits in exec() until it is left.
     auto change = [&](const LogChoice& choice) {
@@ -946,8 +947,8 @@ TEST_F(MainWindowLog, LogSettingsChangedInTheRunningWindowTakeEffectAtOnce) {
     // Cancel changes nothing.
     change({"Hex", TerminalSettings::kMinLogLimitMiB, true, path, false});
     EXPECT_EQ(nextLine("R1\r"), "R1<0D>\r\n");
-    EXPECT_EQ(log->LogText().Limit(), defaultLimit);
-    EXPECT_EQ(window->AutoLogPath(), "");
+    EXPECT_EQ(session->LogDoc().Store().Limit(), defaultLimit);
+    EXPECT_EQ(session->LogDoc().FilePath(), "");
     EXPECT_FALSE(QFile::exists(path));
 
     // Hex, the smallest bound and a log file: the next line, the pane and the file follow at once;
@@ -956,9 +957,10 @@ TEST_F(MainWindowLog, LogSettingsChangedInTheRunningWindowTakeEffectAtOnce) {
     EXPECT_EQ(session->Settings().logMode, LogHex);
     EXPECT_TRUE(session->LogText().endsWith("R1<0D>\r\n"));
     EXPECT_EQ(nextLine("R2\r"), "<52><32><0D>\r\n");
-    EXPECT_EQ(log->LogText().Limit(), qsizetype(TerminalSettings::kMinLogLimitMiB) * CLogText::kMiB);
-    EXPECT_EQ(window->AutoLogPath(), path);
-    window->FlushAutoLog();
+    EXPECT_EQ(session->LogDoc().Store().Limit(),
+              qsizetype(TerminalSettings::kMinLogLimitMiB) * CLogText::kMiB);
+    EXPECT_EQ(session->LogDoc().FilePath(), path);
+    session->LogDoc().FlushFile();
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_TRUE(file.readAll().endsWith("<52><32><0D>\r\n"));
@@ -969,15 +971,16 @@ TEST_F(MainWindowLog, LogSettingsChangedInTheRunningWindowTakeEffectAtOnce) {
     while (data.size() < (qsizetype(2) << 20))
         data += line;
     session->AppendLog(data, false);
-    EXPECT_TRUE(log->LogText().Discarded());
-    EXPECT_LE(log->LogText().MemoryBytes(), qsizetype(TerminalSettings::kMinLogLimitMiB) * CLogText::kMiB);
+    EXPECT_TRUE(session->LogDoc().Store().Discarded());
+    EXPECT_LE(session->LogDoc().Store().MemoryBytes(),
+              qsizetype(TerminalSettings::kMinLogLimitMiB) * CLogText::kMiB);
 
     // ASCII and the log file off: the file gets nothing more.
     change({"ASCII", TerminalSettings::kDefaultLogLimitMiB, false, path, true});
-    EXPECT_EQ(window->AutoLogPath(), "");
+    EXPECT_EQ(session->LogDoc().FilePath(), "");
     const qint64 fileSize = QFileInfo(path).size();
     EXPECT_EQ(nextLine("R3\r"), "R3\r\r\n");
-    EXPECT_EQ(log->LogText().Limit(), defaultLimit);
-    window->FlushAutoLog();
+    EXPECT_EQ(session->LogDoc().Store().Limit(), defaultLimit);
+    session->LogDoc().FlushFile();
     EXPECT_EQ(QFileInfo(path).size(), fileSize);
 }

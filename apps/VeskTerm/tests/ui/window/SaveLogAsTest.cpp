@@ -2,6 +2,7 @@
 #include "channels/VeskSocket.h"
 #include "channels/VeskUSB.h"
 #include "session/LogFile.h"
+#include "session/LogSaveJob.h"
 #include "session/Startup.h"
 #include "session/TerminalSession.h"
 #include "settings/SettingsStore.h"
@@ -9,6 +10,7 @@
 #include "support/PtyPair.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TestEnvironment.h"
+#include "window/LogSaver.h"
 #include "window/LogView.h"
 #include "window/VeskTermDlg.h"
 
@@ -59,7 +61,7 @@ protected:
         QFile old(path);
         ASSERT_TRUE(old.open(QIODevice::WriteOnly));
         old.write("the earlier log\n");
-        window->SetSaveLogChooser([this] { return path; });
+        window->LogSaver().SetChooser([this] { return path; });
         prompter.Clear();
     }
     /// A log of several blocks: labels beyond Latin-1 and received bytes of every value.
@@ -101,13 +103,13 @@ TEST_F(SaveLogAs, WritesTheLogAsItWasWhenChosenWhileTheWindowGoesOn) {
     Start();
     FillLog(3 << 20);
     const QString shown = session->LogText();
-    QSignalSpy finished(window.get(), &CVeskTermDlg::LogSaveFinished);
+    QSignalSpy finished(&window->LogSaver(), &CLogSaver::Finished);
     ChooseSaveLogAs();
-    EXPECT_TRUE(window->SavingLog());
+    EXPECT_TRUE(window->LogSaver().Running());
     session->AppendLog("Received (COM1): later\r\n", false); // not part of this save
     ASSERT_TRUE(finished.wait(30000));
     EXPECT_TRUE(finished[0][0].toBool());
-    EXPECT_FALSE(window->SavingLog());
+    EXPECT_FALSE(window->LogSaver().Running());
     EXPECT_EQ(ReadFile(path), shown.toUtf8());
     EXPECT_TRUE(prompter.Prompts().isEmpty());
     EXPECT_EQ(Entries(), QStringList{"site log.txt"});
@@ -122,11 +124,11 @@ TEST_F(SaveLogAs, CancelLeavesTheOldFileAndClosingFinishesTheSave) {
         Start();
         FillLog(2 << 20);
         Gate gate;
-        window->SetLogSaveSetup([&gate](LogSaveJob& job) {
+        window->LogSaver().SetJobSetup([&gate](LogSaveJob& job) {
             job.SetQueueLimit(LogSaveJob::kChunkChars);
             job.SetBeforeWrite([&gate] { gate.Pass(); });
         });
-        QSignalSpy finished(window.get(), &CVeskTermDlg::LogSaveFinished);
+        QSignalSpy finished(&window->LogSaver(), &CLogSaver::Finished);
         ChooseSaveLogAs();
         ASSERT_TRUE(QTest::qWaitFor([&] { return gate.Arrivals() == 1; }, 30000));
         // A save that takes more than a moment shows its progress; the window keeps answering.
@@ -152,7 +154,7 @@ TEST_F(SaveLogAs, CancelLeavesTheOldFileAndClosingFinishesTheSave) {
             gate.Open();
             ASSERT_TRUE(finished.wait(30000));
             EXPECT_FALSE(finished[0][0].toBool());
-            EXPECT_FALSE(window->SavingLog());
+            EXPECT_FALSE(window->LogSaver().Running());
             EXPECT_TRUE(QTest::qWaitFor([&] { return !window->findChild<QProgressDialog*>(); }, 30000));
             EXPECT_EQ(prompter.Prompts().size(), 1); // no error for a save the person stopped
             EXPECT_EQ(ReadFile(path), "the earlier log\n");
@@ -170,19 +172,17 @@ TEST_F(SaveLogAs, TextTheLogDropsMeanwhileIsNamedInTheFile) {
     FillLog(1 << 20);
     const QString shown = session->LogText();
     Gate gate;
-    window->SetLogSaveSetup([&gate](LogSaveJob& job) {
+    window->LogSaver().SetJobSetup([&gate](LogSaveJob& job) {
         job.SetQueueLimit(LogSaveJob::kChunkChars);
         job.SetBeforeWrite([&gate] { gate.Pass(); });
     });
-    QSignalSpy finished(window.get(), &CVeskTermDlg::LogSaveFinished);
+    QSignalSpy finished(&window->LogSaver(), &CLogSaver::Finished);
     ChooseSaveLogAs();
     ASSERT_TRUE(QTest::qWaitFor([&] { return gate.Arrivals() == 1; }, 30000));
     // The log drops everything the save has not read yet: fill until all the text shown when the save
     // began is gone (how much that takes depends on how compactly the log keeps what it holds).
-    auto* view = window->findChild<CLogView*>();
-    ASSERT_NE(view, nullptr);
     qsizetype dropped = 0;
-    QObject::connect(view, &CLogView::Trimmed, view,
+    QObject::connect(&session->LogDoc(), &LogDocument::Trimmed, window.get(),
                      [&dropped](qsizetype chars, qsizetype) { dropped += chars; });
     while (dropped < shown.size())
         FillLog(1 << 20);
