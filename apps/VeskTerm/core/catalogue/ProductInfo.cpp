@@ -207,7 +207,7 @@ void ProductInfo::SelectDefaults() {
     }
 }
 
-void ProductInfo::SetConnection(int kind) {
+void ProductInfo::SetConnection(ConnectionKind kind) {
     currentConnection = kind;
 }
 
@@ -215,7 +215,7 @@ ProtocolInfo* ProductInfo::CurrentProtocol() const {
     return ProtocolFor(currentConnection);
 }
 
-ProtocolInfo* ProductInfo::ProtocolFor(int kind) const {
+ProtocolInfo* ProductInfo::ProtocolFor(ConnectionKind kind) const {
     if (kind < 0 || kind >= kConnectionKindCount)
         return nullptr;
     return selectedProtocol[size_t(kind)];
@@ -233,11 +233,11 @@ bool ProductInfo::SelectProtocolByName(const QString& text) {
     return false;
 }
 
-bool ProductInfo::Offers(int kind) const {
+bool ProductInfo::Offers(ConnectionKind kind) const {
     return kind >= 0 && kind < kConnectionKindCount && !protocols[size_t(kind)].empty();
 }
 
-const std::vector<std::unique_ptr<ProtocolInfo>>& ProductInfo::ProtocolsOf(int kind) const {
+const std::vector<std::unique_ptr<ProtocolInfo>>& ProductInfo::ProtocolsOf(ConnectionKind kind) const {
     return protocols[size_t(kind)];
 }
 

@@ -90,7 +90,7 @@ void TerminalSession::Probe(const QString& storedPortName) {
 bool TerminalSession::LoadSettings(const SettingsStore& store) {
     const bool loaded = m_settings.Load(store, int(m_products.size()));
     if (loaded)
-        m_chosenConnection = m_settings.connection;
+        m_chosenConnection = ConnectionKind(m_settings.connection);
     if (m_settings.unloadedCustomStringBytes > 0)
         AppendLog(QStringLiteral("The saved custom string is %1 bytes long, too long to load (%2 bytes at "
                                  "most); it stays in %3 until the box is given a new one.\r\n")
@@ -121,7 +121,7 @@ void TerminalSession::ChooseStartupProduct() {
     for (const auto& product : m_products)
         if (product->displayName == name)
             m_selected = product.get();
-    m_selected->SetConnection(m_settings.connection);
+    m_selected->SetConnection(ConnectionKind(m_settings.connection));
     if (m_selected->SelectProtocolByName(m_settings.protocol)) {
         m_productChosen = true;
         emit ProductChanged(m_selected);
@@ -137,7 +137,7 @@ void TerminalSession::ChooseStartupProduct() {
 }
 
 void TerminalSession::OpenStoredConnection() {
-    SwitchConnection(m_settings.connection);
+    SwitchConnection(ConnectionKind(m_settings.connection));
     Greet();
 }
 
@@ -202,27 +202,27 @@ void TerminalSession::ApplyProduct(ProductInfo& product, bool sayResets) {
     SwitchConnection(m_chosenConnection);
 }
 
-int TerminalSession::ChooseKind(int requested) const {
+ConnectionKind TerminalSession::ChooseKind(ConnectionKind requested) const {
     // A connection named on the command line is the only one: sending elsewhere would reach a device
     // nobody asked for.
     if (m_pinnedConnection)
         return *m_pinnedConnection;
-    static constexpr int order[3][3] = {
+    static constexpr ConnectionKind order[3][3] = {
         {Serial, Ethernet, Usb},
         {Ethernet, Serial, Usb},
         {Usb, Serial, Ethernet},
     };
     const int row = (requested >= 0 && requested < 3) ? requested : Serial;
-    for (int kind : order[row])
+    for (ConnectionKind kind : order[row])
         if (IsKindEnabled(kind))
             return kind;
     return Serial;
 }
 
-void TerminalSession::SwitchConnection(int requestedKind) {
+void TerminalSession::SwitchConnection(ConnectionKind requestedKind) {
     // Any deliberate open (a send, a new choice) ends the wait for a lost port.
     m_reconnectTimer.stop();
-    const int kind = ChooseKind(requestedKind);
+    const ConnectionKind kind = ChooseKind(requestedKind);
     m_settings.connection = kind;
     if (kind == requestedKind)
         m_chosenConnection = kind;
@@ -245,16 +245,17 @@ void TerminalSession::SwitchConnection(int requestedKind) {
         m_channels.serial->Close();
         m_channels.udp->Close();
         break;
+    case Unbound: break;
     }
     emit ConnectionChanged();
 }
 
-void TerminalSession::ChooseConnection(int kind) {
+void TerminalSession::ChooseConnection(ConnectionKind kind) {
     m_pinnedConnection.reset();
     SwitchConnection(kind);
 }
 
-void TerminalSession::PinConnection(int kind) {
+void TerminalSession::PinConnection(ConnectionKind kind) {
     m_pinnedConnection = kind;
     SwitchConnection(kind);
 }
@@ -278,7 +279,7 @@ void TerminalSession::OpenEthernet() {
     }
 }
 
-bool TerminalSession::IsKindEnabled(int kind) const {
+bool TerminalSession::IsKindEnabled(ConnectionKind kind) const {
     if (!m_selected->Offers(kind))
         return false;
     if (kind == Serial)
@@ -324,7 +325,7 @@ void TerminalSession::SendCommand(const QByteArray& message, bool appendCr, Secr
         addressing.unitAddress = m_settings.unitAddress;
     const Wire::Framed framed = Wire::Frame(command, addressing);
 
-    const int kind = m_settings.connection;
+    const auto kind = ConnectionKind(m_settings.connection);
     Channel* channel = ChannelForSend(kind);
     const SendResult result = channel ? channel->Send(framed.wire) : SendResult{SendStatus::NotOpen, {}};
     LogSend(kind, result, framed.shown);
@@ -335,7 +336,7 @@ void TerminalSession::SendCustomString() {
         SendCommand(*message, false);
 }
 
-Channel* TerminalSession::ChannelForSend(int kind) {
+Channel* TerminalSession::ChannelForSend(ConnectionKind kind) {
     switch (kind) {
     case Ethernet: {
         const ProtocolInfo* current = m_selected->CurrentProtocol();
@@ -356,7 +357,7 @@ Channel* TerminalSession::ChannelForSend(int kind) {
     }
 }
 
-TerminalSession::SendTexts TerminalSession::TextsFor(int kind) const {
+TerminalSession::SendTexts TerminalSession::TextsFor(ConnectionKind kind) const {
     switch (kind) {
     case Ethernet:
         return {.where = m_settings.productIpAddress.toUtf8(),
@@ -379,7 +380,7 @@ TerminalSession::SendTexts TerminalSession::TextsFor(int kind) const {
     }
 }
 
-void TerminalSession::LogSend(int kind, const SendResult& result, const QByteArray& shown) {
+void TerminalSession::LogSend(ConnectionKind kind, const SendResult& result, const QByteArray& shown) {
     const SendTexts texts = TextsFor(kind);
     if (result.status == SendStatus::NotOpen) {
         ReportFailure(Failure::NotSent, texts.notOpen);
@@ -408,12 +409,12 @@ void TerminalSession::LogSend(int kind, const SendResult& result, const QByteArr
         LogReceived(kind, result.reply, texts.where);
 }
 
-void TerminalSession::LogReceived(int kind, const QByteArray& bytes, const QByteArray& from, bool vesknet) {
+void TerminalSession::LogReceived(ConnectionKind kind, const QByteArray& bytes, const QByteArray& from, bool vesknet) {
     LogReceivedEntry(kind, bytes, from, vesknet);
     emit Received(bytes);
 }
 
-void TerminalSession::LogReceivedEntry(int kind, const QByteArray& bytes, const QByteArray& from,
+void TerminalSession::LogReceivedEntry(ConnectionKind kind, const QByteArray& bytes, const QByteArray& from,
                                        bool vesknet) {
     switch (kind) {
     case Usb:

@@ -78,18 +78,18 @@ public:
     void SelectProductByName(const QString& name);
     /// Picks the kind to use for the request, opens its channel and closes the others. An unavailable
     /// kind falls back to another one, unless a command-line switch named the connection.
-    void SwitchConnection(int requestedKind);
+    void SwitchConnection(ConnectionKind requestedKind);
     /// The user chose this kind (radio button, connection dialog): it is what is saved, and a
     /// connection named on the command line no longer holds.
-    void ChooseConnection(int kind);
+    void ChooseConnection(ConnectionKind kind);
     /// A command-line switch named this kind: it is used and saved, and never replaced by a fallback;
     /// when it cannot be used, nothing is sent.
-    void PinConnection(int kind);
+    void PinConnection(ConnectionKind kind);
     /// The kind the user or a switch chose last, saved as "Connection" when the product offers it;
     /// may differ from the kind in use after a fallback.
-    int ChosenConnection() const { return m_chosenConnection; }
+    ConnectionKind ChosenConnection() const { return m_chosenConnection; }
     /// Whether the radio button of a kind may be used.
-    bool IsKindEnabled(int kind) const;
+    bool IsKindEnabled(ConnectionKind kind) const;
     /// The four status lines for the kind in use.
     QStringList StatusLines() const;
     bool SerialAvailable() const { return m_serialAvailable; }
@@ -161,14 +161,14 @@ private:
         QByteArray notWritten{};
     };
     /// The channel for a send of that kind, told where to go; nullptr when it cannot be opened.
-    Channel* ChannelForSend(int kind);
-    SendTexts TextsFor(int kind) const;
+    Channel* ChannelForSend(ConnectionKind kind);
+    SendTexts TextsFor(ConnectionKind kind) const;
     /// The one place that writes the log entries of sends, their replies and their failures.
-    void LogSend(int kind, const SendResult& result, const QByteArray& shown);
+    void LogSend(ConnectionKind kind, const SendResult& result, const QByteArray& shown);
     /// The one place that writes received bytes: from names the sender in the header (the port, the
     /// sender's address); vesknet marks a datagram that came in a VeskNet frame.
-    void LogReceived(int kind, const QByteArray& bytes, const QByteArray& from, bool vesknet = false);
-    void LogReceivedEntry(int kind, const QByteArray& bytes, const QByteArray& from, bool vesknet);
+    void LogReceived(ConnectionKind kind, const QByteArray& bytes, const QByteArray& from, bool vesknet = false);
+    void LogReceivedEntry(ConnectionKind kind, const QByteArray& bytes, const QByteArray& from, bool vesknet);
     void OnSerialSendFailed();
     void AppendTimeStamp();
     void AppendReceived(const QByteArray& bytes);
@@ -183,7 +183,7 @@ private:
     /// Makes the product the selected one with its default protocol settings; sayResets: a rate or
     /// port that changes is told in the log.
     void ApplyProduct(ProductInfo& product, bool sayResets);
-    int ChooseKind(int requested) const;
+    ConnectionKind ChooseKind(ConnectionKind requested) const;
     void OpenSerial();
     void OpenEthernet();
 
@@ -196,8 +196,8 @@ private:
     bool m_productChosen = false; ///< by the start-up or a selection; until then m_selected is a placeholder
     bool m_serialAvailable = false;
     bool m_ethernetAvailable = false;
-    int m_chosenConnection = 0;
-    std::optional<int> m_pinnedConnection;
+    ConnectionKind m_chosenConnection = Serial;
+    std::optional<ConnectionKind> m_pinnedConnection;
     bool m_newEntryPending = true;
     QByteArray m_lastMessage;
     SecretRange m_lastSecret;

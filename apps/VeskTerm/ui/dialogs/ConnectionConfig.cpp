@@ -120,7 +120,7 @@ void CConnectionConfig::BuildControls() {
     m_serialRadio = radios[Serial];
     m_ethernetRadio = radios[Ethernet];
     m_usbRadio = radios[Usb];
-    connect(m_kindButtons, &QButtonGroup::idClicked, this, &CConnectionConfig::OnKindClicked);
+    connect(m_kindButtons, &QButtonGroup::idClicked, this, [this](int id) { OnKindClicked(ConnectionKind(id)); });
     layout->addWidget(connectionGroup);
 
     auto* protocolGroup = new QGroupBox(kProtocolGroup, this);
@@ -205,7 +205,7 @@ void CConnectionConfig::ShowValues() {
 void CConnectionConfig::FillProtocolList() {
     const QSignalBlocker blocker(m_protocolList);
     m_protocolList->clear();
-    const int kind = m_settings.connection;
+    const auto kind = ConnectionKind(m_settings.connection);
     if (kind < 0 || kind >= kConnectionKindCount)
         return;
     const ProtocolInfo* selected = m_product.ProtocolFor(kind);
@@ -332,7 +332,7 @@ void CConnectionConfig::UpdateEnabledStates() {
     m_usbRadio->setEnabled(m_product.Offers(Usb));
 }
 
-void CConnectionConfig::OnKindClicked(int kind) {
+void CConnectionConfig::OnKindClicked(ConnectionKind kind) {
     m_settings.connection = kind;
     m_product.SetConnection(kind);
     if (QAbstractButton* radio = m_kindButtons->button(kind))

@@ -65,7 +65,7 @@ private:
     void FillRateList();
     void UpdateEnabledStates();
 
-    void OnKindClicked(int kind);
+    void OnKindClicked(ConnectionKind kind);
     void OnProtocolChosen(int index);
     void OnPortChosen(int index);
     void OnPortTyped(const QString& text);
@@ -82,7 +82,7 @@ private:
     SerialPortWatch* m_portWatch = nullptr;
 
     // The product's state on opening, put back on Cancel.
-    int m_originalConnection;
+    ConnectionKind m_originalConnection;
     std::array<ProtocolInfo*, kConnectionKindCount> m_originalProtocols;
 
     QButtonGroup* m_kindButtons = nullptr;

@@ -18,7 +18,7 @@ const ProductInfo& Product(const char* name) {
     throw std::runtime_error(name);
 }
 
-QString Names(const ProductInfo& p, int kind) {
+QString Names(const ProductInfo& p, ConnectionKind kind) {
     QStringList names;
     for (const auto& e : p.ProtocolsOf(kind))
         names << e->DisplayName() +

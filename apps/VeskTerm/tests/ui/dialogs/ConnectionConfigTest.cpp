@@ -39,7 +39,7 @@ public:
                      ConnectionConfigOptions options = FakePorts({QStringLiteral("COM1"),
                                                                   QStringLiteral("COM3")}))
         : product(ProductNamed(productName)) {
-        product->SetConnection(settings.connection);
+        product->SetConnection(ConnectionKind(settings.connection));
         dialog =
             std::make_unique<CConnectionConfig>(settings, *product, prompter, nullptr, std::move(options));
         dialog->show();
