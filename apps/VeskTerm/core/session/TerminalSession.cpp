@@ -181,23 +181,21 @@ void TerminalSession::ApplyProduct(ProductInfo& product, bool sayResets) {
     m_settings.protocol = current ? current->DisplayName() : QStringLiteral("None");
     // A product's own rate and port replace the ones in use; the log says so, since the device on
     // the line may still be set to the old ones.
-    if (const ProtocolInfo* serial = m_selected->ProtocolFor(Serial)) {
-        if (sayResets && !m_settings.baudRate.isEmpty() && m_settings.baudRate != serial->defaultBaud)
-            AppendLog(QStringLiteral("Rate set to %1 (the default of %2's serial protocol)\r\n")
-                          .arg(serial->defaultBaud, product.displayName)
-                          .toUtf8(),
-                      false);
-        m_settings.baudRate = serial->defaultBaud;
-    }
-    if (const ProtocolInfo* ethernet = m_selected->ProtocolFor(Ethernet)) {
-        if (sayResets && m_settings.productUdpPort != ethernet->productPort)
-            AppendLog(QStringLiteral("Product UDP port set to %1 (the default of %2's Ethernet protocol)\r\n")
-                          .arg(ethernet->productPort)
-                          .arg(product.displayName)
-                          .toUtf8(),
-                      false);
-        m_settings.productUdpPort = ethernet->productPort;
-    }
+    const ConnectionSettings before = m_settings.Connection();
+    for (const ConnectionKind kind : {Serial, Ethernet})
+        if (const ProtocolInfo* protocol = m_selected->ProtocolFor(kind))
+            ApplyProtocolDefaults(*protocol, m_settings.Connection());
+    if (sayResets && !before.baudRate.isEmpty() && before.baudRate != m_settings.baudRate)
+        AppendLog(QStringLiteral("Rate set to %1 (the default of %2's serial protocol)\r\n")
+                      .arg(m_settings.baudRate, product.displayName)
+                      .toUtf8(),
+                  false);
+    if (sayResets && before.productUdpPort != m_settings.productUdpPort)
+        AppendLog(QStringLiteral("Product UDP port set to %1 (the default of %2's Ethernet protocol)\r\n")
+                      .arg(m_settings.productUdpPort)
+                      .arg(product.displayName)
+                      .toUtf8(),
+                  false);
     // The kind chosen last, so that a product offering it again returns to it after a fallback.
     SwitchConnection(m_chosenConnection);
 }

@@ -349,12 +349,9 @@ void CConnectionConfig::OnProtocolChosen(int index) {
     m_product.SelectProtocolByName(name);
     m_settings.protocol = name;
     if (const ProtocolInfo* current = m_product.CurrentProtocol()) {
-        if (current->connection == Serial)
-            m_settings.baudRate = current->defaultBaud;
-        else if (current->connection == Ethernet) {
-            m_settings.productUdpPort = current->productPort;
+        ApplyProtocolDefaults(*current, m_settings);
+        if (current->connection == Ethernet)
             m_productPortEdit->setText(QString::number(m_settings.productUdpPort));
-        }
     }
     FillRateList();
     UpdateEnabledStates();
