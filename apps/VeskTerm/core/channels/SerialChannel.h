@@ -37,6 +37,17 @@ public:
     /// How long queued bytes may wait without the port taking any before the send counts as failed.
     void SetWriteTimeout(int ms) { m_writeTimeoutMs = ms; }
 
+    ConnectionKind Kind() const override { return Serial; }
+    /// Closes, then opens the settings' port at their rate. A port that does not open is reported at
+    /// the next send.
+    QString Engage(const ConnectionSettings& settings) override;
+    /// Opens the settings' port at their rate; false when it does not open.
+    bool OpenAt(const ConnectionSettings& settings);
+    QStringList StatusLines(const ConnectionSettings& settings) const override;
+    bool ReengagesBeforeSend() const override { return true; }
+    ChannelLogForm LogForm(const ConnectionSettings& settings) const override;
+    QByteArray NotOpenReason(const ConnectionSettings& settings) const override;
+
     bool IsAvailable() override;
     bool Open() override;
     /// Sets the name, then opens.

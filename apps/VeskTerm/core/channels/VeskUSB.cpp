@@ -1,6 +1,7 @@
 #include "channels/VeskUSB.h"
 
 #include "channels/LibUsbBackend.h"
+#include "settings/TerminalSettings.h"
 
 #include <optional>
 
@@ -167,4 +168,16 @@ void CVeskUSB::Close() {
 
 std::unique_ptr<CVeskUSB> MakeSystemUsbChannel(const SettingsStore& settings) {
     return std::make_unique<CVeskUSB>(std::make_unique<LibUsbBackend>(), UsbDeviceFilter::Load(settings));
+}
+
+ChannelLogForm CVeskUSB::LogForm(const ConnectionSettings&) const {
+    // The device is opened for each exchange, so a send has no received line to close or open, and
+    // its reply is an entry of its own.
+    return {.where = "USB",
+            .timeStamped = false,
+            .endsEntry = false,
+            .headsEveryReply = true,
+            .receivedHeaderEnd = ":  ",
+            .notOpen = "Error Init USB. Re-install drivers or re-connect device.\r\n",
+            .notWritten = "Error Writting using USB. Re-install drivers or re-connect device.\r\n"};
 }

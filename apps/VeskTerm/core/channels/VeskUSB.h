@@ -33,6 +33,15 @@ public:
                       QObject* parent = nullptr);
     ~CVeskUSB() override;
 
+    ConnectionKind Kind() const override { return Usb; }
+    /// The device is opened for each exchange: there is nothing to set up or hold.
+    QString Engage(const ConnectionSettings&) override { return {}; }
+    void Disengage() override {}
+    QStringList StatusLines(const ConnectionSettings&) const override {
+        return {QString(), QString(), QString()};
+    }
+    ChannelLogForm LogForm(const ConnectionSettings& settings) const override;
+
     bool IsOpen() const override;
     /// Whether the device opens now; it is closed again unless it was open.
     bool IsAvailable() override;

@@ -19,13 +19,6 @@ namespace {
 constexpr int kMaxProbedPorts = 8;
 const QByteArray kLineEnd = "\r\n";
 
-// A stored port outside 0..65535 must not wrap around to some other port.
-std::optional<quint16> UdpPort(int port) {
-    if (port < 0 || port > 65535)
-        return std::nullopt;
-    return quint16(port);
-}
-
 } // namespace
 
 TerminalSession::TerminalSession(Prompter& prompter, Channels channels, std::unique_ptr<PcClockInfo> clock,
@@ -81,7 +74,7 @@ void TerminalSession::Probe(const QString& storedPortName) {
     }
     // The socket bound here stays for Ethernet to use: released and bound again, the port could be
     // taken by another program in between.
-    if (const std::optional<quint16> localPort = UdpPort(m_settings.localUdpPort))
+    if (const std::optional<quint16> localPort = CVeskSocket::PortFrom(m_settings.localUdpPort))
         m_ethernetAvailable = m_channels.udp->Open(*localPort, true);
     if (m_settings.productIpAddress.isEmpty())
         m_settings.productIpAddress = QStringLiteral("192.168.0.254");
@@ -229,21 +222,14 @@ void TerminalSession::SwitchConnection(ConnectionKind requestedKind) {
     // serial "Pioneer" with Ethernet), the next start would not find it and lose the product.
     if (const ProtocolInfo* current = m_selected->CurrentProtocol())
         m_settings.protocol = current->DisplayName();
-    switch (kind) {
-    case Serial:
-        m_channels.udp->Close();
-        m_channels.serial->Close();
-        OpenSerial();
-        break;
-    case Ethernet:
-        m_channels.serial->Close();
-        OpenEthernet();
-        break;
-    case Usb:
-        m_channels.serial->Close();
-        m_channels.udp->Close();
-        break;
-    case Unbound: break;
+    Channel& inUse = ChannelOf(kind);
+    Channel* const all[] = {m_channels.serial.get(), m_channels.udp.get(), m_channels.usb.get()};
+    for (Channel* channel : all)
+        if (channel != &inUse)
+            channel->Disengage();
+    if (const QString failure = inUse.Engage(m_settings); !failure.isEmpty()) {
+        m_prompter.Inform(failure);
+        emit Failed(Failure::NotSent, failure, true);
     }
     emit ConnectionChanged();
 }
@@ -258,23 +244,14 @@ void TerminalSession::PinConnection(ConnectionKind kind) {
     SwitchConnection(kind);
 }
 
-void TerminalSession::OpenSerial() {
-    // A failure to open shows up at the next send.
-    if (m_channels.serial->Open(m_settings.comPort))
-        m_channels.serial->SetLine(m_settings.baudRate);
-}
-
-void TerminalSession::OpenEthernet() {
-    const std::optional<quint16> localPort = UdpPort(m_settings.localUdpPort);
-    // A socket already bound to the port (by the start-up check, or before a product change) is kept.
-    if (localPort && m_channels.udp->IsOpen() && m_channels.udp->RequestedLocalPort() == *localPort)
-        return;
-    m_channels.udp->Close();
-    if (!localPort || !m_channels.udp->Open(*localPort, true)) {
-        const QString text = QStringLiteral("Failed to open UDP Port");
-        m_prompter.Inform(text);
-        emit Failed(Failure::NotSent, text, true);
+Channel& TerminalSession::ChannelOf(ConnectionKind kind) const {
+    switch (kind) {
+    case Ethernet: return *m_channels.udp;
+    case Usb: return *m_channels.usb;
+    case Serial:
+    case Unbound: break;
     }
+    return *m_channels.serial;
 }
 
 bool TerminalSession::IsKindEnabled(ConnectionKind kind) const {
@@ -291,18 +268,9 @@ QStringList TerminalSession::StatusLines() const {
     const ProtocolInfo* current = m_selected->CurrentProtocol();
     const QString protocol =
         QStringLiteral("Protocol:\t %1").arg(current ? current->DisplayName() : QStringLiteral("None"));
-    switch (m_settings.connection) {
-    case Serial:
-        // The rate the line runs at: a stored rate the list does not hold runs it at 9600, and is kept.
-        return {protocol, QStringLiteral("Port:\t\t %1").arg(SerialPortList::ShownName(m_settings.comPort)),
-                QStringLiteral("Settings:\t %1-8-N-1").arg(SerialChannel::RateFor(m_settings.baudRate)),
-                QString()};
-    case Ethernet:
-        return {protocol, QStringLiteral("Product IP:\t %1").arg(m_settings.productIpAddress),
-                QStringLiteral("Product Port:\t %1").arg(m_settings.productUdpPort),
-                QStringLiteral("Local Port:\t %1").arg(m_settings.localUdpPort)};
-    default: return {protocol, QString(), QString(), QString()};
-    }
+    QStringList lines = CurrentChannel().StatusLines(m_settings);
+    lines.prepend(protocol);
+    return lines;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -323,10 +291,10 @@ void TerminalSession::SendCommand(const QByteArray& message, bool appendCr, Secr
         addressing.unitAddress = m_settings.unitAddress;
     const Wire::Framed framed = Wire::Frame(command, addressing);
 
-    const auto kind = ConnectionKind(m_settings.connection);
-    Channel* channel = ChannelForSend(kind);
-    const SendResult result = channel ? channel->Send(framed.wire) : SendResult{SendStatus::NotOpen, {}};
-    LogSend(kind, result, framed.shown);
+    Channel& channel = CurrentChannel();
+    const SendResult result =
+        ReadyToSend(channel) ? channel.Send(framed.wire) : SendResult{SendStatus::NotOpen, {}};
+    LogSend(channel, result, framed.shown);
 }
 
 void TerminalSession::SendCustomString() {
@@ -334,61 +302,25 @@ void TerminalSession::SendCustomString() {
         SendCommand(*message, false);
 }
 
-Channel* TerminalSession::ChannelForSend(ConnectionKind kind) {
-    switch (kind) {
-    case Ethernet: {
-        const ProtocolInfo* current = m_selected->CurrentProtocol();
-        const bool vesknet = current && current->protocol == ProtocolPioneerVeskNet;
-        // Port 0 stands for a stored port out of range: the socket refuses it.
-        m_channels.udp->SetPeer(m_settings.productIpAddress, UdpPort(m_settings.productUdpPort).value_or(0),
-                                vesknet);
-        return m_channels.udp.get();
+bool TerminalSession::ReadyToSend(Channel& channel) {
+    channel.Aim(m_settings, m_selected->ProtocolFor(channel.Kind()));
+    if (channel.ReengagesBeforeSend() && !channel.IsOpen()) {
+        SwitchConnection(channel.Kind());
+        return channel.IsOpen() && m_settings.connection == channel.Kind();
     }
-    case Usb: return m_channels.usb.get();
-    default:
-        if (!m_channels.serial->IsOpen()) {
-            SwitchConnection(Serial);
-            if (!m_channels.serial->IsOpen() || m_settings.connection != Serial)
-                return nullptr;
-        }
-        return m_channels.serial.get();
-    }
+    return true;
 }
 
-TerminalSession::SendTexts TerminalSession::TextsFor(ConnectionKind kind) const {
-    switch (kind) {
-    case Ethernet:
-        return {.where = m_settings.productIpAddress.toUtf8(),
-                .notWritten = QStringLiteral("Message not sent! Unable to send to %1:%2!\r\n")
-                                  .arg(m_settings.productIpAddress)
-                                  .arg(m_settings.productUdpPort)
-                                  .toUtf8()};
-    case Usb:
-        // The device is opened for each exchange, so a send has no received line to close or open.
-        return {.where = "USB",
-                .timeStamped = false,
-                .endsEntry = false,
-                .notOpen = "Error Init USB. Re-install drivers or re-connect device.\r\n",
-                .notWritten = "Error Writting using USB. Re-install drivers or re-connect device.\r\n"};
-    default:
-        return {.where = m_settings.comPort.toUtf8(),
-                .closesReceivedLine = true,
-                .notOpen = "Message not sent! Unable to open selected port!\r\n",
-                .notWritten = "Message not sent! Unable to write to selected port!\r\n"};
-    }
-}
-
-void TerminalSession::LogSend(ConnectionKind kind, const SendResult& result, const QByteArray& shown) {
-    const SendTexts texts = TextsFor(kind);
+void TerminalSession::LogSend(const Channel& channel, const SendResult& result, const QByteArray& shown) {
+    const ChannelLogForm texts = channel.LogForm(m_settings);
     if (result.status == SendStatus::NotOpen) {
         ReportFailure(Failure::NotSent, texts.notOpen);
-        if (kind == Serial)
-            if (const QByteArray reason = SerialOpenFailureReason(); !reason.isEmpty())
-                ReportFailure(Failure::NotSent, reason);
+        if (const QByteArray reason = channel.NotOpenReason(m_settings); !reason.isEmpty())
+            ReportFailure(Failure::NotSent, reason);
         return;
     }
-    // A serial entry never starts inside a received line.
-    if (texts.closesReceivedLine && !m_newEntryPending)
+    // An entry never starts inside a received line.
+    if (texts.receivedLinesStayOpen && !m_newEntryPending)
         AppendLog(kLineEnd, false);
     if (texts.endsEntry)
         m_newEntryPending = true;
@@ -404,56 +336,42 @@ void TerminalSession::LogSend(ConnectionKind kind, const SendResult& result, con
     AppendLog(shown, true);
     AppendLog(kLineEnd, false);
     if (!result.reply.isEmpty())
-        LogReceived(kind, result.reply, texts.where);
+        LogReceived(channel, result.reply, texts.where);
 }
 
-void TerminalSession::LogReceived(ConnectionKind kind, const QByteArray& bytes, const QByteArray& from, bool vesknet) {
-    LogReceivedEntry(kind, bytes, from, vesknet);
+void TerminalSession::LogReceived(const Channel& channel, const QByteArray& bytes, const QByteArray& from,
+                                  bool vesknet) {
+    LogReceivedEntry(channel.LogForm(m_settings), bytes, from, vesknet);
     emit Received(bytes);
 }
 
-void TerminalSession::LogReceivedEntry(ConnectionKind kind, const QByteArray& bytes, const QByteArray& from,
-                                       bool vesknet) {
-    switch (kind) {
-    case Usb:
-        // A reply read within the send: an entry of its own, headed whatever the details setting says.
-        AppendLog("Received (" + from + "):  ", false);
-        AppendReceived(bytes);
-        AppendLog(kLineEnd, false);
-        return;
-    case Ethernet:
-        // Each datagram is a line. The header comes while newEntryPending holds, which only a serial
-        // line clears, so after any send every datagram gets its own.
-        if (m_newEntryPending) {
-            AppendTimeStamp();
-            if (m_settings.showDetails)
-                AppendLog("Received (" + from + ")" + (vesknet ? " *VeskNet*" : "") + ": ", false);
-        }
-        AppendReceived(bytes);
-        AppendLog(kLineEnd, false);
-        return;
-    default:
-        // One entry per burst: the header before the first byte of a new entry, and the line closed
-        // after a burst that held a line end. Rendering the burst at once keeps big inflows cheap.
-        if (m_newEntryPending) {
+void TerminalSession::LogReceivedEntry(const ChannelLogForm& form, const QByteArray& bytes,
+                                       const QByteArray& from, bool vesknet) {
+    // The header comes before the first byte of a new entry. Only a line left open (serial) clears
+    // newEntryPending, so after any send every datagram gets its own; a USB reply is always headed.
+    if (form.headsEveryReply || m_newEntryPending) {
+        if (form.receivedLinesStayOpen)
             m_newEntryPending = false;
+        if (form.timeStamped)
             AppendTimeStamp();
-            if (m_settings.showDetails)
-                AppendLog("Received (" + from + "): ", false);
-        }
-        AppendReceived(bytes);
-        if (bytes.contains('\r') || bytes.contains('\n')) {
-            AppendLog(kLineEnd, false);
+        if (form.headsEveryReply || m_settings.showDetails)
+            AppendLog("Received (" + from + ")" + (vesknet ? " *VeskNet*" : "") + form.receivedHeaderEnd,
+                      false);
+    }
+    // Rendering a serial burst at once keeps big inflows cheap; the line is closed after a burst
+    // that held a line end.
+    AppendReceived(bytes);
+    if (!form.receivedLinesStayOpen || bytes.contains('\r') || bytes.contains('\n')) {
+        AppendLog(kLineEnd, false);
+        if (form.receivedLinesStayOpen)
             m_newEntryPending = true;
-        }
-        return;
     }
 }
 
 void TerminalSession::OnSerialSendFailed() {
     // Sends are logged when the port takes them into its queue; a queue the port then never takes
     // is reported here, after those entries.
-    LogSend(Serial, SendResult{SendStatus::NotWritten, {}}, {});
+    LogSend(*m_channels.serial, SendResult{SendStatus::NotWritten, {}}, {});
 }
 
 quint64 TerminalSession::SentMark() const {
@@ -494,7 +412,7 @@ void TerminalSession::OnRepeatTick() {
 
 void TerminalSession::OnSerialData(const QByteArray& burst) {
     if (!burst.isEmpty())
-        LogReceived(Serial, burst, m_settings.comPort.toUtf8());
+        LogReceived(*m_channels.serial, burst, m_settings.comPort.toUtf8());
 }
 
 void TerminalSession::OnSerialLost(const QString& reason) {
@@ -523,7 +441,7 @@ void TerminalSession::OnReconnectTick() {
     // set) is tried again at the next tick.
     if (SerialPortList::CurrentKernelName(m_settings.comPort).isEmpty())
         return;
-    OpenSerial();
+    m_channels.serial->OpenAt(m_settings);
     if (!m_channels.serial->IsOpen())
         return;
     m_reconnectTimer.stop();
@@ -537,13 +455,8 @@ void TerminalSession::OnReconnectTick() {
     emit ConnectionChanged();
 }
 
-QByteArray TerminalSession::SerialOpenFailureReason() const {
-    const QString line = SerialPortDiagnosis::ReasonLine(SerialPortDiagnosis::Diagnose(m_settings.comPort));
-    return line.isEmpty() ? QByteArray() : (line + QStringLiteral("\r\n")).toUtf8();
-}
-
 void TerminalSession::OnDatagram(const UdpReceiveRecord& record) {
-    LogReceived(Ethernet, record.data, record.senderAddress.toUtf8(), record.vesknet);
+    LogReceived(*m_channels.udp, record.data, record.senderAddress.toUtf8(), record.vesknet);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -151,24 +151,20 @@ signals:
     void LineAdvanced();
 
 private:
-    /// How the log tells one kind's sends: where, which entries get what, the failure lines.
-    struct SendTexts {
-        QByteArray where{};              ///< inside "Sent (...)" and "Received (...)"
-        bool timeStamped = true;         ///< sent entries get the time stamp
-        bool closesReceivedLine = false; ///< a received line still open is ended before the send
-        bool endsEntry = true;           ///< the next received bytes open a new entry
-        QByteArray notOpen{};
-        QByteArray notWritten{};
-    };
-    /// The channel for a send of that kind, told where to go; nullptr when it cannot be opened.
-    Channel* ChannelForSend(ConnectionKind kind);
-    SendTexts TextsFor(ConnectionKind kind) const;
+    /// The channel of a kind; serial for a value outside the three.
+    Channel& ChannelOf(ConnectionKind kind) const;
+    /// The channel of the kind in use.
+    Channel& CurrentChannel() const { return ChannelOf(ConnectionKind(m_settings.connection)); }
+    /// Tells the channel where the send goes; false when it cannot be opened for it.
+    bool ReadyToSend(Channel& channel);
     /// The one place that writes the log entries of sends, their replies and their failures.
-    void LogSend(ConnectionKind kind, const SendResult& result, const QByteArray& shown);
+    void LogSend(const Channel& channel, const SendResult& result, const QByteArray& shown);
     /// The one place that writes received bytes: from names the sender in the header (the port, the
     /// sender's address); vesknet marks a datagram that came in a VeskNet frame.
-    void LogReceived(ConnectionKind kind, const QByteArray& bytes, const QByteArray& from, bool vesknet = false);
-    void LogReceivedEntry(ConnectionKind kind, const QByteArray& bytes, const QByteArray& from, bool vesknet);
+    void LogReceived(const Channel& channel, const QByteArray& bytes, const QByteArray& from,
+                     bool vesknet = false);
+    void LogReceivedEntry(const ChannelLogForm& form, const QByteArray& bytes, const QByteArray& from,
+                          bool vesknet);
     void OnSerialSendFailed();
     void AppendTimeStamp();
     void AppendReceived(const QByteArray& bytes);
@@ -176,16 +172,12 @@ private:
     void OnSerialLost(const QString& reason);
     /// While a lost port with a stable name is watched: reopens it once its link leads to a device.
     void OnReconnectTick();
-    /// The second line of a serial open failure: why, and what fixes it; empty when not known.
-    QByteArray SerialOpenFailureReason() const;
     void OnDatagram(const UdpReceiveRecord& record);
     void OnRepeatTick();
     /// Makes the product the selected one with its default protocol settings; sayResets: a rate or
     /// port that changes is told in the log.
     void ApplyProduct(ProductInfo& product, bool sayResets);
     ConnectionKind ChooseKind(ConnectionKind requested) const;
-    void OpenSerial();
-    void OpenEthernet();
 
     Prompter& m_prompter;
     Channels m_channels;
