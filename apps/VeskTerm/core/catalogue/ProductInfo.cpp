@@ -222,11 +222,15 @@ ProtocolInfo* ProductInfo::ProtocolFor(ConnectionKind kind) const {
 }
 
 bool ProductInfo::SelectProtocolByName(const QString& text) {
-    if (currentConnection < 0 || currentConnection >= kConnectionKindCount)
+    return SelectProtocolByName(currentConnection, text);
+}
+
+bool ProductInfo::SelectProtocolByName(ConnectionKind kind, const QString& text) {
+    if (kind < 0 || kind >= kConnectionKindCount)
         return false;
-    for (const auto& entry : protocols[size_t(currentConnection)]) {
+    for (const auto& entry : protocols[size_t(kind)]) {
         if (entry->DisplayName() == text) {
-            selectedProtocol[size_t(currentConnection)] = entry.get();
+            selectedProtocol[size_t(kind)] = entry.get();
             return true;
         }
     }
@@ -260,8 +264,9 @@ QStringList ProductInfo::SerialRates() const {
     return serial ? serial->baudRates.split(QLatin1Char(','), Qt::SkipEmptyParts) : QStringList();
 }
 
-QString ProductInfo::UnlistedRateReason(const QString& rate) const {
-    const QStringList rates = SerialRates();
+QString ProductInfo::UnlistedRateReason(const QString& rate, const ProtocolInfo* serial) const {
+    const QStringList rates =
+        serial ? serial->baudRates.split(QLatin1Char(','), Qt::SkipEmptyParts) : QStringList();
     if (rates.isEmpty() || rates.contains(rate))
         return {};
     return QStringLiteral("%1 is not a rate of %2 (its rates: %3)")

@@ -28,6 +28,8 @@ public:
     ProtocolInfo* ProtocolFor(ConnectionKind kind) const;
     /// Selects, within the list of the kind in use, the first entry whose display name equals text.
     bool SelectProtocolByName(const QString& text);
+    /// The same within the list of the given kind.
+    bool SelectProtocolByName(ConnectionKind kind, const QString& text);
     /// Whether the product's protocol list for this kind is not empty.
     bool Offers(ConnectionKind kind) const;
     const std::vector<std::unique_ptr<ProtocolInfo>>& ProtocolsOf(ConnectionKind kind) const;
@@ -35,7 +37,11 @@ public:
     QStringList SerialRates() const;
     /// Why a serial line of this product cannot run at rate: "230400 is not a rate of Lantern (its
     /// rates: 9600)". Empty when it is one of them, or when the product lists none.
-    QString UnlistedRateReason(const QString& rate) const;
+    QString UnlistedRateReason(const QString& rate) const {
+        return UnlistedRateReason(rate, ProtocolFor(Serial));
+    }
+    /// The same for the given serial entry of this product.
+    QString UnlistedRateReason(const QString& rate, const ProtocolInfo* serial) const;
 
     int productId = 0;
     QString displayName;

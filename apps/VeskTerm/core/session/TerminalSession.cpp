@@ -234,6 +234,18 @@ void TerminalSession::SwitchConnection(ConnectionKind requestedKind) {
     emit ConnectionChanged();
 }
 
+void TerminalSession::ApplyConnectionChoice(const ConnectionChoice& choice) {
+    const bool kindChanged = choice.connection != m_settings.connection;
+    m_settings.Connection() = choice;
+    for (const ConnectionKind kind : {Serial, Ethernet, Usb})
+        if (!choice.protocols[size_t(kind)].isEmpty())
+            m_selected->SelectProtocolByName(kind, choice.protocols[size_t(kind)]);
+    if (kindChanged)
+        ChooseConnection(ConnectionKind(m_settings.connection));
+    else
+        SwitchConnection(m_chosenConnection);
+}
+
 void TerminalSession::ChooseConnection(ConnectionKind kind) {
     m_pinnedConnection.reset();
     SwitchConnection(kind);

@@ -4,6 +4,7 @@
 #include "channels/Channel.h"
 #include "channels/PcClockInfo.h"
 #include "session/AutoLog.h"
+#include "session/ConnectionChoice.h"
 #include "session/LogPane.h"
 #include "session/LogSink.h"
 #include "settings/TerminalSettings.h"
@@ -85,6 +86,10 @@ public:
     /// A command-line switch named this kind: it is used and saved, and never replaced by a fallback;
     /// when it cannot be used, nothing is sent.
     void PinConnection(ConnectionKind kind);
+    /// Takes what the connection dialog handed back on OK: its values and each kind's protocol. A kind
+    /// changed there is the user's choice; an untouched one reopens what was chosen before (which a
+    /// start-up fallback may have replaced for now) and keeps a command-line switch.
+    void ApplyConnectionChoice(const ConnectionChoice& choice);
     /// The kind the user or a switch chose last, saved as "Connection" when the product offers it;
     /// may differ from the kind in use after a fallback.
     ConnectionKind ChosenConnection() const { return m_chosenConnection; }

@@ -589,16 +589,7 @@ void CVeskTermDlg::OpenConnectionDialog() {
         RefreshConnection();
         return;
     }
-    const ConnectionSettings chosen = dialog.Result().Connection();
-    TerminalSettings& settings = m_session.Settings();
-    const bool kindChanged = chosen.connection != settings.connection;
-    settings.Connection() = chosen;
-    // A kind picked in the dialog is the user's choice; an untouched one reopens what was chosen
-    // before (which a start-up fallback may have replaced for now) and keeps a command-line switch.
-    if (kindChanged)
-        m_session.ChooseConnection(ConnectionKind(settings.connection));
-    else
-        m_session.SwitchConnection(m_session.ChosenConnection());
+    m_session.ApplyConnectionChoice(dialog.Result());
     RefreshControls();
 }
 
