@@ -21,16 +21,22 @@ struct SendResult {
     QByteArray reply; ///< what a channel that reads within the exchange (USB) got back; else empty
 };
 
-/// How the log tells one channel's traffic. The session writes every entry from this.
-struct ChannelLogForm {
-    QByteArray where{};      ///< inside "Sent (...)", and "Received (...)" of a send's reply
+/// How the log shows what a channel received. Fixed for the channel: asked for every piece received,
+/// it costs nothing.
+struct ChannelReceivedForm {
     bool timeStamped = true; ///< entries get the time stamp
     /// Received bytes run on in one entry until a line end comes; so a send first ends a line left
     /// open. Otherwise every received piece ends its own line.
-    bool receivedLinesStayOpen = false;
-    bool endsEntry = true;          ///< after a send, the next received bytes open a new entry
-    bool headsEveryReply = false;   ///< each reply is an entry of its own, headed whatever the settings
-    QByteArray receivedHeaderEnd{}; ///< what follows "Received (sender)" and a VeskNet mark
+    bool linesStayOpen = false;
+    bool headsEveryReply = false; ///< each reply is an entry of its own, headed whatever the settings
+    const char* headerEnd = ": "; ///< what follows "Received (sender)" and a VeskNet mark
+};
+
+/// How the log tells one channel's sends. The session writes every entry from this.
+struct ChannelLogForm {
+    ChannelReceivedForm received{};
+    QByteArray where{};    ///< inside "Sent (...)", and "Received (...)" of a send's reply
+    bool endsEntry = true; ///< after a send, the next received bytes open a new entry
     QByteArray notOpen{};
     QByteArray notWritten{};
 };
@@ -60,6 +66,7 @@ public:
     }
     /// Whether a channel found closed at a send is engaged again first (a lost or refused port).
     virtual bool ReengagesBeforeSend() const { return false; }
+    virtual ChannelReceivedForm ReceivedForm() const = 0;
     virtual ChannelLogForm LogForm(const ConnectionSettings& settings) const = 0;
     /// Why the channel did not open, and what fixes it, as a line for the log; empty when not known.
     virtual QByteArray NotOpenReason(const ConnectionSettings& settings) const {

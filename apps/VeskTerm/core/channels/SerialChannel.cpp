@@ -319,9 +319,8 @@ QStringList SerialChannel::StatusLines(const ConnectionSettings& settings) const
 }
 
 ChannelLogForm SerialChannel::LogForm(const ConnectionSettings& settings) const {
-    return {.where = settings.comPort.toUtf8(),
-            .receivedLinesStayOpen = true,
-            .receivedHeaderEnd = ": ",
+    return {.received = ReceivedForm(),
+            .where = settings.comPort.toUtf8(),
             .notOpen = "Message not sent! Unable to open selected port!\r\n",
             .notWritten = "Message not sent! Unable to write to selected port!\r\n"};
 }

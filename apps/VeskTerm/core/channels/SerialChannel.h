@@ -45,6 +45,7 @@ public:
     bool OpenAt(const ConnectionSettings& settings);
     QStringList StatusLines(const ConnectionSettings& settings) const override;
     bool ReengagesBeforeSend() const override { return true; }
+    ChannelReceivedForm ReceivedForm() const override { return {.linesStayOpen = true}; }
     ChannelLogForm LogForm(const ConnectionSettings& settings) const override;
     QByteArray NotOpenReason(const ConnectionSettings& settings) const override;
 

@@ -390,9 +390,8 @@ void CVeskSocket::Aim(const ConnectionSettings& settings, const ProtocolInfo* pr
 }
 
 ChannelLogForm CVeskSocket::LogForm(const ConnectionSettings& settings) const {
-    // Each datagram is a line.
-    return {.where = settings.productIpAddress.toUtf8(),
-            .receivedHeaderEnd = ": ",
+    return {.received = ReceivedForm(),
+            .where = settings.productIpAddress.toUtf8(),
             .notWritten = QStringLiteral("Message not sent! Unable to send to %1:%2!\r\n")
                               .arg(settings.productIpAddress)
                               .arg(settings.productUdpPort)

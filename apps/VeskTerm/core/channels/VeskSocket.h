@@ -79,6 +79,8 @@ public:
     QStringList StatusLines(const ConnectionSettings& settings) const override;
     /// The peer is the product's address and port; a VeskNet protocol frames each message.
     void Aim(const ConnectionSettings& settings, const ProtocolInfo* protocol) override;
+    /// Each datagram is a line.
+    ChannelReceivedForm ReceivedForm() const override { return {}; }
     ChannelLogForm LogForm(const ConnectionSettings& settings) const override;
 
     /// Whether the local port can be bound now (opened and closed again when not open).

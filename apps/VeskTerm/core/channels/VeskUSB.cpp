@@ -171,13 +171,10 @@ std::unique_ptr<CVeskUSB> MakeSystemUsbChannel(const SettingsStore& settings) {
 }
 
 ChannelLogForm CVeskUSB::LogForm(const ConnectionSettings&) const {
-    // The device is opened for each exchange, so a send has no received line to close or open, and
-    // its reply is an entry of its own.
-    return {.where = "USB",
-            .timeStamped = false,
+    // The device is opened for each exchange, so a send has no received line to close or open.
+    return {.received = ReceivedForm(),
+            .where = "USB",
             .endsEntry = false,
-            .headsEveryReply = true,
-            .receivedHeaderEnd = ":  ",
             .notOpen = "Error Init USB. Re-install drivers or re-connect device.\r\n",
             .notWritten = "Error Writting using USB. Re-install drivers or re-connect device.\r\n"};
 }

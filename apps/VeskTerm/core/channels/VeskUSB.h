@@ -40,6 +40,10 @@ public:
     QStringList StatusLines(const ConnectionSettings&) const override {
         return {QString(), QString(), QString()};
     }
+    /// A reply read within the send: an entry of its own, headed whatever the details setting says.
+    ChannelReceivedForm ReceivedForm() const override {
+        return {.timeStamped = false, .headsEveryReply = true, .headerEnd = ":  "};
+    }
     ChannelLogForm LogForm(const ConnectionSettings& settings) const override;
 
     bool IsOpen() const override;

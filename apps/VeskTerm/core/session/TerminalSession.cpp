@@ -1,7 +1,6 @@
 #include "session/TerminalSession.h"
 
 #include "channels/SerialChannel.h"
-#include "channels/SerialPortDiagnosis.h"
 #include "channels/SerialPortList.h"
 #include "channels/SerialPortWatch.h"
 #include "channels/VeskSocket.h"
@@ -332,7 +331,7 @@ void TerminalSession::LogSend(const Channel& channel, const SendResult& result, 
         return;
     }
     // An entry never starts inside a received line.
-    if (texts.receivedLinesStayOpen && !m_newEntryPending)
+    if (texts.received.linesStayOpen && !m_newEntryPending)
         AppendLog(kLineEnd, false);
     if (texts.endsEntry)
         m_newEntryPending = true;
@@ -341,7 +340,7 @@ void TerminalSession::LogSend(const Channel& channel, const SendResult& result, 
         ReportFailure(Failure::NotSent, texts.notWritten);
         return;
     }
-    if (texts.timeStamped)
+    if (texts.received.timeStamped)
         AppendTimeStamp();
     if (m_settings.showDetails)
         AppendLog("Sent (" + texts.where + "):  ", false);
@@ -353,29 +352,28 @@ void TerminalSession::LogSend(const Channel& channel, const SendResult& result, 
 
 void TerminalSession::LogReceived(const Channel& channel, const QByteArray& bytes, const QByteArray& from,
                                   bool vesknet) {
-    LogReceivedEntry(channel.LogForm(m_settings), bytes, from, vesknet);
+    LogReceivedEntry(channel.ReceivedForm(), bytes, from, vesknet);
     emit Received(bytes);
 }
 
-void TerminalSession::LogReceivedEntry(const ChannelLogForm& form, const QByteArray& bytes,
+void TerminalSession::LogReceivedEntry(const ChannelReceivedForm& form, const QByteArray& bytes,
                                        const QByteArray& from, bool vesknet) {
     // The header comes before the first byte of a new entry. Only a line left open (serial) clears
     // newEntryPending, so after any send every datagram gets its own; a USB reply is always headed.
     if (form.headsEveryReply || m_newEntryPending) {
-        if (form.receivedLinesStayOpen)
+        if (form.linesStayOpen)
             m_newEntryPending = false;
         if (form.timeStamped)
             AppendTimeStamp();
         if (form.headsEveryReply || m_settings.showDetails)
-            AppendLog("Received (" + from + ")" + (vesknet ? " *VeskNet*" : "") + form.receivedHeaderEnd,
-                      false);
+            AppendLog("Received (" + from + ")" + (vesknet ? " *VeskNet*" : "") + form.headerEnd, false);
     }
     // Rendering a serial burst at once keeps big inflows cheap; the line is closed after a burst
     // that held a line end.
     AppendReceived(bytes);
-    if (!form.receivedLinesStayOpen || bytes.contains('\r') || bytes.contains('\n')) {
+    if (!form.linesStayOpen || bytes.contains('\r') || bytes.contains('\n')) {
         AppendLog(kLineEnd, false);
-        if (form.receivedLinesStayOpen)
+        if (form.linesStayOpen)
             m_newEntryPending = true;
     }
 }

@@ -168,7 +168,7 @@ private:
     /// sender's address); vesknet marks a datagram that came in a VeskNet frame.
     void LogReceived(const Channel& channel, const QByteArray& bytes, const QByteArray& from,
                      bool vesknet = false);
-    void LogReceivedEntry(const ChannelLogForm& form, const QByteArray& bytes, const QByteArray& from,
+    void LogReceivedEntry(const ChannelReceivedForm& form, const QByteArray& bytes, const QByteArray& from,
                           bool vesknet);
     void OnSerialSendFailed();
     void AppendTimeStamp();
