@@ -121,7 +121,8 @@ void CConnectionConfig::BuildControls() {
     m_serialRadio = radios[Serial];
     m_ethernetRadio = radios[Ethernet];
     m_usbRadio = radios[Usb];
-    connect(m_kindButtons, &QButtonGroup::idClicked, this, [this](int id) { OnKindClicked(ConnectionKind(id)); });
+    connect(m_kindButtons, &QButtonGroup::idClicked, this,
+            [this](int id) { OnKindClicked(ConnectionKind(id)); });
     layout->addWidget(connectionGroup);
 
     auto* protocolGroup = new QGroupBox(kProtocolGroup, this);

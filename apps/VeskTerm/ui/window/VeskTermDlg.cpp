@@ -175,7 +175,8 @@ void CVeskTermDlg::BuildControls() {
         auto* radio = new QRadioButton(kindNames[kind], connectionGroup);
         radio->setObjectName(kindNames[kind].toLower());
         radio->setAccessibleDescription(QStringLiteral("Connection/") + kindNames[kind]);
-        connect(radio, &QRadioButton::clicked, this, [this, kind] { m_session.ChooseConnection(ConnectionKind(kind)); });
+        connect(radio, &QRadioButton::clicked, this,
+                [this, kind] { m_session.ChooseConnection(ConnectionKind(kind)); });
         connectionLayout->addWidget(radio, kind, 0);
         m_kindButtons[size_t(kind)] = radio;
     }
