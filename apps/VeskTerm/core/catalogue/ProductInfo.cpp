@@ -207,7 +207,7 @@ void ProductInfo::SelectDefaults() {
     }
 }
 
-void ProductInfo::SetConnection(int kind) {
+void ProductInfo::SetConnection(ConnectionKind kind) {
     currentConnection = kind;
 }
 
@@ -215,29 +215,33 @@ ProtocolInfo* ProductInfo::CurrentProtocol() const {
     return ProtocolFor(currentConnection);
 }
 
-ProtocolInfo* ProductInfo::ProtocolFor(int kind) const {
+ProtocolInfo* ProductInfo::ProtocolFor(ConnectionKind kind) const {
     if (kind < 0 || kind >= kConnectionKindCount)
         return nullptr;
     return selectedProtocol[size_t(kind)];
 }
 
 bool ProductInfo::SelectProtocolByName(const QString& text) {
-    if (currentConnection < 0 || currentConnection >= kConnectionKindCount)
+    return SelectProtocolByName(currentConnection, text);
+}
+
+bool ProductInfo::SelectProtocolByName(ConnectionKind kind, const QString& text) {
+    if (kind < 0 || kind >= kConnectionKindCount)
         return false;
-    for (const auto& entry : protocols[size_t(currentConnection)]) {
+    for (const auto& entry : protocols[size_t(kind)]) {
         if (entry->DisplayName() == text) {
-            selectedProtocol[size_t(currentConnection)] = entry.get();
+            selectedProtocol[size_t(kind)] = entry.get();
             return true;
         }
     }
     return false;
 }
 
-bool ProductInfo::Offers(int kind) const {
+bool ProductInfo::Offers(ConnectionKind kind) const {
     return kind >= 0 && kind < kConnectionKindCount && !protocols[size_t(kind)].empty();
 }
 
-const std::vector<std::unique_ptr<ProtocolInfo>>& ProductInfo::ProtocolsOf(int kind) const {
+const std::vector<std::unique_ptr<ProtocolInfo>>& ProductInfo::ProtocolsOf(ConnectionKind kind) const {
     return protocols[size_t(kind)];
 }
 
@@ -260,8 +264,9 @@ QStringList ProductInfo::SerialRates() const {
     return serial ? serial->baudRates.split(QLatin1Char(','), Qt::SkipEmptyParts) : QStringList();
 }
 
-QString ProductInfo::UnlistedRateReason(const QString& rate) const {
-    const QStringList rates = SerialRates();
+QString ProductInfo::UnlistedRateReason(const QString& rate, const ProtocolInfo* serial) const {
+    const QStringList rates =
+        serial ? serial->baudRates.split(QLatin1Char(','), Qt::SkipEmptyParts) : QStringList();
     if (rates.isEmpty() || rates.contains(rate))
         return {};
     return QStringLiteral("%1 is not a rate of %2 (its rates: %3)")

@@ -21,21 +21,27 @@ public:
     ProductInfo& operator=(const ProductInfo&) = delete;
 
     /// Stores the connection kind in use; does not check that the product offers it.
-    void SetConnection(int kind);
+    void SetConnection(ConnectionKind kind);
     /// The selected entry of the kind in use, or null when the product has none for it.
     ProtocolInfo* CurrentProtocol() const;
     /// The selected entry of the given kind, or null when that list is empty.
-    ProtocolInfo* ProtocolFor(int kind) const;
+    ProtocolInfo* ProtocolFor(ConnectionKind kind) const;
     /// Selects, within the list of the kind in use, the first entry whose display name equals text.
     bool SelectProtocolByName(const QString& text);
+    /// The same within the list of the given kind.
+    bool SelectProtocolByName(ConnectionKind kind, const QString& text);
     /// Whether the product's protocol list for this kind is not empty.
-    bool Offers(int kind) const;
-    const std::vector<std::unique_ptr<ProtocolInfo>>& ProtocolsOf(int kind) const;
+    bool Offers(ConnectionKind kind) const;
+    const std::vector<std::unique_ptr<ProtocolInfo>>& ProtocolsOf(ConnectionKind kind) const;
     /// The rates of the selected serial entry, in order; empty without one.
     QStringList SerialRates() const;
     /// Why a serial line of this product cannot run at rate: "230400 is not a rate of Lantern (its
     /// rates: 9600)". Empty when it is one of them, or when the product lists none.
-    QString UnlistedRateReason(const QString& rate) const;
+    QString UnlistedRateReason(const QString& rate) const {
+        return UnlistedRateReason(rate, ProtocolFor(Serial));
+    }
+    /// The same for the given serial entry of this product.
+    QString UnlistedRateReason(const QString& rate, const ProtocolInfo* serial) const;
 
     int productId = 0;
     QString displayName;
@@ -60,7 +66,7 @@ public:
     int reproducerCount = 0;
     int channelCount = 0;
     std::array<std::vector<std::unique_ptr<ProtocolInfo>>, kConnectionKindCount> protocols;
-    int currentConnection = Serial;
+    ConnectionKind currentConnection = Serial;
     std::array<ProtocolInfo*, kConnectionKindCount> selectedProtocol{};
 
 private:

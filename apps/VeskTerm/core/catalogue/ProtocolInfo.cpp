@@ -1,5 +1,7 @@
 #include "catalogue/ProtocolInfo.h"
 
+#include "settings/TerminalSettings.h"
+
 #include <array>
 
 QString ProtocolDisplayName(int protocol) {
@@ -16,3 +18,10 @@ ProtocolInfo::ProtocolInfo(int protocol_, int connection_, bool isDefault_, QStr
                            QString defaultBaud_, int productPort_)
     : protocol(protocol_), connection(connection_), isDefault(isDefault_ ? 1 : 0),
       baudRates(std::move(baudRates_)), defaultBaud(std::move(defaultBaud_)), productPort(productPort_) {}
+
+void ApplyProtocolDefaults(const ProtocolInfo& chosen, DeviceConnection& settings) {
+    if (chosen.connection == Serial)
+        settings.baudRate = chosen.defaultBaud;
+    else if (chosen.connection == Ethernet)
+        settings.productUdpPort = chosen.productPort;
+}

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+struct DeviceConnection;
+
 /// Protocols a product may speak; the display names are compared as text when a protocol is
 /// chosen by name, so they must stay exactly as they are.
 enum ProtocolId : int {
@@ -46,3 +48,7 @@ public:
     QString defaultBaud; ///< serial: the rate preselected
     int productPort = 0; ///< Ethernet: the product's UDP port
 };
+
+/// A chosen protocol brings its defaults: a serial one its preselected rate, an Ethernet one the
+/// product's UDP port. Nothing else in the settings changes.
+void ApplyProtocolDefaults(const ProtocolInfo& chosen, DeviceConnection& settings);

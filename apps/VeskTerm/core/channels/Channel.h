@@ -1,8 +1,13 @@
 #pragma once
 
+#include "catalogue/ProtocolInfo.h"
+
 #include <QByteArray>
 #include <QObject>
 #include <QString>
+#include <QStringList>
+
+struct DeviceConnection;
 
 /// What one send came to, as the log reports it.
 enum class SendStatus {
@@ -16,13 +21,58 @@ struct SendResult {
     QByteArray reply; ///< what a channel that reads within the exchange (USB) got back; else empty
 };
 
+/// How the log shows what a channel received. Fixed for the channel: asked for every piece received,
+/// it costs nothing.
+struct ChannelReceivedForm {
+    bool timeStamped = true; ///< entries get the time stamp
+    /// Received bytes run on in one entry until a line end comes; so a send first ends a line left
+    /// open. Otherwise every received piece ends its own line.
+    bool linesStayOpen = false;
+    bool headsEveryReply = false; ///< each reply is an entry of its own, headed whatever the settings
+    const char* headerEnd = ": "; ///< what follows "Received (sender)" and a VeskNet mark
+};
+
+/// How the log tells one channel's sends. The session writes every entry from this.
+struct ChannelLogForm {
+    ChannelReceivedForm received{};
+    QByteArray where{};    ///< inside "Sent (...)", and "Received (...)" of a send's reply
+    bool endsEntry = true; ///< after a send, the next received bytes open a new entry
+    QByteArray notOpen{};
+    QByteArray notWritten{};
+};
+
 /// One way to a product: the serial port, the UDP socket or the USB device. Each is told where it
-/// goes by its own setters; Send takes the bytes exactly as they go on the wire (NUL markers already
-/// turned into 0x00). The session writes every log entry; a channel never logs.
+/// goes by its own setters (or by Engage and Aim, from the connection settings); Send takes the bytes
+/// exactly as they go on the wire (NUL markers already turned into 0x00). The session writes every
+/// log entry; a channel never logs, it only says how its entries look (LogForm).
 class Channel : public QObject {
     Q_OBJECT
 public:
     using QObject::QObject;
+
+    // --- what the session asks the channel in use ----------------------------------------------
+    virtual ConnectionKind Kind() const = 0;
+    /// Becomes the channel in use, set up as the settings say. Returns a failure to show the person at
+    /// once; empty when there is none, or when the failure waits for the next send to be reported.
+    virtual QString Engage(const DeviceConnection& settings) = 0;
+    /// Another channel is in use now: what this one holds open is let go.
+    virtual void Disengage() { Close(); }
+    /// The three status lines below the protocol line.
+    virtual QStringList StatusLines(const DeviceConnection& settings) const = 0;
+    /// Told where the next send goes; protocol is the product's for this kind, or null.
+    virtual void Aim(const DeviceConnection& settings, const ProtocolInfo* protocol) {
+        Q_UNUSED(settings);
+        Q_UNUSED(protocol);
+    }
+    /// Whether a channel found closed at a send is engaged again first (a lost or refused port).
+    virtual bool ReengagesBeforeSend() const { return false; }
+    virtual ChannelReceivedForm ReceivedForm() const = 0;
+    virtual ChannelLogForm LogForm(const DeviceConnection& settings) const = 0;
+    /// Why the channel did not open, and what fixes it, as a line for the log; empty when not known.
+    virtual QByteArray NotOpenReason(const DeviceConnection& settings) const {
+        Q_UNUSED(settings);
+        return {};
+    }
 
     /// Whether the channel could be opened now (an open channel is available). May open and close it.
     virtual bool IsAvailable() = 0;

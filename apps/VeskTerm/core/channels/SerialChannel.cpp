@@ -1,6 +1,8 @@
 #include "channels/SerialChannel.h"
 
+#include "channels/SerialPortDiagnosis.h"
 #include "channels/SerialPortList.h"
+#include "settings/TerminalSettings.h"
 
 #include <QDeadlineTimer>
 #include <QRegularExpression>
@@ -292,4 +294,38 @@ void SerialChannel::DropCounted() {
         return;
     m_done = m_accepted;
     emit LineAdvanced();
+}
+
+// ---------------------------------------------------------------------------------------------
+// As the channel in use
+
+QString SerialChannel::Engage(const DeviceConnection& settings) {
+    Close();
+    OpenAt(settings);
+    return {};
+}
+
+bool SerialChannel::OpenAt(const DeviceConnection& settings) {
+    if (!Open(settings.comPort))
+        return false;
+    SetLine(settings.baudRate);
+    return true;
+}
+
+QStringList SerialChannel::StatusLines(const DeviceConnection& settings) const {
+    // The rate the line runs at: a stored rate the list does not hold runs it at 9600, and is kept.
+    return {QStringLiteral("Port:\t\t %1").arg(SerialPortList::ShownName(settings.comPort)),
+            QStringLiteral("Settings:\t %1-8-N-1").arg(RateFor(settings.baudRate)), QString()};
+}
+
+ChannelLogForm SerialChannel::LogForm(const DeviceConnection& settings) const {
+    return {.received = ReceivedForm(),
+            .where = settings.comPort.toUtf8(),
+            .notOpen = "Message not sent! Unable to open selected port!\r\n",
+            .notWritten = "Message not sent! Unable to write to selected port!\r\n"};
+}
+
+QByteArray SerialChannel::NotOpenReason(const DeviceConnection& settings) const {
+    const QString line = SerialPortDiagnosis::ReasonLine(SerialPortDiagnosis::Diagnose(settings.comPort));
+    return line.isEmpty() ? QByteArray() : (line + QStringLiteral("\r\n")).toUtf8();
 }

@@ -37,6 +37,18 @@ public:
     /// How long queued bytes may wait without the port taking any before the send counts as failed.
     void SetWriteTimeout(int ms) { m_writeTimeoutMs = ms; }
 
+    ConnectionKind Kind() const override { return Serial; }
+    /// Closes, then opens the settings' port at their rate. A port that does not open is reported at
+    /// the next send.
+    QString Engage(const DeviceConnection& settings) override;
+    /// Opens the settings' port at their rate; false when it does not open.
+    bool OpenAt(const DeviceConnection& settings);
+    QStringList StatusLines(const DeviceConnection& settings) const override;
+    bool ReengagesBeforeSend() const override { return true; }
+    ChannelReceivedForm ReceivedForm() const override { return {.linesStayOpen = true}; }
+    ChannelLogForm LogForm(const DeviceConnection& settings) const override;
+    QByteArray NotOpenReason(const DeviceConnection& settings) const override;
+
     bool IsAvailable() override;
     bool Open() override;
     /// Sets the name, then opens.

@@ -1,5 +1,6 @@
 #include "channels/VeskSocket.h"
 
+#include "settings/TerminalSettings.h"
 #include "wire/VeskNetFrame.h"
 
 #include <QRegularExpression>
@@ -354,4 +355,45 @@ void CVeskSocket::Deliver(const std::shared_ptr<Reader>& reader) {
                     Deliver(current);
             },
             Qt::QueuedConnection);
+}
+
+// ---------------------------------------------------------------------------------------------
+// As the channel in use
+
+std::optional<quint16> CVeskSocket::PortFrom(int port) {
+    if (port < 0 || port > 65535)
+        return std::nullopt;
+    return quint16(port);
+}
+
+QString CVeskSocket::Engage(const DeviceConnection& settings) {
+    const std::optional<quint16> localPort = PortFrom(settings.localUdpPort);
+    // Released and bound again, the port could be taken by another program in between.
+    if (localPort && IsOpen() && RequestedLocalPort() == *localPort)
+        return {};
+    Close();
+    if (!localPort || !Open(*localPort, true))
+        return QStringLiteral("Failed to open UDP Port");
+    return {};
+}
+
+QStringList CVeskSocket::StatusLines(const DeviceConnection& settings) const {
+    return {QStringLiteral("Product IP:\t %1").arg(settings.productIpAddress),
+            QStringLiteral("Product Port:\t %1").arg(settings.productUdpPort),
+            QStringLiteral("Local Port:\t %1").arg(settings.localUdpPort)};
+}
+
+void CVeskSocket::Aim(const DeviceConnection& settings, const ProtocolInfo* protocol) {
+    const bool vesknet = protocol && protocol->protocol == ProtocolPioneerVeskNet;
+    // Port 0 stands for a stored port out of range: the socket refuses it.
+    SetPeer(settings.productIpAddress, PortFrom(settings.productUdpPort).value_or(0), vesknet);
+}
+
+ChannelLogForm CVeskSocket::LogForm(const DeviceConnection& settings) const {
+    return {.received = ReceivedForm(),
+            .where = settings.productIpAddress.toUtf8(),
+            .notWritten = QStringLiteral("Message not sent! Unable to send to %1:%2!\r\n")
+                              .arg(settings.productIpAddress)
+                              .arg(settings.productUdpPort)
+                              .toUtf8()};
 }

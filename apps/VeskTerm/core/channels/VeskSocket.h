@@ -68,6 +68,21 @@ public:
         m_peerPort = port;
         m_peerVeskNet = vesknet;
     }
+    /// A stored port as a UDP port; none for one outside 0..65535, which must not wrap around to
+    /// some other port.
+    static std::optional<quint16> PortFrom(int port);
+
+    ConnectionKind Kind() const override { return Ethernet; }
+    /// Binds the settings' local port, keeping a socket already bound to it (by the start-up check,
+    /// or before a product change).
+    QString Engage(const DeviceConnection& settings) override;
+    QStringList StatusLines(const DeviceConnection& settings) const override;
+    /// The peer is the product's address and port; a VeskNet protocol frames each message.
+    void Aim(const DeviceConnection& settings, const ProtocolInfo* protocol) override;
+    /// Each datagram is a line.
+    ChannelReceivedForm ReceivedForm() const override { return {}; }
+    ChannelLogForm LogForm(const DeviceConnection& settings) const override;
+
     /// Whether the local port can be bound now (opened and closed again when not open).
     bool IsAvailable() override;
     /// Why the last Open failed, in the system's words; empty after a success.

@@ -1,6 +1,7 @@
 #include "channels/VeskUSB.h"
 
 #include "channels/LibUsbBackend.h"
+#include "settings/TerminalSettings.h"
 
 #include <optional>
 
@@ -167,4 +168,13 @@ void CVeskUSB::Close() {
 
 std::unique_ptr<CVeskUSB> MakeSystemUsbChannel(const SettingsStore& settings) {
     return std::make_unique<CVeskUSB>(std::make_unique<LibUsbBackend>(), UsbDeviceFilter::Load(settings));
+}
+
+ChannelLogForm CVeskUSB::LogForm(const DeviceConnection&) const {
+    // The device is opened for each exchange, so a send has no received line to close or open.
+    return {.received = ReceivedForm(),
+            .where = "USB",
+            .endsEntry = false,
+            .notOpen = "Error Init USB. Re-install drivers or re-connect device.\r\n",
+            .notWritten = "Error Writting using USB. Re-install drivers or re-connect device.\r\n"};
 }

@@ -33,6 +33,19 @@ public:
                       QObject* parent = nullptr);
     ~CVeskUSB() override;
 
+    ConnectionKind Kind() const override { return Usb; }
+    /// The device is opened for each exchange: there is nothing to set up or hold.
+    QString Engage(const DeviceConnection&) override { return {}; }
+    void Disengage() override {}
+    QStringList StatusLines(const DeviceConnection&) const override {
+        return {QString(), QString(), QString()};
+    }
+    /// A reply read within the send: an entry of its own, headed whatever the details setting says.
+    ChannelReceivedForm ReceivedForm() const override {
+        return {.timeStamped = false, .headsEveryReply = true, .headerEnd = ":  "};
+    }
+    ChannelLogForm LogForm(const DeviceConnection& settings) const override;
+
     bool IsOpen() const override;
     /// Whether the device opens now; it is closed again unless it was open.
     bool IsAvailable() override;

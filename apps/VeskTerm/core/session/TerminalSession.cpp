@@ -1,7 +1,6 @@
 #include "session/TerminalSession.h"
 
 #include "channels/SerialChannel.h"
-#include "channels/SerialPortDiagnosis.h"
 #include "channels/SerialPortList.h"
 #include "channels/SerialPortWatch.h"
 #include "channels/VeskSocket.h"
@@ -18,13 +17,6 @@ namespace {
 
 constexpr int kMaxProbedPorts = 8;
 const QByteArray kLineEnd = "\r\n";
-
-// A stored port outside 0..65535 must not wrap around to some other port.
-std::optional<quint16> UdpPort(int port) {
-    if (port < 0 || port > 65535)
-        return std::nullopt;
-    return quint16(port);
-}
 
 } // namespace
 
@@ -81,7 +73,7 @@ void TerminalSession::Probe(const QString& storedPortName) {
     }
     // The socket bound here stays for Ethernet to use: released and bound again, the port could be
     // taken by another program in between.
-    if (const std::optional<quint16> localPort = UdpPort(m_settings.localUdpPort))
+    if (const std::optional<quint16> localPort = CVeskSocket::PortFrom(m_settings.localUdpPort))
         m_ethernetAvailable = m_channels.udp->Open(*localPort, true);
     if (m_settings.productIpAddress.isEmpty())
         m_settings.productIpAddress = QStringLiteral("192.168.0.254");
@@ -90,7 +82,7 @@ void TerminalSession::Probe(const QString& storedPortName) {
 bool TerminalSession::LoadSettings(const SettingsStore& store) {
     const bool loaded = m_settings.Load(store, int(m_products.size()));
     if (loaded)
-        m_chosenConnection = m_settings.connection;
+        m_chosenConnection = ConnectionKind(m_settings.connection);
     if (m_settings.unloadedCustomStringBytes > 0)
         AppendLog(QStringLiteral("The saved custom string is %1 bytes long, too long to load (%2 bytes at "
                                  "most); it stays in %3 until the box is given a new one.\r\n")
@@ -121,7 +113,7 @@ void TerminalSession::ChooseStartupProduct() {
     for (const auto& product : m_products)
         if (product->displayName == name)
             m_selected = product.get();
-    m_selected->SetConnection(m_settings.connection);
+    m_selected->SetConnection(ConnectionKind(m_settings.connection));
     if (m_selected->SelectProtocolByName(m_settings.protocol)) {
         m_productChosen = true;
         emit ProductChanged(m_selected);
@@ -137,7 +129,7 @@ void TerminalSession::ChooseStartupProduct() {
 }
 
 void TerminalSession::OpenStoredConnection() {
-    SwitchConnection(m_settings.connection);
+    SwitchConnection(ConnectionKind(m_settings.connection));
     Greet();
 }
 
@@ -181,48 +173,46 @@ void TerminalSession::ApplyProduct(ProductInfo& product, bool sayResets) {
     m_settings.protocol = current ? current->DisplayName() : QStringLiteral("None");
     // A product's own rate and port replace the ones in use; the log says so, since the device on
     // the line may still be set to the old ones.
-    if (const ProtocolInfo* serial = m_selected->ProtocolFor(Serial)) {
-        if (sayResets && !m_settings.baudRate.isEmpty() && m_settings.baudRate != serial->defaultBaud)
-            AppendLog(QStringLiteral("Rate set to %1 (the default of %2's serial protocol)\r\n")
-                          .arg(serial->defaultBaud, product.displayName)
-                          .toUtf8(),
-                      false);
-        m_settings.baudRate = serial->defaultBaud;
-    }
-    if (const ProtocolInfo* ethernet = m_selected->ProtocolFor(Ethernet)) {
-        if (sayResets && m_settings.productUdpPort != ethernet->productPort)
-            AppendLog(QStringLiteral("Product UDP port set to %1 (the default of %2's Ethernet protocol)\r\n")
-                          .arg(ethernet->productPort)
-                          .arg(product.displayName)
-                          .toUtf8(),
-                      false);
-        m_settings.productUdpPort = ethernet->productPort;
-    }
+    const DeviceConnection before = m_settings.Connection();
+    for (const ConnectionKind kind : {Serial, Ethernet})
+        if (const ProtocolInfo* protocol = m_selected->ProtocolFor(kind))
+            ApplyProtocolDefaults(*protocol, m_settings.Connection());
+    if (sayResets && !before.baudRate.isEmpty() && before.baudRate != m_settings.baudRate)
+        AppendLog(QStringLiteral("Rate set to %1 (the default of %2's serial protocol)\r\n")
+                      .arg(m_settings.baudRate, product.displayName)
+                      .toUtf8(),
+                  false);
+    if (sayResets && before.productUdpPort != m_settings.productUdpPort)
+        AppendLog(QStringLiteral("Product UDP port set to %1 (the default of %2's Ethernet protocol)\r\n")
+                      .arg(m_settings.productUdpPort)
+                      .arg(product.displayName)
+                      .toUtf8(),
+                  false);
     // The kind chosen last, so that a product offering it again returns to it after a fallback.
     SwitchConnection(m_chosenConnection);
 }
 
-int TerminalSession::ChooseKind(int requested) const {
+ConnectionKind TerminalSession::ChooseKind(ConnectionKind requested) const {
     // A connection named on the command line is the only one: sending elsewhere would reach a device
     // nobody asked for.
     if (m_pinnedConnection)
         return *m_pinnedConnection;
-    static constexpr int order[3][3] = {
+    static constexpr ConnectionKind order[3][3] = {
         {Serial, Ethernet, Usb},
         {Ethernet, Serial, Usb},
         {Usb, Serial, Ethernet},
     };
     const int row = (requested >= 0 && requested < 3) ? requested : Serial;
-    for (int kind : order[row])
+    for (ConnectionKind kind : order[row])
         if (IsKindEnabled(kind))
             return kind;
     return Serial;
 }
 
-void TerminalSession::SwitchConnection(int requestedKind) {
+void TerminalSession::SwitchConnection(ConnectionKind requestedKind) {
     // Any deliberate open (a send, a new choice) ends the wait for a lost port.
     m_reconnectTimer.stop();
-    const int kind = ChooseKind(requestedKind);
+    const ConnectionKind kind = ChooseKind(requestedKind);
     m_settings.connection = kind;
     if (kind == requestedKind)
         m_chosenConnection = kind;
@@ -231,54 +221,51 @@ void TerminalSession::SwitchConnection(int requestedKind) {
     // serial "Pioneer" with Ethernet), the next start would not find it and lose the product.
     if (const ProtocolInfo* current = m_selected->CurrentProtocol())
         m_settings.protocol = current->DisplayName();
-    switch (kind) {
-    case Serial:
-        m_channels.udp->Close();
-        m_channels.serial->Close();
-        OpenSerial();
-        break;
-    case Ethernet:
-        m_channels.serial->Close();
-        OpenEthernet();
-        break;
-    case Usb:
-        m_channels.serial->Close();
-        m_channels.udp->Close();
-        break;
+    Channel& inUse = ChannelOf(kind);
+    Channel* const all[] = {m_channels.serial.get(), m_channels.udp.get(), m_channels.usb.get()};
+    for (Channel* channel : all)
+        if (channel != &inUse)
+            channel->Disengage();
+    if (const QString failure = inUse.Engage(m_settings); !failure.isEmpty()) {
+        m_prompter.Inform(failure);
+        emit Failed(Failure::NotSent, failure, true);
     }
     emit ConnectionChanged();
 }
 
-void TerminalSession::ChooseConnection(int kind) {
+void TerminalSession::ApplyConnectionChoice(const ConnectionChoice& choice) {
+    const bool kindChanged = choice.connection != m_settings.connection;
+    m_settings.Connection() = choice;
+    for (const ConnectionKind kind : {Serial, Ethernet, Usb})
+        if (!choice.protocols[size_t(kind)].isEmpty())
+            m_selected->SelectProtocolByName(kind, choice.protocols[size_t(kind)]);
+    if (kindChanged)
+        ChooseConnection(ConnectionKind(m_settings.connection));
+    else
+        SwitchConnection(m_chosenConnection);
+}
+
+void TerminalSession::ChooseConnection(ConnectionKind kind) {
     m_pinnedConnection.reset();
     SwitchConnection(kind);
 }
 
-void TerminalSession::PinConnection(int kind) {
+void TerminalSession::PinConnection(ConnectionKind kind) {
     m_pinnedConnection = kind;
     SwitchConnection(kind);
 }
 
-void TerminalSession::OpenSerial() {
-    // A failure to open shows up at the next send.
-    if (m_channels.serial->Open(m_settings.comPort))
-        m_channels.serial->SetLine(m_settings.baudRate);
-}
-
-void TerminalSession::OpenEthernet() {
-    const std::optional<quint16> localPort = UdpPort(m_settings.localUdpPort);
-    // A socket already bound to the port (by the start-up check, or before a product change) is kept.
-    if (localPort && m_channels.udp->IsOpen() && m_channels.udp->RequestedLocalPort() == *localPort)
-        return;
-    m_channels.udp->Close();
-    if (!localPort || !m_channels.udp->Open(*localPort, true)) {
-        const QString text = QStringLiteral("Failed to open UDP Port");
-        m_prompter.Inform(text);
-        emit Failed(Failure::NotSent, text, true);
+Channel& TerminalSession::ChannelOf(ConnectionKind kind) const {
+    switch (kind) {
+    case Ethernet: return *m_channels.udp;
+    case Usb: return *m_channels.usb;
+    case Serial:
+    case Unbound: break;
     }
+    return *m_channels.serial;
 }
 
-bool TerminalSession::IsKindEnabled(int kind) const {
+bool TerminalSession::IsKindEnabled(ConnectionKind kind) const {
     if (!m_selected->Offers(kind))
         return false;
     if (kind == Serial)
@@ -292,18 +279,9 @@ QStringList TerminalSession::StatusLines() const {
     const ProtocolInfo* current = m_selected->CurrentProtocol();
     const QString protocol =
         QStringLiteral("Protocol:\t %1").arg(current ? current->DisplayName() : QStringLiteral("None"));
-    switch (m_settings.connection) {
-    case Serial:
-        // The rate the line runs at: a stored rate the list does not hold runs it at 9600, and is kept.
-        return {protocol, QStringLiteral("Port:\t\t %1").arg(SerialPortList::ShownName(m_settings.comPort)),
-                QStringLiteral("Settings:\t %1-8-N-1").arg(SerialChannel::RateFor(m_settings.baudRate)),
-                QString()};
-    case Ethernet:
-        return {protocol, QStringLiteral("Product IP:\t %1").arg(m_settings.productIpAddress),
-                QStringLiteral("Product Port:\t %1").arg(m_settings.productUdpPort),
-                QStringLiteral("Local Port:\t %1").arg(m_settings.localUdpPort)};
-    default: return {protocol, QString(), QString(), QString()};
-    }
+    QStringList lines = CurrentChannel().StatusLines(m_settings);
+    lines.prepend(protocol);
+    return lines;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -324,10 +302,10 @@ void TerminalSession::SendCommand(const QByteArray& message, bool appendCr, Secr
         addressing.unitAddress = m_settings.unitAddress;
     const Wire::Framed framed = Wire::Frame(command, addressing);
 
-    const int kind = m_settings.connection;
-    Channel* channel = ChannelForSend(kind);
-    const SendResult result = channel ? channel->Send(framed.wire) : SendResult{SendStatus::NotOpen, {}};
-    LogSend(kind, result, framed.shown);
+    Channel& channel = CurrentChannel();
+    const SendResult result =
+        ReadyToSend(channel) ? channel.Send(framed.wire) : SendResult{SendStatus::NotOpen, {}};
+    LogSend(channel, result, framed.shown);
 }
 
 void TerminalSession::SendCustomString() {
@@ -335,61 +313,25 @@ void TerminalSession::SendCustomString() {
         SendCommand(*message, false);
 }
 
-Channel* TerminalSession::ChannelForSend(int kind) {
-    switch (kind) {
-    case Ethernet: {
-        const ProtocolInfo* current = m_selected->CurrentProtocol();
-        const bool vesknet = current && current->protocol == ProtocolPioneerVeskNet;
-        // Port 0 stands for a stored port out of range: the socket refuses it.
-        m_channels.udp->SetPeer(m_settings.productIpAddress, UdpPort(m_settings.productUdpPort).value_or(0),
-                                vesknet);
-        return m_channels.udp.get();
+bool TerminalSession::ReadyToSend(Channel& channel) {
+    channel.Aim(m_settings, m_selected->ProtocolFor(channel.Kind()));
+    if (channel.ReengagesBeforeSend() && !channel.IsOpen()) {
+        SwitchConnection(channel.Kind());
+        return channel.IsOpen() && m_settings.connection == channel.Kind();
     }
-    case Usb: return m_channels.usb.get();
-    default:
-        if (!m_channels.serial->IsOpen()) {
-            SwitchConnection(Serial);
-            if (!m_channels.serial->IsOpen() || m_settings.connection != Serial)
-                return nullptr;
-        }
-        return m_channels.serial.get();
-    }
+    return true;
 }
 
-TerminalSession::SendTexts TerminalSession::TextsFor(int kind) const {
-    switch (kind) {
-    case Ethernet:
-        return {.where = m_settings.productIpAddress.toUtf8(),
-                .notWritten = QStringLiteral("Message not sent! Unable to send to %1:%2!\r\n")
-                                  .arg(m_settings.productIpAddress)
-                                  .arg(m_settings.productUdpPort)
-                                  .toUtf8()};
-    case Usb:
-        // The device is opened for each exchange, so a send has no received line to close or open.
-        return {.where = "USB",
-                .timeStamped = false,
-                .endsEntry = false,
-                .notOpen = "Error Init USB. Re-install drivers or re-connect device.\r\n",
-                .notWritten = "Error Writting using USB. Re-install drivers or re-connect device.\r\n"};
-    default:
-        return {.where = m_settings.comPort.toUtf8(),
-                .closesReceivedLine = true,
-                .notOpen = "Message not sent! Unable to open selected port!\r\n",
-                .notWritten = "Message not sent! Unable to write to selected port!\r\n"};
-    }
-}
-
-void TerminalSession::LogSend(int kind, const SendResult& result, const QByteArray& shown) {
-    const SendTexts texts = TextsFor(kind);
+void TerminalSession::LogSend(const Channel& channel, const SendResult& result, const QByteArray& shown) {
+    const ChannelLogForm texts = channel.LogForm(m_settings);
     if (result.status == SendStatus::NotOpen) {
         ReportFailure(Failure::NotSent, texts.notOpen);
-        if (kind == Serial)
-            if (const QByteArray reason = SerialOpenFailureReason(); !reason.isEmpty())
-                ReportFailure(Failure::NotSent, reason);
+        if (const QByteArray reason = channel.NotOpenReason(m_settings); !reason.isEmpty())
+            ReportFailure(Failure::NotSent, reason);
         return;
     }
-    // A serial entry never starts inside a received line.
-    if (texts.closesReceivedLine && !m_newEntryPending)
+    // An entry never starts inside a received line.
+    if (texts.received.linesStayOpen && !m_newEntryPending)
         AppendLog(kLineEnd, false);
     if (texts.endsEntry)
         m_newEntryPending = true;
@@ -398,63 +340,48 @@ void TerminalSession::LogSend(int kind, const SendResult& result, const QByteArr
         ReportFailure(Failure::NotSent, texts.notWritten);
         return;
     }
-    if (texts.timeStamped)
+    if (texts.received.timeStamped)
         AppendTimeStamp();
     if (m_settings.showDetails)
         AppendLog("Sent (" + texts.where + "):  ", false);
     AppendLog(shown, true);
     AppendLog(kLineEnd, false);
     if (!result.reply.isEmpty())
-        LogReceived(kind, result.reply, texts.where);
+        LogReceived(channel, result.reply, texts.where);
 }
 
-void TerminalSession::LogReceived(int kind, const QByteArray& bytes, const QByteArray& from, bool vesknet) {
-    LogReceivedEntry(kind, bytes, from, vesknet);
+void TerminalSession::LogReceived(const Channel& channel, const QByteArray& bytes, const QByteArray& from,
+                                  bool vesknet) {
+    LogReceivedEntry(channel.ReceivedForm(), bytes, from, vesknet);
     emit Received(bytes);
 }
 
-void TerminalSession::LogReceivedEntry(int kind, const QByteArray& bytes, const QByteArray& from,
-                                       bool vesknet) {
-    switch (kind) {
-    case Usb:
-        // A reply read within the send: an entry of its own, headed whatever the details setting says.
-        AppendLog("Received (" + from + "):  ", false);
-        m_log.AppendReceived(bytes, m_settings.logMode);
-        AppendLog(kLineEnd, false);
-        return;
-    case Ethernet:
-        // Each datagram is a line. The header comes while newEntryPending holds, which only a serial
-        // line clears, so after any send every datagram gets its own.
-        if (m_newEntryPending) {
-            AppendTimeStamp();
-            if (m_settings.showDetails)
-                AppendLog("Received (" + from + ")" + (vesknet ? " *VeskNet*" : "") + ": ", false);
-        }
-        m_log.AppendReceived(bytes, m_settings.logMode);
-        AppendLog(kLineEnd, false);
-        return;
-    default:
-        // One entry per burst: the header before the first byte of a new entry, and the line closed
-        // after a burst that held a line end. Rendering the burst at once keeps big inflows cheap.
-        if (m_newEntryPending) {
+void TerminalSession::LogReceivedEntry(const ChannelReceivedForm& form, const QByteArray& bytes,
+                                       const QByteArray& from, bool vesknet) {
+    // The header comes before the first byte of a new entry. Only a line left open (serial) clears
+    // newEntryPending, so after any send every datagram gets its own; a USB reply is always headed.
+    if (form.headsEveryReply || m_newEntryPending) {
+        if (form.linesStayOpen)
             m_newEntryPending = false;
+        if (form.timeStamped)
             AppendTimeStamp();
-            if (m_settings.showDetails)
-                AppendLog("Received (" + from + "): ", false);
-        }
-        m_log.AppendReceived(bytes, m_settings.logMode);
-        if (bytes.contains('\r') || bytes.contains('\n')) {
-            AppendLog(kLineEnd, false);
+        if (form.headsEveryReply || m_settings.showDetails)
+            AppendLog("Received (" + from + ")" + (vesknet ? " *VeskNet*" : "") + form.headerEnd, false);
+    }
+    // Rendering a serial burst at once keeps big inflows cheap; the line is closed after a burst
+    // that held a line end.
+    m_log.AppendReceived(bytes, m_settings.logMode);
+    if (!form.linesStayOpen || bytes.contains('\r') || bytes.contains('\n')) {
+        AppendLog(kLineEnd, false);
+        if (form.linesStayOpen)
             m_newEntryPending = true;
-        }
-        return;
     }
 }
 
 void TerminalSession::OnSerialSendFailed() {
     // Sends are logged when the port takes them into its queue; a queue the port then never takes
     // is reported here, after those entries.
-    LogSend(Serial, SendResult{SendStatus::NotWritten, {}}, {});
+    LogSend(*m_channels.serial, SendResult{SendStatus::NotWritten, {}}, {});
 }
 
 quint64 TerminalSession::SentMark() const {
@@ -495,7 +422,7 @@ void TerminalSession::OnRepeatTick() {
 
 void TerminalSession::OnSerialData(const QByteArray& burst) {
     if (!burst.isEmpty())
-        LogReceived(Serial, burst, m_settings.comPort.toUtf8());
+        LogReceived(*m_channels.serial, burst, m_settings.comPort.toUtf8());
 }
 
 void TerminalSession::OnSerialLost(const QString& reason) {
@@ -524,7 +451,7 @@ void TerminalSession::OnReconnectTick() {
     // set) is tried again at the next tick.
     if (SerialPortList::CurrentKernelName(m_settings.comPort).isEmpty())
         return;
-    OpenSerial();
+    m_channels.serial->OpenAt(m_settings);
     if (!m_channels.serial->IsOpen())
         return;
     m_reconnectTimer.stop();
@@ -538,13 +465,8 @@ void TerminalSession::OnReconnectTick() {
     emit ConnectionChanged();
 }
 
-QByteArray TerminalSession::SerialOpenFailureReason() const {
-    const QString line = SerialPortDiagnosis::ReasonLine(SerialPortDiagnosis::Diagnose(m_settings.comPort));
-    return line.isEmpty() ? QByteArray() : (line + QStringLiteral("\r\n")).toUtf8();
-}
-
 void TerminalSession::OnDatagram(const UdpReceiveRecord& record) {
-    LogReceived(Ethernet, record.data, record.senderAddress.toUtf8(), record.vesknet);
+    LogReceived(*m_channels.udp, record.data, record.senderAddress.toUtf8(), record.vesknet);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 #include "channels/Channel.h"
 #include "channels/PcClockInfo.h"
 #include "session/CommandTarget.h"
+#include "session/ConnectionChoice.h"
 #include "session/LogDocument.h"
 #include "session/LogSink.h"
 #include "settings/TerminalSettings.h"
@@ -79,18 +80,22 @@ public:
     void SelectProductByName(const QString& name);
     /// Picks the kind to use for the request, opens its channel and closes the others. An unavailable
     /// kind falls back to another one, unless a command-line switch named the connection.
-    void SwitchConnection(int requestedKind);
+    void SwitchConnection(ConnectionKind requestedKind);
     /// The user chose this kind (radio button, connection dialog): it is what is saved, and a
     /// connection named on the command line no longer holds.
-    void ChooseConnection(int kind);
+    void ChooseConnection(ConnectionKind kind);
     /// A command-line switch named this kind: it is used and saved, and never replaced by a fallback;
     /// when it cannot be used, nothing is sent.
-    void PinConnection(int kind);
+    void PinConnection(ConnectionKind kind);
+    /// Takes what the connection dialog handed back on OK: its values and each kind's protocol. A kind
+    /// changed there is the user's choice; an untouched one reopens what was chosen before (which a
+    /// start-up fallback may have replaced for now) and keeps a command-line switch.
+    void ApplyConnectionChoice(const ConnectionChoice& choice);
     /// The kind the user or a switch chose last, saved as "Connection" when the product offers it;
     /// may differ from the kind in use after a fallback.
-    int ChosenConnection() const { return m_chosenConnection; }
+    ConnectionKind ChosenConnection() const { return m_chosenConnection; }
     /// Whether the radio button of a kind may be used.
-    bool IsKindEnabled(int kind) const;
+    bool IsKindEnabled(ConnectionKind kind) const;
     /// The four status lines for the kind in use.
     QStringList StatusLines() const;
     bool SerialAvailable() const { return m_serialAvailable; }
@@ -153,40 +158,32 @@ signals:
     void LineAdvanced();
 
 private:
-    /// How the log tells one kind's sends: where, which entries get what, the failure lines.
-    struct SendTexts {
-        QByteArray where{};              ///< inside "Sent (...)" and "Received (...)"
-        bool timeStamped = true;         ///< sent entries get the time stamp
-        bool closesReceivedLine = false; ///< a received line still open is ended before the send
-        bool endsEntry = true;           ///< the next received bytes open a new entry
-        QByteArray notOpen{};
-        QByteArray notWritten{};
-    };
-    /// The channel for a send of that kind, told where to go; nullptr when it cannot be opened.
-    Channel* ChannelForSend(int kind);
-    SendTexts TextsFor(int kind) const;
+    /// The channel of a kind; serial for a value outside the three.
+    Channel& ChannelOf(ConnectionKind kind) const;
+    /// The channel of the kind in use.
+    Channel& CurrentChannel() const { return ChannelOf(ConnectionKind(m_settings.connection)); }
+    /// Tells the channel where the send goes; false when it cannot be opened for it.
+    bool ReadyToSend(Channel& channel);
     /// The one place that writes the log entries of sends, their replies and their failures.
-    void LogSend(int kind, const SendResult& result, const QByteArray& shown);
+    void LogSend(const Channel& channel, const SendResult& result, const QByteArray& shown);
     /// The one place that writes received bytes: from names the sender in the header (the port, the
     /// sender's address); vesknet marks a datagram that came in a VeskNet frame.
-    void LogReceived(int kind, const QByteArray& bytes, const QByteArray& from, bool vesknet = false);
-    void LogReceivedEntry(int kind, const QByteArray& bytes, const QByteArray& from, bool vesknet);
+    void LogReceived(const Channel& channel, const QByteArray& bytes, const QByteArray& from,
+                     bool vesknet = false);
+    void LogReceivedEntry(const ChannelReceivedForm& form, const QByteArray& bytes, const QByteArray& from,
+                          bool vesknet);
     void OnSerialSendFailed();
     void AppendTimeStamp();
     void OnSerialData(const QByteArray& burst);
     void OnSerialLost(const QString& reason);
     /// While a lost port with a stable name is watched: reopens it once its link leads to a device.
     void OnReconnectTick();
-    /// The second line of a serial open failure: why, and what fixes it; empty when not known.
-    QByteArray SerialOpenFailureReason() const;
     void OnDatagram(const UdpReceiveRecord& record);
     void OnRepeatTick();
     /// Makes the product the selected one with its default protocol settings; sayResets: a rate or
     /// port that changes is told in the log.
     void ApplyProduct(ProductInfo& product, bool sayResets);
-    int ChooseKind(int requested) const;
-    void OpenSerial();
-    void OpenEthernet();
+    ConnectionKind ChooseKind(ConnectionKind requested) const;
 
     Prompter& m_prompter;
     Channels m_channels;
@@ -197,8 +194,8 @@ private:
     bool m_productChosen = false; ///< by the start-up or a selection; until then m_selected is a placeholder
     bool m_serialAvailable = false;
     bool m_ethernetAvailable = false;
-    int m_chosenConnection = 0;
-    std::optional<int> m_pinnedConnection;
+    ConnectionKind m_chosenConnection = Serial;
+    std::optional<ConnectionKind> m_pinnedConnection;
     bool m_newEntryPending = true;
     QByteArray m_lastMessage;
     SecretRange m_lastSecret;

@@ -57,8 +57,7 @@ QString EntryText(const QString& name, const SerialPortList::PortDetails* detail
     return shown.DisplayText();
 }
 
-bool CarriesUnitAddress(const ProductInfo& product) {
-    const ProtocolInfo* current = product.CurrentProtocol();
+bool CarriesUnitAddress(const ProductInfo& product, const ProtocolInfo* current) {
     if (!current || !product.hasDeviceId)
         return false;
     return current->protocol == ProtocolPioneer || current->protocol == ProtocolPioneerVeskNet;
@@ -76,12 +75,14 @@ QString DottedAddress(const QString& text) {
     return dotted.join(QLatin1Char('.'));
 }
 
-CConnectionConfig::CConnectionConfig(TerminalSettings settings, ProductInfo& product, Prompter& prompter,
-                                     QWidget* parent, ConnectionConfigOptions options)
-    : QDialog(parent), m_settings(std::move(settings)), m_product(product), m_prompter(prompter),
-      m_serialAvailable(options.serialAvailable), m_ethernetAvailable(options.ethernetAvailable),
-      m_listFreePorts(std::move(options.listFreePorts)), m_describePorts(std::move(options.describePorts)),
-      m_originalConnection(product.currentConnection), m_originalProtocols(product.selectedProtocol) {
+CConnectionConfig::CConnectionConfig(TerminalSettings settings, const ProductInfo& product,
+                                     Prompter& prompter, QWidget* parent, ConnectionConfigOptions options)
+    : QDialog(parent), m_settings(std::move(settings)),
+      m_product(product), m_protocols{product.ProtocolFor(Serial), product.ProtocolFor(Ethernet),
+                                      product.ProtocolFor(Usb)},
+      m_prompter(prompter), m_serialAvailable(options.serialAvailable),
+      m_ethernetAvailable(options.ethernetAvailable), m_listFreePorts(std::move(options.listFreePorts)),
+      m_describePorts(std::move(options.describePorts)) {
     if (!m_listFreePorts)
         m_listFreePorts = SerialPortList::FreeSystemPorts;
     if (!m_describePorts)
@@ -120,7 +121,8 @@ void CConnectionConfig::BuildControls() {
     m_serialRadio = radios[Serial];
     m_ethernetRadio = radios[Ethernet];
     m_usbRadio = radios[Usb];
-    connect(m_kindButtons, &QButtonGroup::idClicked, this, &CConnectionConfig::OnKindClicked);
+    connect(m_kindButtons, &QButtonGroup::idClicked, this,
+            [this](int id) { OnKindClicked(ConnectionKind(id)); });
     layout->addWidget(connectionGroup);
 
     auto* protocolGroup = new QGroupBox(kProtocolGroup, this);
@@ -205,10 +207,10 @@ void CConnectionConfig::ShowValues() {
 void CConnectionConfig::FillProtocolList() {
     const QSignalBlocker blocker(m_protocolList);
     m_protocolList->clear();
-    const int kind = m_settings.connection;
+    const auto kind = ConnectionKind(m_settings.connection);
     if (kind < 0 || kind >= kConnectionKindCount)
         return;
-    const ProtocolInfo* selected = m_product.ProtocolFor(kind);
+    const ProtocolInfo* selected = m_protocols[size_t(kind)];
     for (const auto& entry : m_product.ProtocolsOf(kind)) {
         m_protocolList->addItem(entry->DisplayName());
         if (entry.get() == selected)
@@ -287,7 +289,7 @@ void CConnectionConfig::RefreshPortList() {
 void CConnectionConfig::FillRateList() {
     const QSignalBlocker blocker(m_rateList);
     m_rateList->clear();
-    const ProtocolInfo* serial = m_product.ProtocolFor(Serial);
+    const ProtocolInfo* serial = m_protocols[Serial];
     if (serial && !serial->baudRates.isEmpty())
         m_rateList->addItems(serial->baudRates.split(QLatin1Char(',')));
     if (m_rateList->count() > 0) {
@@ -308,7 +310,7 @@ void CConnectionConfig::FillRateList() {
 void CConnectionConfig::UpdateEnabledStates() {
     m_protocolList->setEnabled(m_protocolList->count() > 0);
 
-    const bool unitAddress = CarriesUnitAddress(m_product);
+    const bool unitAddress = CarriesUnitAddress(m_product, CurrentProtocol());
     m_sendUnitAddressCheck->setEnabled(unitAddress);
     const bool unitAddressField = unitAddress && m_sendUnitAddressCheck->isChecked();
     m_unitAddressLabel->setEnabled(unitAddressField);
@@ -332,9 +334,8 @@ void CConnectionConfig::UpdateEnabledStates() {
     m_usbRadio->setEnabled(m_product.Offers(Usb));
 }
 
-void CConnectionConfig::OnKindClicked(int kind) {
+void CConnectionConfig::OnKindClicked(ConnectionKind kind) {
     m_settings.connection = kind;
-    m_product.SetConnection(kind);
     if (QAbstractButton* radio = m_kindButtons->button(kind))
         radio->setChecked(true);
     FillProtocolList();
@@ -346,15 +347,17 @@ void CConnectionConfig::OnProtocolChosen(int index) {
     if (index < 0)
         return;
     const QString name = m_protocolList->itemText(index);
-    m_product.SelectProtocolByName(name);
+    if (m_settings.connection >= 0 && m_settings.connection < kConnectionKindCount)
+        for (const auto& entry : m_product.ProtocolsOf(ConnectionKind(m_settings.connection)))
+            if (entry->DisplayName() == name) {
+                m_protocols[size_t(m_settings.connection)] = entry.get();
+                break;
+            }
     m_settings.protocol = name;
-    if (const ProtocolInfo* current = m_product.CurrentProtocol()) {
-        if (current->connection == Serial)
-            m_settings.baudRate = current->defaultBaud;
-        else if (current->connection == Ethernet) {
-            m_settings.productUdpPort = current->productPort;
+    if (const ProtocolInfo* current = CurrentProtocol()) {
+        ApplyProtocolDefaults(*current, m_settings);
+        if (current->connection == Ethernet)
             m_productPortEdit->setText(QString::number(m_settings.productUdpPort));
-        }
     }
     FillRateList();
     UpdateEnabledStates();
@@ -407,7 +410,7 @@ void CConnectionConfig::accept() {
         m_settings.baudRate = m_rateList->currentText();
     // A stored rate the product does not list is shown as it is, but a serial line is not opened at
     // it: the user picks one of the product's rates.
-    if (const QString reason = m_product.UnlistedRateReason(m_settings.baudRate);
+    if (const QString reason = m_product.UnlistedRateReason(m_settings.baudRate, m_protocols[Serial]);
         m_settings.connection == Serial && !reason.isEmpty()) {
         m_prompter.Inform(reason + QStringLiteral(". Choose one of its rates."), {}, Prompter::Icon::Warning);
         m_rateList->setFocus();
@@ -422,8 +425,16 @@ void CConnectionConfig::accept() {
     QDialog::accept();
 }
 
-void CConnectionConfig::reject() {
-    m_product.SetConnection(m_originalConnection);
-    m_product.selectedProtocol = m_originalProtocols;
-    QDialog::reject();
+const ProtocolInfo* CConnectionConfig::CurrentProtocol() const {
+    const int kind = m_settings.connection;
+    return kind >= 0 && kind < kConnectionKindCount ? m_protocols[size_t(kind)] : nullptr;
+}
+
+ConnectionChoice CConnectionConfig::Result() const {
+    ConnectionChoice choice;
+    choice.DeviceConnection::operator=(m_settings.Connection());
+    for (size_t kind = 0; kind < m_protocols.size(); ++kind)
+        if (m_protocols[kind])
+            choice.protocols[kind] = m_protocols[kind]->DisplayName();
+    return choice;
 }

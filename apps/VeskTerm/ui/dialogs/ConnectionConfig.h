@@ -2,6 +2,7 @@
 
 #include "catalogue/ProtocolInfo.h"
 #include "channels/SerialPortList.h"
+#include "session/ConnectionChoice.h"
 #include "settings/TerminalSettings.h"
 
 #include <QDialog>
@@ -39,21 +40,19 @@ struct ConnectionConfigOptions {
 /// "Connection Setup": connection kind, the selected product's protocol for it, serial port and
 /// rate, Ethernet addresses and ports, and the unit-address prefix.
 ///
-/// Works on a copy of the settings; Result() is meaningful after exec() returned Accepted. The
-/// product record itself is changed while the dialog is open (its kind and selected protocol follow
-/// the dialog) and put back as it was on Cancel.
+/// Works on copies of the settings and of the product's protocol of each kind; the product record is
+/// only read. Result() is meaningful after exec() returned Accepted.
 class CConnectionConfig : public QDialog {
     Q_OBJECT
 public:
-    CConnectionConfig(TerminalSettings settings, ProductInfo& product, Prompter& prompter,
+    CConnectionConfig(TerminalSettings settings, const ProductInfo& product, Prompter& prompter,
                       QWidget* parent = nullptr, ConnectionConfigOptions options = {});
 
-    TerminalSettings Result() const { return m_settings; }
+    ConnectionChoice Result() const;
     /// Serial availability as the dialog sees it (cleared when no free port was found).
     bool SerialAvailable() const { return m_serialAvailable; }
 
     void accept() override;
-    void reject() override;
 
 private:
     void BuildControls();
@@ -64,8 +63,10 @@ private:
     void RefreshPortList();
     void FillRateList();
     void UpdateEnabledStates();
+    /// The protocol picked for the kind on show; null when the product has none for it.
+    const ProtocolInfo* CurrentProtocol() const;
 
-    void OnKindClicked(int kind);
+    void OnKindClicked(ConnectionKind kind);
     void OnProtocolChosen(int index);
     void OnPortChosen(int index);
     void OnPortTyped(const QString& text);
@@ -73,17 +74,14 @@ private:
     void OnAddressEdited(const QString& text);
 
     TerminalSettings m_settings;
-    ProductInfo& m_product;
+    const ProductInfo& m_product;
+    std::array<const ProtocolInfo*, kConnectionKindCount> m_protocols; ///< the pick of each kind
     Prompter& m_prompter;
     bool m_serialAvailable;
     bool m_ethernetAvailable;
     std::function<QStringList(const QString&)> m_listFreePorts;
     std::function<QList<SerialPortList::PortDetails>(bool)> m_describePorts;
     SerialPortWatch* m_portWatch = nullptr;
-
-    // The product's state on opening, put back on Cancel.
-    int m_originalConnection;
-    std::array<ProtocolInfo*, kConnectionKindCount> m_originalProtocols;
 
     QButtonGroup* m_kindButtons = nullptr;
     QAbstractButton* m_serialRadio = nullptr;

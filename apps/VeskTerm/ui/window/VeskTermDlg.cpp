@@ -153,7 +153,8 @@ void CVeskTermDlg::BuildControls() {
         auto* radio = new QRadioButton(kindNames[kind], connectionGroup);
         radio->setObjectName(kindNames[kind].toLower());
         radio->setAccessibleDescription(QStringLiteral("Connection/") + kindNames[kind]);
-        connect(radio, &QRadioButton::clicked, this, [this, kind] { m_session.ChooseConnection(kind); });
+        connect(radio, &QRadioButton::clicked, this,
+                [this, kind] { m_session.ChooseConnection(ConnectionKind(kind)); });
         connectionLayout->addWidget(radio, kind, 0);
         m_kindButtons[size_t(kind)] = radio;
     }
@@ -364,7 +365,7 @@ void CVeskTermDlg::RefreshControls() {
 void CVeskTermDlg::RefreshConnection() {
     const int kind = m_session.Settings().connection;
     for (int k = 0; k < 3; ++k) {
-        m_kindButtons[size_t(k)]->setEnabled(m_session.IsKindEnabled(k));
+        m_kindButtons[size_t(k)]->setEnabled(m_session.IsKindEnabled(ConnectionKind(k)));
         m_kindButtons[size_t(k)]->setChecked(k == kind);
     }
     const QStringList lines = m_session.StatusLines();
@@ -460,16 +461,7 @@ void CVeskTermDlg::OpenConnectionDialog() {
         RefreshConnection();
         return;
     }
-    const DeviceConnection chosen = dialog.Result().Connection();
-    TerminalSettings& settings = m_session.Settings();
-    const bool kindChanged = chosen.connection != settings.connection;
-    settings.Connection() = chosen;
-    // A kind picked in the dialog is the user's choice; an untouched one reopens what was chosen
-    // before (which a start-up fallback may have replaced for now) and keeps a command-line switch.
-    if (kindChanged)
-        m_session.ChooseConnection(settings.connection);
-    else
-        m_session.SwitchConnection(m_session.ChosenConnection());
+    m_session.ApplyConnectionChoice(dialog.Result());
     RefreshControls();
 }
 

@@ -1,4 +1,5 @@
 #include "catalogue/ProductInfo.h"
+#include "settings/TerminalSettings.h"
 
 #include <QSet>
 #include <QStringList>
@@ -18,7 +19,7 @@ const ProductInfo& Product(const char* name) {
     throw std::runtime_error(name);
 }
 
-QString Names(const ProductInfo& p, int kind) {
+QString Names(const ProductInfo& p, ConnectionKind kind) {
     QStringList names;
     for (const auto& e : p.ProtocolsOf(kind))
         names << e->DisplayName() +
@@ -129,6 +130,31 @@ TEST(Catalogue, SelectProtocolByNameWorksPerKind) {
     EXPECT_EQ(sonnet.CurrentProtocol()->DisplayName(), "Pioneer");
     sonnet.SetConnection(Usb);
     EXPECT_EQ(sonnet.CurrentProtocol(), nullptr);
+}
+
+// A chosen protocol brings its own kind's default and leaves the other kinds' values alone.
+TEST(Catalogue, AChosenProtocolBringsItsDefaultRateOrPort) {
+    struct Case {
+        ProtocolInfo chosen;
+        const char* rate;
+        int port;
+    };
+    const Case cases[] = {
+        {ProtocolInfo(ProtocolPioneer, Serial, true, "9600,38400", "38400", 0), "38400", 5000},
+        {ProtocolInfo(ProtocolPioneerVeskNet, Ethernet, true, {}, {}, 2638), "115200", 2638},
+        {ProtocolInfo(ProtocolPioneer, Usb, true, {}, {}, 0), "115200", 5000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.chosen.connection);
+        DeviceConnection settings;
+        settings.baudRate = "115200";
+        settings.productUdpPort = 5000;
+        settings.localUdpPort = 4000;
+        ApplyProtocolDefaults(c.chosen, settings);
+        EXPECT_EQ(settings.baudRate, c.rate);
+        EXPECT_EQ(settings.productUdpPort, c.port);
+        EXPECT_EQ(settings.localUdpPort, 4000);
+    }
 }
 
 TEST(Catalogue, ProtocolDisplayNames) {

@@ -221,8 +221,8 @@ TEST_F(Startup, ConnectionChoiceFollowsOffersAndAvailability) {
         bool serial;
         bool ethernet;
         const char* product;
-        int requested;
-        int chosen;
+        ConnectionKind requested;
+        ConnectionKind chosen;
     };
     const Case cases[] = {
         {true, true, "Glimmer", Ethernet, Serial}, // Ethernet not offered
@@ -247,7 +247,7 @@ TEST_F(Startup, ConnectionChoiceFollowsOffersAndAvailability) {
         s->SwitchConnection(c.requested);
         EXPECT_EQ(s->Settings().connection, c.chosen);
         EXPECT_EQ(s->SelectedProduct()->currentConnection, c.chosen);
-        for (int kind = 0; kind < 3; ++kind)
+        for (ConnectionKind kind : {Serial, Ethernet, Usb})
             EXPECT_EQ(s->IsKindEnabled(kind), s->SelectedProduct()->Offers(kind) &&
                                                   (kind == Usb || (kind == Serial ? c.serial : c.ethernet)));
     }

@@ -39,7 +39,7 @@ public:
                      ConnectionConfigOptions options = FakePorts({QStringLiteral("COM1"),
                                                                   QStringLiteral("COM3")}))
         : product(ProductNamed(productName)) {
-        product->SetConnection(settings.connection);
+        product->SetConnection(ConnectionKind(settings.connection));
         dialog =
             std::make_unique<CConnectionConfig>(settings, *product, prompter, nullptr, std::move(options));
         dialog->show();
@@ -160,9 +160,9 @@ TEST_P(ProtocolPortTest, ChoosingAnEthernetProtocolSetsItsProductPort) {
     protocols->setCurrentIndex(protocols->findText(GetParam().protocol));
 
     EXPECT_EQ(d.Get<QLineEdit>("productPort")->text(), QString::number(GetParam().productPort));
-    EXPECT_EQ(d.product->CurrentProtocol()->DisplayName(), GetParam().protocol);
     d.Ok();
     ASSERT_EQ(d.dialog->result(), QDialog::Accepted);
+    EXPECT_EQ(d.dialog->Result().protocols[Ethernet], GetParam().protocol);
     EXPECT_EQ(d.dialog->Result().productUdpPort, GetParam().productPort);
     EXPECT_EQ(d.dialog->Result().protocol, GetParam().protocol);
     EXPECT_EQ(d.dialog->Result().connection, int(Ethernet));
@@ -178,7 +178,6 @@ TEST(ConnectionConfig, ProtocolListFollowsTheConnectionRadioButtons) {
     EXPECT_EQ(Items(protocols), QStringList{"Pioneer"});
     Click(d.Get<QRadioButton>("uSB"));
     EXPECT_TRUE(d.Get<QRadioButton>("uSB")->isChecked());
-    EXPECT_EQ(d.product->currentConnection, int(Usb));
     EXPECT_EQ(Items(protocols), QStringList{"Pioneer"});
     EXPECT_TRUE(protocols->isEnabled());
     d.Ok();
@@ -468,15 +467,18 @@ TEST(ConnectionConfig, UnitAddressLimitsAreAccepted) {
 
 // --- Cancel ---
 
-TEST(ConnectionConfig, CancelPutsTheProductsKindAndProtocolBack) {
+// The dialog picks on copies: the product's kind and protocols stay as they were while it is open and
+// after Cancel, and OK hands back each kind's pick, also of a kind left again.
+TEST(ConnectionConfig, CancelLeavesTheProductsKindAndProtocolAsTheyWere) {
     ConnectionDialog d(QStringLiteral("Sarabande"), SerialSettings());
     ProtocolInfo* serialBefore = d.product->CurrentProtocol();
     ProtocolInfo* ethernetBefore = d.product->ProtocolFor(Ethernet);
     Click(d.Get<QRadioButton>("ethernet"));
-    ASSERT_EQ(d.product->currentConnection, int(Ethernet));
     auto* protocols = d.Get<QComboBox>("protocol");
     protocols->setCurrentIndex(protocols->findText(QStringLiteral("Pioneer(VeskNet)")));
-    ASSERT_NE(d.product->ProtocolFor(Ethernet), ethernetBefore);
+    ASSERT_EQ(protocols->currentText(), QStringLiteral("Pioneer(VeskNet)"));
+    EXPECT_EQ(d.product->currentConnection, int(Serial));
+    EXPECT_EQ(d.product->ProtocolFor(Ethernet), ethernetBefore);
 
     d.Cancel();
     EXPECT_EQ(d.dialog->result(), QDialog::Rejected);
@@ -484,6 +486,20 @@ TEST(ConnectionConfig, CancelPutsTheProductsKindAndProtocolBack) {
     EXPECT_EQ(d.product->CurrentProtocol(), serialBefore);
     EXPECT_EQ(d.product->CurrentProtocol()->connection, int(Serial));
     EXPECT_EQ(d.product->ProtocolFor(Ethernet), ethernetBefore);
+}
+
+TEST(ConnectionConfig, OkHandsBackTheProtocolOfAKindLeftAgain) {
+    ConnectionDialog d(QStringLiteral("Sarabande"), SerialSettings());
+    Click(d.Get<QRadioButton>("ethernet"));
+    auto* protocols = d.Get<QComboBox>("protocol");
+    protocols->setCurrentIndex(protocols->findText(QStringLiteral("Pioneer(VeskNet)")));
+    Click(d.Get<QRadioButton>("serial"));
+    d.Ok();
+    ASSERT_EQ(d.dialog->result(), QDialog::Accepted);
+    EXPECT_EQ(d.dialog->Result().connection, int(Serial));
+    EXPECT_EQ(d.dialog->Result().protocols[Serial], QStringLiteral("Pioneer"));
+    EXPECT_EQ(d.dialog->Result().protocols[Ethernet], QStringLiteral("Pioneer(VeskNet)"));
+    EXPECT_EQ(d.dialog->Result().protocols[Usb], QString());
 }
 
 TEST(ConnectionConfig, EscapeIsCancel) {

@@ -384,7 +384,7 @@ const QStringList kFileButtons{"Playback Control/Search",      "Playback Control
 
 struct GateCase {
     const char* name;
-    int connection;
+    ConnectionKind connection;
     int protocol; ///< what the product's entry for the connection is made to be; -1: leave it
     bool speaks;
 };

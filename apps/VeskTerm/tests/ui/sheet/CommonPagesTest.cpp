@@ -23,7 +23,7 @@ const QByteArray kVersionPacket = QByteArray::fromHex("F50000014243");
 
 class PageFixture : public ::testing::Test {
 protected:
-    template <class T> T& Show(const char* product, int connection = Serial) {
+    template <class T> T& Show(const char* product, ConnectionKind connection = Serial) {
         auto owned = std::make_unique<T>(target);
         T& p = *owned;
         page = std::move(owned);
@@ -48,7 +48,7 @@ protected:
 
 struct VersionCase {
     const char* product;
-    int connection;
+    ConnectionKind connection;
     QList<Sent> sent;
 };
 
