@@ -1,3 +1,4 @@
+#include "app/ToolkitMessages.h"
 #include "app/VeskTermApp.h"
 #include "catalogue/ProductInfo.h"
 #include "channels/SerialPortList.h"
@@ -60,12 +61,6 @@ int AnswerInformationRequest(InformationRequest request) {
     return std::fflush(stdout) == 0 ? 0 : 1;
 }
 
-// -Quiet: standard error carries the program's errors only, not the toolkit's notes and warnings.
-void DropToolkitChatter(QtMsgType type, const QMessageLogContext&, const QString& message) {
-    if (type == QtCriticalMsg || type == QtFatalMsg)
-        std::fprintf(stderr, "%s\n", qPrintable(message));
-}
-
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -82,11 +77,15 @@ int main(int argc, char* argv[]) {
         return AnswerInformationRequest(request);
     }
 
-    if (CommandLineRequestsQuiet(tokens))
-        qInstallMessageHandler(DropToolkitChatter);
+    // Unattended runs and -Quiet keep stderr for the program's own lines.
+    const bool quiet = CommandLineRequestsQuiet(tokens) || CommandLineRequestsExit(tokens);
     const bool headless = ChooseHeadlessPlatformIfNeeded();
+    InstallToolkitMessageHandler(quiet || headless);
     QApplication app(argc, argv);
     const bool windowless = headless || QGuiApplication::platformName() == QLatin1String("offscreen");
+    SetPlatformKnown(quiet || windowless);
+    // Docks pair the window with the desktop entry of this name.
+    QGuiApplication::setDesktopFileName(QStringLiteral("com.tivaneosterby.VeskTerm"));
     if (windowless && !CommandLineRequestsQuiet(tokens))
         std::fprintf(stderr, "VeskTerm: no display could be opened; running without a window.\n");
     QApplication::setApplicationName(QStringLiteral("Vesk Terminal"));
