@@ -1,4 +1,5 @@
 #include "app/ToolkitMessages.h"
+#include "app/ToolkitState.h"
 #include "app/VeskTermApp.h"
 #include "catalogue/ProductInfo.h"
 #include "channels/SerialPortList.h"
@@ -81,6 +82,7 @@ int main(int argc, char* argv[]) {
     const bool quiet = CommandLineRequestsQuiet(tokens) || CommandLineRequestsExit(tokens);
     const bool headless = ChooseHeadlessPlatformIfNeeded();
     InstallToolkitMessageHandler(quiet || headless);
+    KeepToolkitStateOut();
     QApplication app(argc, argv);
     const bool windowless = headless || QGuiApplication::platformName() == QLatin1String("offscreen");
     SetPlatformKnown(quiet || windowless);
