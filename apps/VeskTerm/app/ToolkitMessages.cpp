@@ -2,7 +2,8 @@
 
 #include <QCoreApplication>
 #include <QMetaObject>
-#include <QMutex>
+#include <QMutexLocker>
+#include <QRecursiveMutex>
 #include <QStringList>
 #include <QThread>
 
@@ -16,7 +17,7 @@
 namespace {
 
 QtMessageHandler g_toolkitDefault = nullptr;
-QMutex g_mutex; // guards what follows: messages come from any thread
+QRecursiveMutex g_mutex; // guards what follows: messages come from any thread, the toolkit's own printing may log
 bool g_quiet = false;
 bool g_platformKnown = false;
 struct Held { // QMessageLogContext cannot be copied; its strings are the toolkit's, kept for good

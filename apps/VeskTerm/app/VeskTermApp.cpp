@@ -307,6 +307,12 @@ int CVeskTermApp::Run(const QStringList& commandLine) {
     return std::max(failureStatus, ExitCode(window.SaveOutcome(), prompter.Unattended()));
 }
 
+void CVeskTermApp::NameTheApplication() {
+    QApplication::setApplicationName(QStringLiteral("Vesk Terminal"));
+    QApplication::setOrganizationName(QStringLiteral("TivaneOsterby"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("com.tivaneosterby.VeskTerm"));
+}
+
 int CVeskTermApp::ExitStatusFor(TerminalSession::Failure kind) {
     switch (kind) {
     case TerminalSession::Failure::CommandLine: return kExitCommandLineError;

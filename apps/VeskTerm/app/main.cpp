@@ -86,12 +86,9 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     const bool windowless = headless || QGuiApplication::platformName() == QLatin1String("offscreen");
     SetPlatformKnown(quiet || windowless);
-    // Docks pair the window with the desktop entry of this name.
-    QGuiApplication::setDesktopFileName(QStringLiteral("com.tivaneosterby.VeskTerm"));
     if (windowless && !CommandLineRequestsQuiet(tokens))
         std::fprintf(stderr, "VeskTerm: no display could be opened; running without a window.\n");
-    QApplication::setApplicationName(QStringLiteral("Vesk Terminal"));
-    QApplication::setOrganizationName(QStringLiteral("TivaneOsterby"));
+    CVeskTermApp::NameTheApplication();
 
     // Without a window nobody can answer a message box.
     CVeskTermApp application(QCoreApplication::applicationDirPath(), windowless);

@@ -80,7 +80,9 @@ TEST(DesktopRun, TheCompositorEndingSavesTheSettings) {
         SettingsStore store(settings);
         store.BeginBatch();
         store.WriteDword("Product", quint32(ProductPosition("Sarabande")));
-        store.WriteDword("LocalUDPPort", 0);
+        store.WriteDword("Connection", 1);
+        store.WriteString("ProductIPAddress", "127.0.0.2");
+        store.WriteDword("LocalUDPPort", 0); // the system's choice; nothing is sent
         store.WriteDword("CheckUpdateOnLaunch", 0);
         ASSERT_TRUE(store.EndBatch());
     }
@@ -91,8 +93,9 @@ TEST(DesktopRun, TheCompositorEndingSavesTheSettings) {
     // The run's own change, which only the save on the way out keeps.
     program.start(QStringLiteral(VESKTERM_BINARY), {"-Product", "Sonnet"});
     ASSERT_TRUE(program.waitForStarted());
-    // The window is up once the program has said nothing for a while and still runs.
-    QTest::qWait(2500);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !UdpPortsHeldBy(program.processId()).isEmpty(); }, 15000))
+        << "the program opens its UDP port: " << program.readAllStandardError().toStdString();
+    QTest::qWait(1500); // the window is up and running
     ASSERT_EQ(program.state(), QProcess::Running) << program.readAllStandardError().toStdString();
 
     QElapsedTimer clock;

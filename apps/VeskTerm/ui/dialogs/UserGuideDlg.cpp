@@ -28,10 +28,9 @@ CUserGuideDlg::CUserGuideDlg(QWidget* parent) : QDialog(parent) {
 CUserGuideDlg* CUserGuideDlg::ShowFor(QWidget* parent) {
     auto* guide = parent != nullptr ? parent->findChild<CUserGuideDlg*>(QString(), Qt::FindDirectChildrenOnly)
                                     : nullptr;
-    if (guide == nullptr) {
+    // Closing only hides it: opened again, it is where it was left.
+    if (guide == nullptr)
         guide = new CUserGuideDlg(parent);
-        guide->setAttribute(Qt::WA_DeleteOnClose);
-    }
     guide->show();
     guide->raise();
     guide->activateWindow();

@@ -11,7 +11,7 @@ class CUserGuideDlg : public QDialog {
 public:
     explicit CUserGuideDlg(QWidget* parent = nullptr);
 
-    /// Shows the guide beside the parent: the one already open is raised, else a new one opens.
+    /// Shows the guide beside the parent: the parent's guide is shown and raised, made the first time.
     static CUserGuideDlg* ShowFor(QWidget* parent);
 
     /// The guide's text (Markdown), as built into the program.

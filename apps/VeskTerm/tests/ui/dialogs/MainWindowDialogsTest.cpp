@@ -359,7 +359,7 @@ TEST_F(MainWindowDialogs, UserGuideFromF1AndFromTheHelpMenu) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.how);
         c.open();
-        c.open(); // again: the open guide is raised, not a second one
+        c.open(); // again: the open guide is raised, not a second one (and a closed one comes back)
         CUserGuideDlg* guide = nullptr;
         ASSERT_TRUE(QTest::qWaitFor(
             [&] {
@@ -376,8 +376,7 @@ TEST_F(MainWindowDialogs, UserGuideFromF1AndFromTheHelpMenu) {
         EXPECT_EQ(first.blockFormat().headingLevel(), 1);
         EXPECT_TRUE(first.document()->toPlainText().contains("Serial ports on Linux")) << "the whole guide";
         guide->close();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return window->findChild<CUserGuideDlg*>() == nullptr; }, 5000))
-            << "the guide closes";
+        EXPECT_FALSE(guide->isVisible());
     }
 }
 

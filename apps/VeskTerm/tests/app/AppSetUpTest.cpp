@@ -1,10 +1,13 @@
-// The file dialogs keep nothing outside the program's own settings.
+// What the application object sets up in the toolkit: names, and no state of the toolkit's own.
 #include "app/ToolkitState.h"
+#include "app/VeskTermApp.h"
 
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QDirIterator>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QGuiApplication>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -27,7 +30,7 @@ QStringList FilesUnder(const QString& folder) {
 
 // A folder chosen in a file dialog and the dialog's own view and history would be kept in
 // ~/.config/QtProject.conf by the toolkit; with the program's set-up nothing lands in the home folder.
-TEST(ToolkitState, AFileDialogWritesNothingIntoTheHomeFolder) {
+TEST(AppSetUp, AFileDialogWritesNothingIntoTheHomeFolder) {
     QTemporaryDir home;
     QTemporaryDir chosen;
     ASSERT_TRUE(home.isValid() && chosen.isValid());
@@ -44,4 +47,12 @@ TEST(ToolkitState, AFileDialogWritesNothingIntoTheHomeFolder) {
         dialog.exec();
     }
     EXPECT_EQ(FilesUnder(home.path()).join(", ").toStdString(), "");
+}
+
+// Docks pair a window with its desktop entry by this name (the Wayland app id, the X11 class).
+TEST(AppSetUp, TheDesktopFileNameIsTheInstalledEntrys) {
+    CVeskTermApp::NameTheApplication();
+    const QString entry = QStringLiteral(VESKTERM_DESKTOP_ENTRIES) + '/' + QGuiApplication::desktopFileName() +
+                          QStringLiteral(".desktop");
+    EXPECT_TRUE(QFileInfo::exists(entry)) << entry.toStdString();
 }
