@@ -17,7 +17,8 @@
 namespace {
 
 QtMessageHandler g_toolkitDefault = nullptr;
-QRecursiveMutex g_mutex; // guards what follows: messages come from any thread, the toolkit's own printing may log
+// Guards what follows: messages come from any thread, and printing one may log another.
+QRecursiveMutex g_mutex;
 bool g_quiet = false;
 bool g_platformKnown = false;
 struct Held { // QMessageLogContext cannot be copied; its strings are the toolkit's, kept for good
@@ -58,7 +59,9 @@ void PrintAsProgramLine(const QString& message) {
 void OnToolkitMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
     QMutexLocker lock(&g_mutex);
     const ToolkitMessageFate fate = FateOfToolkitMessage(type, message, g_quiet);
-    if (fate == ToolkitMessageFate::DisplayLost && g_displayLost) {
+    // Once the end has begun the handler is taken, but another thread's word of the loss must still
+    // wait for the save rather than let the toolkit end the process under it.
+    if (fate == ToolkitMessageFate::DisplayLost && (g_displayLost || g_mainEnding)) {
         lock.unlock();
         QCoreApplication* app = QCoreApplication::instance();
         if (app != nullptr && QThread::currentThread() == app->thread()) {
@@ -88,7 +91,12 @@ void OnToolkitMessage(QtMsgType type, const QMessageLogContext& context, const Q
     case ToolkitMessageFate::Drop: return;
     case ToolkitMessageFate::Error: PrintAsProgramLine(message); return;
     case ToolkitMessageFate::Print:
-    case ToolkitMessageFate::DisplayLost: g_toolkitDefault(type, context, message); return;
+    case ToolkitMessageFate::DisplayLost:
+        if (g_toolkitDefault != nullptr)
+            g_toolkitDefault(type, context, message);
+        else
+            std::fprintf(stderr, "%s\n", qPrintable(message));
+        return;
     }
 }
 
