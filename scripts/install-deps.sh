@@ -8,6 +8,8 @@ packages=(
   libusb-1.0-0-dev libudev-dev umockdev libumockdev-dev
   libgtest-dev libgmock-dev libbenchmark-dev tzdata
   xvfb xauth dbus-x11 at-spi2-core libxtst-dev python3-xlib
+  # the window under Wayland, and a headless compositor for its test
+  qt6-wayland weston
   dpkg-dev file fakeroot desktop-file-utils appstream man-db python3
   # the sanitizer and fuzzer pass of scripts/test.sh: clang, its sanitizer and libFuzzer runtimes,
   # llvm-symbolizer for readable reports

@@ -46,6 +46,7 @@ expected=(
     "usr/share/icons/hicolor/scalable/apps/$app_id.svg"
     "usr/share/metainfo/$app_id.metainfo.xml"
     usr/share/man/man1/VeskTerm.1.gz
+    usr/share/doc/veskterm/user-guide.md
 )
 for f in "${expected[@]}"; do
     [ -e "$stage/$f" ] || fail "cmake --install did not put $f"

@@ -1,5 +1,7 @@
 #include "app/VeskTermApp.h"
 
+#include "app/ToolkitMessages.h"
+
 #include "channels/SerialChannel.h"
 #include "channels/VeskSocket.h"
 #include "channels/VeskUSB.h"
@@ -270,13 +272,16 @@ int CVeskTermApp::Run(const QStringList& commandLine) {
     startup.Start(commandLine, window);
     // Registered late, so the toolkit's own exit-time clean-up of what the save uses comes after it.
     static const bool exitHookInstalled = std::atexit(OnExitDuringRun) == 0;
+    const auto endWithoutDisplay = [&] {
+        std::fprintf(stderr, "VeskTerm: the display connection was lost; saving the settings.\n");
+        prompter.GoUnattended();
+        window.SaveBeforeClosing();
+        return std::max(failureStatus, ExitCode(window.SaveOutcome(), true));
+    };
     if (exitHookInstalled)
-        g_endWithoutDisplay = [&] {
-            std::fprintf(stderr, "VeskTerm: the display connection was lost; saving the settings.\n");
-            prompter.GoUnattended();
-            window.SaveBeforeClosing();
-            return std::max(failureStatus, ExitCode(window.SaveOutcome(), true));
-        };
+        g_endWithoutDisplay = endWithoutDisplay;
+    // The Wayland plugin ends the process itself; it says so first, and that message ends the run.
+    SetDisplayLostHandler(endWithoutDisplay);
     windowRunning = true;
     window.exec();
     windowRunning = false;
@@ -297,8 +302,15 @@ int CVeskTermApp::Run(const QStringList& commandLine) {
     // end, so an unattended run's status covers it.
     session.FinishSending();
     g_endWithoutDisplay = nullptr;
+    SetDisplayLostHandler(nullptr);
     quiet.SetLog(nullptr);
     return std::max(failureStatus, ExitCode(window.SaveOutcome(), prompter.Unattended()));
+}
+
+void CVeskTermApp::NameTheApplication() {
+    QApplication::setApplicationName(QStringLiteral("Vesk Terminal"));
+    QApplication::setOrganizationName(QStringLiteral("TivaneOsterby"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("com.tivaneosterby.VeskTerm"));
 }
 
 int CVeskTermApp::ExitStatusFor(TerminalSession::Failure kind) {

@@ -29,6 +29,10 @@ public:
     /// its own: the commands were sent; the failure still reaches stderr.
     static int ExitStatusFor(TerminalSession::Failure kind);
 
+    /// The program's names for the toolkit: its name, its maker, and the desktop entry its windows
+    /// belong to (so docks pair them with the entry's icon). Once the application object exists.
+    static void NameTheApplication();
+
     /// The folder of the running program (no trailing separator).
     const QString& ProgramFolder() const { return m_programFolder; }
 

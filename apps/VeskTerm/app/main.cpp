@@ -1,3 +1,5 @@
+#include "app/ToolkitMessages.h"
+#include "app/ToolkitState.h"
 #include "app/VeskTermApp.h"
 #include "catalogue/ProductInfo.h"
 #include "channels/SerialPortList.h"
@@ -60,12 +62,6 @@ int AnswerInformationRequest(InformationRequest request) {
     return std::fflush(stdout) == 0 ? 0 : 1;
 }
 
-// -Quiet: standard error carries the program's errors only, not the toolkit's notes and warnings.
-void DropToolkitChatter(QtMsgType type, const QMessageLogContext&, const QString& message) {
-    if (type == QtCriticalMsg || type == QtFatalMsg)
-        std::fprintf(stderr, "%s\n", qPrintable(message));
-}
-
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -82,15 +78,17 @@ int main(int argc, char* argv[]) {
         return AnswerInformationRequest(request);
     }
 
-    if (CommandLineRequestsQuiet(tokens))
-        qInstallMessageHandler(DropToolkitChatter);
+    // Unattended runs and -Quiet keep stderr for the program's own lines.
+    const bool quiet = CommandLineRequestsQuiet(tokens) || CommandLineRequestsExit(tokens);
     const bool headless = ChooseHeadlessPlatformIfNeeded();
+    InstallToolkitMessageHandler(quiet || headless);
+    KeepToolkitStateOut();
     QApplication app(argc, argv);
     const bool windowless = headless || QGuiApplication::platformName() == QLatin1String("offscreen");
+    SetPlatformKnown(quiet || windowless);
     if (windowless && !CommandLineRequestsQuiet(tokens))
         std::fprintf(stderr, "VeskTerm: no display could be opened; running without a window.\n");
-    QApplication::setApplicationName(QStringLiteral("Vesk Terminal"));
-    QApplication::setOrganizationName(QStringLiteral("TivaneOsterby"));
+    CVeskTermApp::NameTheApplication();
 
     // Without a window nobody can answer a message box.
     CVeskTermApp application(QCoreApplication::applicationDirPath(), windowless);

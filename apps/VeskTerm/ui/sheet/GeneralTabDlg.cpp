@@ -14,14 +14,16 @@
 
 namespace {
 
-QPixmap RenderPicture(const QString& path, QSize size) {
+// Drawn for the screen's pixels, so the picture stays sharp on a scaled screen.
+QPixmap RenderPicture(const QString& path, QSize size, qreal pixelRatio) {
     QSvgRenderer renderer(path);
     if (!renderer.isValid())
         renderer.load(QString::fromLatin1(kGenericProductPicture));
-    QPixmap pixmap(size);
+    QPixmap pixmap(size * pixelRatio);
+    pixmap.setDevicePixelRatio(pixelRatio);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
-    renderer.render(&painter);
+    renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(size)));
     return pixmap;
 }
 
@@ -59,7 +61,7 @@ const ProtocolInfo* CGeneralTabDlg::ProtocolInUse() const {
 
 void CGeneralTabDlg::OnInitPage() {
     const ProductDescription description = DescribeProduct(Product() ? Product()->productId : -1);
-    m_picture->setPixmap(RenderPicture(description.picture, kPictureSize));
+    m_picture->setPixmap(RenderPicture(description.picture, kPictureSize, m_picture->devicePixelRatioF()));
     m_picture->setAccessibleName(description.fullName);
     m_fullName->setText(description.fullName);
     m_description->setText(description.description);

@@ -7,6 +7,7 @@
 #include "dialogs/ErrorMsgsDlg.h"
 #include "dialogs/LogConfigDlg.h"
 #include "dialogs/UpdateDlg.h"
+#include "dialogs/UserGuideDlg.h"
 #include "session/CustomString.h"
 #include "session/CustomStringHistory.h"
 #include "session/Prompter.h"
@@ -298,6 +299,10 @@ void CVeskTermDlg::BuildMenu(QMenuBar* menuBar) {
     config->addAction(QStringLiteral("Advanced"), this, &CVeskTermDlg::OpenAdvancedDialog)
         ->setObjectName(QStringLiteral("actionAdvanced"));
     QMenu* help = menuBar->addMenu(QStringLiteral("&Help"));
+    QAction* guide =
+        help->addAction(QStringLiteral("&User Guide"), this, [this] { CUserGuideDlg::ShowFor(this); });
+    guide->setObjectName(QStringLiteral("actionUserGuide"));
+    guide->setShortcut(QKeySequence(Qt::Key_F1));
     help->addAction(QStringLiteral("About..."), this, &CVeskTermDlg::OpenAboutBox)
         ->setObjectName(QStringLiteral("actionAbout"));
     help->addAction(QStringLiteral("Update"), this, &CVeskTermDlg::OpenUpdateDialog)

@@ -8,6 +8,7 @@
 #include "dialogs/ConnectionConfig.h"
 #include "dialogs/LogConfigDlg.h"
 #include "dialogs/UpdateDlg.h"
+#include "dialogs/UserGuideDlg.h"
 #include "session/Startup.h"
 #include "session/TerminalSession.h"
 #include "session/UpdateCheck.h"
@@ -31,6 +32,9 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextBrowser>
+#include <QTextDocument>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -337,6 +341,43 @@ TEST_F(MainWindowDialogs, AboutBoxFromTheHelpMenu) {
     Trigger("actionAbout");
     ASSERT_TRUE(dialog.Seen());
     EXPECT_EQ(title, QStringLiteral("About Vesk Terminal"));
+}
+
+// F1 and Help › User Guide open the guide built into the program, rendered: its first block is the
+// guide's title as a heading, not the Markdown source. It stays beside the window, one at a time.
+TEST_F(MainWindowDialogs, UserGuideFromF1AndFromTheHelpMenu) {
+    struct Case {
+        const char* how;
+        std::function<void()> open;
+    };
+    const Case cases[] = {
+        {"F1", [&] { QTest::keyClick(window.get(), Qt::Key_F1); }},
+        {"the menu", [&] { Trigger("actionUserGuide"); }},
+    };
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        c.open();
+        c.open(); // again: the open guide is raised, not a second one (and a closed one comes back)
+        CUserGuideDlg* guide = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                guide = window->findChild<CUserGuideDlg*>();
+                return guide != nullptr && guide->isVisible();
+            },
+            5000))
+            << "the guide opens";
+        EXPECT_EQ(window->findChildren<CUserGuideDlg*>().size(), 1);
+        EXPECT_EQ(guide->windowTitle(), "Vesk Terminal User Guide");
+        EXPECT_FALSE(guide->isModal());
+        const QTextBlock first = Child<QTextBrowser>(*guide, "guideText")->document()->firstBlock();
+        EXPECT_EQ(first.text(), "Vesk Terminal User Guide");
+        EXPECT_EQ(first.blockFormat().headingLevel(), 1);
+        EXPECT_TRUE(first.document()->toPlainText().contains("Serial ports on Linux")) << "the whole guide";
+        guide->close();
+        EXPECT_FALSE(guide->isVisible());
+    }
 }
 
 TEST_F(MainWindowDialogs, UpdateDialogChoiceIsSavedOnClose) {
