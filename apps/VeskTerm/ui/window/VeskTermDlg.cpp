@@ -447,8 +447,7 @@ void CVeskTermDlg::ShowErrorMessages() {
 }
 
 void CVeskTermDlg::OpenConnectionDialog() {
-    ProductInfo* product = m_session.SelectedProduct();
-    if (!product)
+    if (!m_session.SelectedProduct())
         return;
     // Closed so that the dialog finds the port free; SwitchConnection, or the next send, reopens it.
     if (m_session.SerialAvailable())
@@ -456,7 +455,7 @@ void CVeskTermDlg::OpenConnectionDialog() {
     ConnectionConfigOptions options;
     options.serialAvailable = m_session.SerialAvailable();
     options.ethernetAvailable = m_session.EthernetAvailable();
-    CConnectionConfig dialog(m_session.Settings(), *product, GetPrompter(), this, options);
+    CConnectionConfig dialog(m_session.Settings(), m_session.Picks(), GetPrompter(), this, options);
     if (dialog.exec() != QDialog::Accepted) {
         RefreshConnection();
         return;
