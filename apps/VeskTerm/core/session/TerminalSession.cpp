@@ -177,7 +177,7 @@ bool TerminalSession::SelectProtocolByName(const QString& text) {
     return picks.SelectByName(picks.connection, text);
 }
 
-void TerminalSession::ApplyProduct(ProductInfo& product, bool sayResets) {
+void TerminalSession::ApplyProduct(const ProductInfo& product, bool sayResets) {
     m_selected = &product;
     m_productChosen = true;
     m_settings.product = int(SortedProductNames().indexOf(product.displayName));

@@ -76,7 +76,7 @@ public:
     /// The same order for any catalogue, for a listing without a session.
     static QStringList SortedProductNames(const std::vector<std::unique_ptr<ProductInfo>>& products);
     const std::vector<std::unique_ptr<ProductInfo>>& Products() const { return m_products; }
-    ProductInfo* SelectedProduct() const { return m_selected; }
+    const ProductInfo* SelectedProduct() const { return m_selected; }
     /// The protocol picks of the selected product, and of any product of Products().
     const ProtocolPicks& Picks() const { return PicksOf(*m_selected); }
     const ProtocolPicks& PicksOf(const ProductInfo& product) const;
@@ -156,7 +156,7 @@ public:
 
 signals:
     /// The product in use changed: the page sheet shows its pages.
-    void ProductChanged(ProductInfo* product);
+    void ProductChanged(const ProductInfo* product);
     /// Kind, protocol or connection details changed: radio buttons and status need a refresh.
     void ConnectionChanged();
     /// A failure was shown: line is its text without the line end. told: the prompter has already
@@ -192,7 +192,7 @@ private:
     void OnRepeatTick();
     /// Makes the product the selected one with its default protocol settings; sayResets: a rate or
     /// port that changes is told in the log.
-    void ApplyProduct(ProductInfo& product, bool sayResets);
+    void ApplyProduct(const ProductInfo& product, bool sayResets);
     ConnectionKind ChooseKind(ConnectionKind requested) const;
     ProtocolPicks& EditPicks() { return const_cast<ProtocolPicks&>(Picks()); }
 
@@ -201,7 +201,7 @@ private:
     std::unique_ptr<PcClockInfo> m_clock;
     TerminalSettings m_settings;
     std::vector<std::unique_ptr<ProductInfo>> m_products;
-    ProductInfo* m_selected = nullptr;
+    const ProductInfo* m_selected = nullptr;
     std::vector<ProtocolPicks> m_picks; ///< one per product, in the order of m_products
     bool m_productChosen = false; ///< by the start-up or a selection; until then m_selected is a placeholder
     bool m_serialAvailable = false;

@@ -377,7 +377,7 @@ void CVeskTermDlg::OnProductActivated(int index) {
     m_session.SelectProductByName(m_productList->itemText(index));
 }
 
-void CVeskTermDlg::OnProductChanged(ProductInfo* product) {
+void CVeskTermDlg::OnProductChanged(const ProductInfo* product) {
     m_sheet->SetProduct(product);
     const QSignalBlocker block(m_productList);
     m_productList->setCurrentIndex(m_session.Settings().product);
