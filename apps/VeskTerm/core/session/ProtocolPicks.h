@@ -9,7 +9,8 @@
 /// The session's state for one product: the protocol entry picked for each connection kind (its
 /// default until one is chosen by name) and the kind last used with it. Kept per product, so that
 /// returning to a product returns to its picks.
-struct ProtocolPicks {
+class ProtocolPicks {
+public:
     explicit ProtocolPicks(const ProductInfo& product) : m_product(&product) {
         for (int kind = 0; kind < kConnectionKindCount; ++kind)
             protocols[size_t(kind)] = product.DefaultProtocol(ConnectionKind(kind));

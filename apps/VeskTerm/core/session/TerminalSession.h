@@ -77,7 +77,7 @@ public:
     static QStringList SortedProductNames(const std::vector<std::unique_ptr<ProductInfo>>& products);
     const std::vector<std::unique_ptr<ProductInfo>>& Products() const { return m_products; }
     const ProductInfo* SelectedProduct() const { return m_selected; }
-    /// The protocol picks of the selected product, and of any product of Products().
+    /// The protocol picks of the selected product, and of a product of Products() (only of those).
     const ProtocolPicks& Picks() const { return PicksOf(*m_selected); }
     const ProtocolPicks& PicksOf(const ProductInfo& product) const;
     /// The selected product's picked entry of the kind in use, or null when it has none for it.
