@@ -182,7 +182,7 @@ TEST_F(TerminalWithSimulator, PageButtonsOverPtyAndUdpPlainAndVeskNet) {
         << sim.Output().toStdString();
     EXPECT_TRUE(LogShows("Received (127.0.0.1): R")) << session->LogText().toStdString();
 
-    ASSERT_TRUE(session->SelectedProduct()->SelectProtocolByName("Pioneer(VeskNet)"));
+    ASSERT_TRUE(session->SelectProtocolByName("Pioneer(VeskNet)"));
     session->ClearLog();
     Click("Playback Control/Pause");
     EXPECT_TRUE(sim.WaitFor(" VeskNet <- PA<0D>\n")) << sim.Output().toStdString();

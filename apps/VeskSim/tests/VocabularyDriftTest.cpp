@@ -67,6 +67,7 @@ TEST(VocabularyDrift, EveryPageMessageIsUnderstood) {
             const char* className = page->metaObject()->className();
             page->SetCaption(QString::fromLatin1(CaptionOf(kind)));
             page->SetProduct(product.get());
+            target.UseProtocolOf(product.get());
             page->Activate();
             const auto everything = EverythingSent(*page, target);
             pagesSeen.insert(QString::fromLatin1(className));

@@ -192,49 +192,27 @@ ProductInfo::ProductInfo(int id) : productId(id) {
     FillSerial(protocols[Serial], row.serial);
     FillEthernet(protocols[Ethernet], row.ethernet);
     FillUsb(protocols[Usb], row.usb);
-    SelectDefaults();
 }
 
-void ProductInfo::SelectDefaults() {
-    // The last marked entry wins; the first entry when none is marked.
-    for (int kind = 0; kind < kConnectionKindCount; ++kind) {
-        auto& list = protocols[size_t(kind)];
-        ProtocolInfo* chosen = list.empty() ? nullptr : list.front().get();
-        for (const auto& entry : list)
-            if (entry->isDefault)
-                chosen = entry.get();
-        selectedProtocol[size_t(kind)] = chosen;
-    }
-}
-
-void ProductInfo::SetConnection(ConnectionKind kind) {
-    currentConnection = kind;
-}
-
-ProtocolInfo* ProductInfo::CurrentProtocol() const {
-    return ProtocolFor(currentConnection);
-}
-
-ProtocolInfo* ProductInfo::ProtocolFor(ConnectionKind kind) const {
+const ProtocolInfo* ProductInfo::DefaultProtocol(ConnectionKind kind) const {
     if (kind < 0 || kind >= kConnectionKindCount)
         return nullptr;
-    return selectedProtocol[size_t(kind)];
+    // The last marked entry wins; the first entry when none is marked.
+    const auto& list = protocols[size_t(kind)];
+    const ProtocolInfo* chosen = list.empty() ? nullptr : list.front().get();
+    for (const auto& entry : list)
+        if (entry->isDefault)
+            chosen = entry.get();
+    return chosen;
 }
 
-bool ProductInfo::SelectProtocolByName(const QString& text) {
-    return SelectProtocolByName(currentConnection, text);
-}
-
-bool ProductInfo::SelectProtocolByName(ConnectionKind kind, const QString& text) {
+const ProtocolInfo* ProductInfo::FindProtocol(ConnectionKind kind, const QString& text) const {
     if (kind < 0 || kind >= kConnectionKindCount)
-        return false;
-    for (const auto& entry : protocols[size_t(kind)]) {
-        if (entry->DisplayName() == text) {
-            selectedProtocol[size_t(kind)] = entry.get();
-            return true;
-        }
-    }
-    return false;
+        return nullptr;
+    for (const auto& entry : protocols[size_t(kind)])
+        if (entry->DisplayName() == text)
+            return entry.get();
+    return nullptr;
 }
 
 bool ProductInfo::Offers(ConnectionKind kind) const {
@@ -257,11 +235,6 @@ std::span<const PageKind> PagesOf(const ProductInfo& product) {
     if (product.productId < 0 || product.productId >= ProductInfo::kProductCount)
         return {};
     return kCatalogue[product.productId].pages;
-}
-
-QStringList ProductInfo::SerialRates() const {
-    const ProtocolInfo* serial = ProtocolFor(Serial);
-    return serial ? serial->baudRates.split(QLatin1Char(','), Qt::SkipEmptyParts) : QStringList();
 }
 
 QString ProductInfo::UnlistedRateReason(const QString& rate, const ProtocolInfo* serial) const {

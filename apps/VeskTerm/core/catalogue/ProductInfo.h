@@ -10,37 +10,27 @@
 #include <vector>
 
 /// One product of the catalogue: its name, capability flags and counts, and for each connection
-/// kind an ordered list of protocol entries with one of them selected.
+/// kind an ordered list of protocol entries, one of them its default. Which entry is in use is the
+/// session's (ProtocolPicks), not the record's.
 class ProductInfo {
 public:
     static constexpr int kProductCount = 35;
 
-    /// Fills the record for productId 0..34 from the catalogue and runs the default selection.
+    /// Fills the record for productId 0..34 from the catalogue.
     explicit ProductInfo(int productId);
     ProductInfo(const ProductInfo&) = delete;
     ProductInfo& operator=(const ProductInfo&) = delete;
 
-    /// Stores the connection kind in use; does not check that the product offers it.
-    void SetConnection(ConnectionKind kind);
-    /// The selected entry of the kind in use, or null when the product has none for it.
-    ProtocolInfo* CurrentProtocol() const;
-    /// The selected entry of the given kind, or null when that list is empty.
-    ProtocolInfo* ProtocolFor(ConnectionKind kind) const;
-    /// Selects, within the list of the kind in use, the first entry whose display name equals text.
-    bool SelectProtocolByName(const QString& text);
-    /// The same within the list of the given kind.
-    bool SelectProtocolByName(ConnectionKind kind, const QString& text);
+    /// The default entry of the given kind (the last marked one, the first when none is marked), or
+    /// null when that list is empty.
+    const ProtocolInfo* DefaultProtocol(ConnectionKind kind) const;
+    /// The first entry of the given kind whose display name equals text, or null.
+    const ProtocolInfo* FindProtocol(ConnectionKind kind, const QString& text) const;
     /// Whether the product's protocol list for this kind is not empty.
     bool Offers(ConnectionKind kind) const;
     const std::vector<std::unique_ptr<ProtocolInfo>>& ProtocolsOf(ConnectionKind kind) const;
-    /// The rates of the selected serial entry, in order; empty without one.
-    QStringList SerialRates() const;
-    /// Why a serial line of this product cannot run at rate: "230400 is not a rate of Lantern (its
-    /// rates: 9600)". Empty when it is one of them, or when the product lists none.
-    QString UnlistedRateReason(const QString& rate) const {
-        return UnlistedRateReason(rate, ProtocolFor(Serial));
-    }
-    /// The same for the given serial entry of this product.
+    /// Why a serial line of this product on the given serial entry cannot run at rate: "230400 is not
+    /// a rate of Lantern (its rates: 9600)". Empty when it is one of them, or when the entry lists none.
     QString UnlistedRateReason(const QString& rate, const ProtocolInfo* serial) const;
 
     int productId = 0;
@@ -66,11 +56,6 @@ public:
     int reproducerCount = 0;
     int channelCount = 0;
     std::array<std::vector<std::unique_ptr<ProtocolInfo>>, kConnectionKindCount> protocols;
-    ConnectionKind currentConnection = Serial;
-    std::array<ProtocolInfo*, kConnectionKindCount> selectedProtocol{};
-
-private:
-    void SelectDefaults();
 };
 
 /// The 35 products in catalogue (id) order.

@@ -243,8 +243,7 @@ bool ProcessCommandLine(const QStringList& tokens, TerminalSession& session, Com
     // A serial rate the product does not list is refused as a mistyped step is; the product is the
     // one the switches leave selected, where the steps start.
     if (!scripted.error)
-        scripted.error =
-            Script::UnlistedRate(scripted.steps, ProductAfterSwitches(tokens, session), session.Products());
+        scripted.error = Script::UnlistedRate(scripted.steps, ProductAfterSwitches(tokens, session), session);
     if (scripted.error) {
         scripted.steps.clear();
         session.ReportFailure(TerminalSession::Failure::CommandLine,

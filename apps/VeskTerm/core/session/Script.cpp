@@ -2,6 +2,7 @@
 
 #include "catalogue/ProductInfo.h"
 #include "channels/VeskSocket.h"
+#include "session/TerminalSession.h"
 #include "wire/CustomString.h"
 #include "wire/WireText.h"
 
@@ -270,15 +271,16 @@ bool IsProductName(const QString& name) {
 }
 
 std::optional<ScriptError> UnlistedRate(const std::vector<ScriptStep>& steps, const ProductInfo* start,
-                                        const std::vector<std::unique_ptr<ProductInfo>>& products) {
+                                        const TerminalSession& session) {
     const ProductInfo* product = start;
     for (const ScriptStep& step : steps) {
         if (step.kind == ScriptStep::Kind::Product) {
-            for (const auto& candidate : products)
+            for (const auto& candidate : session.Products())
                 if (candidate->displayName == step.text)
                     product = candidate.get();
         } else if (step.kind == ScriptStep::Kind::Serial && !step.rate.isEmpty() && product) {
-            if (const QString reason = product->UnlistedRateReason(step.rate); !reason.isEmpty())
+            const ProtocolInfo* serial = session.PicksOf(*product).For(Serial);
+            if (const QString reason = product->UnlistedRateReason(step.rate, serial); !reason.isEmpty())
                 return ScriptError{QStringLiteral("serial %1 %2").arg(step.text, step.rate), 0, 0, reason};
         }
     }

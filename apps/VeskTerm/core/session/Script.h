@@ -11,6 +11,7 @@
 #include <vector>
 
 class ProductInfo;
+class TerminalSession;
 
 /// One step of a script, from a script file or from the command line's -Send, -Expect and -Wait.
 struct ScriptStep {
@@ -71,7 +72,8 @@ bool IsProductName(const QString& name);
 /// The first serial step whose rate is not one its product lists, as an error named after the step
 /// ("serial P 230400: 230400 is not a rate of Lantern (its rates: 9600)"). The steps start on the
 /// product start; their product steps change it, as they will when they run.
+/// Each product's serial entry is the one the session picked for it.
 std::optional<ScriptError> UnlistedRate(const std::vector<ScriptStep>& steps, const ProductInfo* start,
-                                        const std::vector<std::unique_ptr<ProductInfo>>& products);
+                                        const TerminalSession& session);
 
 } // namespace Script

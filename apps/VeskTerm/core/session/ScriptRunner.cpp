@@ -53,7 +53,7 @@ void ScriptRunner::Start(std::vector<ScriptStep> steps) {
     // A rate the product does not list would run the line at another one: the script is refused
     // before any of it is sent.
     if (const std::optional<ScriptError> refused =
-            Script::UnlistedRate(m_steps, m_session.SelectedProduct(), m_session.Products())) {
+            Script::UnlistedRate(m_steps, m_session.SelectedProduct(), m_session)) {
         m_session.ReportFailure(TerminalSession::Failure::CommandLine,
                                 (refused->Text() + QStringLiteral("; nothing was sent.\r\n")).toUtf8());
         Finish(Outcome::NotSent);

@@ -25,6 +25,9 @@ TerminalSession::TerminalSession(Prompter& prompter, Channels channels, std::uni
     : QObject(parent), m_prompter(prompter), m_channels(std::move(channels)),
       m_clock(clock ? std::move(clock) : std::make_unique<PcClockInfo>()), m_products(BuildCatalogue()) {
     m_selected = m_products.front().get();
+    m_picks.reserve(m_products.size());
+    for (const auto& product : m_products)
+        m_picks.emplace_back(*product);
     connect(m_channels.serial.get(), &Channel::BytesReceived, this, &TerminalSession::OnSerialData);
     connect(m_channels.serial.get(), &Channel::Lost, this, &TerminalSession::OnSerialLost);
     connect(m_channels.serial.get(), &Channel::SendFailed, this, &TerminalSession::OnSerialSendFailed);
@@ -102,7 +105,7 @@ bool TerminalSession::SaveSettings(SettingsStore& store) const {
         return m_settings.Save(store);
     TerminalSettings saved = m_settings;
     saved.connection = m_chosenConnection;
-    if (const ProtocolInfo* chosen = m_selected->ProtocolFor(m_chosenConnection))
+    if (const ProtocolInfo* chosen = Picks().For(m_chosenConnection))
         saved.protocol = chosen->DisplayName();
     return saved.Save(store);
 }
@@ -113,8 +116,8 @@ void TerminalSession::ChooseStartupProduct() {
     for (const auto& product : m_products)
         if (product->displayName == name)
             m_selected = product.get();
-    m_selected->SetConnection(ConnectionKind(m_settings.connection));
-    if (m_selected->SelectProtocolByName(m_settings.protocol)) {
+    EditPicks().connection = ConnectionKind(m_settings.connection);
+    if (SelectProtocolByName(m_settings.protocol)) {
         m_productChosen = true;
         emit ProductChanged(m_selected);
         return;
@@ -163,19 +166,30 @@ void TerminalSession::SelectProductByName(const QString& name) {
     ApplyProduct(**found, m_productChosen);
 }
 
-void TerminalSession::ApplyProduct(ProductInfo& product, bool sayResets) {
+const ProtocolPicks& TerminalSession::PicksOf(const ProductInfo& product) const {
+    const auto found = std::find_if(m_products.begin(), m_products.end(),
+                                    [&](const auto& candidate) { return candidate.get() == &product; });
+    return m_picks[size_t(std::distance(m_products.begin(), found))];
+}
+
+bool TerminalSession::SelectProtocolByName(const QString& text) {
+    ProtocolPicks& picks = EditPicks();
+    return picks.SelectByName(picks.connection, text);
+}
+
+void TerminalSession::ApplyProduct(const ProductInfo& product, bool sayResets) {
     m_selected = &product;
     m_productChosen = true;
     m_settings.product = int(SortedProductNames().indexOf(product.displayName));
     emit ProductChanged(m_selected);
 
-    const ProtocolInfo* current = m_selected->CurrentProtocol();
+    const ProtocolInfo* current = CurrentProtocol();
     m_settings.protocol = current ? current->DisplayName() : QStringLiteral("None");
     // A product's own rate and port replace the ones in use; the log says so, since the device on
     // the line may still be set to the old ones.
     const DeviceConnection before = m_settings.Connection();
     for (const ConnectionKind kind : {Serial, Ethernet})
-        if (const ProtocolInfo* protocol = m_selected->ProtocolFor(kind))
+        if (const ProtocolInfo* protocol = Picks().For(kind))
             ApplyProtocolDefaults(*protocol, m_settings.Connection());
     if (sayResets && !before.baudRate.isEmpty() && before.baudRate != m_settings.baudRate)
         AppendLog(QStringLiteral("Rate set to %1 (the default of %2's serial protocol)\r\n")
@@ -216,10 +230,10 @@ void TerminalSession::SwitchConnection(ConnectionKind requestedKind) {
     m_settings.connection = kind;
     if (kind == requestedKind)
         m_chosenConnection = kind;
-    m_selected->SetConnection(kind);
+    EditPicks().connection = kind;
     // The remembered protocol is the one of the kind in use: saved with another kind's name (the
     // serial "Pioneer" with Ethernet), the next start would not find it and lose the product.
-    if (const ProtocolInfo* current = m_selected->CurrentProtocol())
+    if (const ProtocolInfo* current = CurrentProtocol())
         m_settings.protocol = current->DisplayName();
     Channel& inUse = ChannelOf(kind);
     Channel* const all[] = {m_channels.serial.get(), m_channels.udp.get(), m_channels.usb.get()};
@@ -238,7 +252,7 @@ void TerminalSession::ApplyConnectionChoice(const ConnectionChoice& choice) {
     m_settings.Connection() = choice;
     for (const ConnectionKind kind : {Serial, Ethernet, Usb})
         if (!choice.protocols[size_t(kind)].isEmpty())
-            m_selected->SelectProtocolByName(kind, choice.protocols[size_t(kind)]);
+            EditPicks().SelectByName(kind, choice.protocols[size_t(kind)]);
     if (kindChanged)
         ChooseConnection(ConnectionKind(m_settings.connection));
     else
@@ -276,7 +290,7 @@ bool TerminalSession::IsKindEnabled(ConnectionKind kind) const {
 }
 
 QStringList TerminalSession::StatusLines() const {
-    const ProtocolInfo* current = m_selected->CurrentProtocol();
+    const ProtocolInfo* current = CurrentProtocol();
     const QString protocol =
         QStringLiteral("Protocol:\t %1").arg(current ? current->DisplayName() : QStringLiteral("None"));
     QStringList lines = CurrentChannel().StatusLines(m_settings);
@@ -314,7 +328,7 @@ void TerminalSession::SendCustomString() {
 }
 
 bool TerminalSession::ReadyToSend(Channel& channel) {
-    channel.Aim(m_settings, m_selected->ProtocolFor(channel.Kind()));
+    channel.Aim(m_settings, Picks().For(channel.Kind()));
     if (channel.ReengagesBeforeSend() && !channel.IsOpen()) {
         SwitchConnection(channel.Kind());
         return channel.IsOpen() && m_settings.connection == channel.Kind();

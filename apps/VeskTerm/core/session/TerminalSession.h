@@ -7,6 +7,7 @@
 #include "session/ConnectionChoice.h"
 #include "session/LogDocument.h"
 #include "session/LogSink.h"
+#include "session/ProtocolPicks.h"
 #include "settings/TerminalSettings.h"
 #include "wire/Frame.h"
 #include "wire/Message.h"
@@ -17,6 +18,7 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class CVeskSocket;
@@ -74,7 +76,15 @@ public:
     /// The same order for any catalogue, for a listing without a session.
     static QStringList SortedProductNames(const std::vector<std::unique_ptr<ProductInfo>>& products);
     const std::vector<std::unique_ptr<ProductInfo>>& Products() const { return m_products; }
-    ProductInfo* SelectedProduct() const { return m_selected; }
+    const ProductInfo* SelectedProduct() const { return m_selected; }
+    /// The protocol picks of the selected product, and of a product of Products() (only of those).
+    const ProtocolPicks& Picks() const { return PicksOf(*m_selected); }
+    const ProtocolPicks& PicksOf(const ProductInfo& product) const;
+    /// The selected product's picked entry of the kind in use, or null when it has none for it.
+    const ProtocolInfo* CurrentProtocol() const override { return Picks().Current(); }
+    /// Picks, within the selected product's list of the kind in use, the first entry whose display
+    /// name equals text; false (and no change) when there is none.
+    bool SelectProtocolByName(const QString& text);
     /// Selects the product of that exact name and gives it its protocol's rate and product port; an
     /// unknown name, or the product already chosen, changes nothing.
     void SelectProductByName(const QString& name);
@@ -146,7 +156,7 @@ public:
 
 signals:
     /// The product in use changed: the page sheet shows its pages.
-    void ProductChanged(ProductInfo* product);
+    void ProductChanged(const ProductInfo* product);
     /// Kind, protocol or connection details changed: radio buttons and status need a refresh.
     void ConnectionChanged();
     /// A failure was shown: line is its text without the line end. told: the prompter has already
@@ -182,15 +192,17 @@ private:
     void OnRepeatTick();
     /// Makes the product the selected one with its default protocol settings; sayResets: a rate or
     /// port that changes is told in the log.
-    void ApplyProduct(ProductInfo& product, bool sayResets);
+    void ApplyProduct(const ProductInfo& product, bool sayResets);
     ConnectionKind ChooseKind(ConnectionKind requested) const;
+    ProtocolPicks& EditPicks() { return const_cast<ProtocolPicks&>(Picks()); }
 
     Prompter& m_prompter;
     Channels m_channels;
     std::unique_ptr<PcClockInfo> m_clock;
     TerminalSettings m_settings;
     std::vector<std::unique_ptr<ProductInfo>> m_products;
-    ProductInfo* m_selected = nullptr;
+    const ProductInfo* m_selected = nullptr;
+    std::vector<ProtocolPicks> m_picks; ///< one per product, in the order of m_products
     bool m_productChosen = false; ///< by the start-up or a selection; until then m_selected is a placeholder
     bool m_serialAvailable = false;
     bool m_ethernetAvailable = false;

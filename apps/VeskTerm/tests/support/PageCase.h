@@ -123,6 +123,7 @@ inline void RunPageCase(const PageCase& c, RecordingCommandTarget& target,
     page = c.make(target);
     page->SetCaption(c.caption);
     page->SetProduct(ProductNamed(c.product));
+    target.UseProtocolOf(ProductNamed(c.product));
     page->Activate();
     page->resize(size);
     page->show();

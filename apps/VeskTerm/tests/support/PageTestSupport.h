@@ -173,6 +173,7 @@ protected:
         page = make(target);
         page->SetCaption("Control");
         page->SetProduct(ProductNamed(product));
+        target.UseProtocolOf(ProductNamed(product));
         page->Activate();
         page->resize(m_size);
         page->show();

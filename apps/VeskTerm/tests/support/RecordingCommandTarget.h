@@ -1,5 +1,6 @@
 #pragma once
 
+#include "catalogue/ProductInfo.h"
 #include "channels/PcClockInfo.h"
 #include "session/CommandTarget.h"
 #include "support/RecordingLog.h"
@@ -11,7 +12,8 @@
 #include <ostream>
 
 /// A CommandTarget for page tests: records every SendCommand call, answers prompts from a script,
-/// keeps the log lines, and offers the system clock unless a test gives it another source.
+/// keeps the log lines, offers the system clock unless a test gives it another source, and reports
+/// the protocol a test put in use.
 class RecordingCommandTarget : public CommandTarget {
 public:
     struct Sent {
@@ -23,6 +25,11 @@ public:
 
     void SendCommand(const QByteArray& message, bool appendCr, SecretRange secret = {}) override {
         sent.append({message, appendCr, secret});
+    }
+    const ProtocolInfo* CurrentProtocol() const override { return protocol; }
+    /// Puts the product's default protocol of that kind in use, as a session would on selecting it.
+    void UseProtocolOf(const ProductInfo* product, ConnectionKind kind = Serial) {
+        protocol = product ? product->DefaultProtocol(kind) : nullptr;
     }
     PcClockInfo& PcClock() override { return clock; }
     Prompter& GetPrompter() override { return prompter; }
@@ -36,6 +43,7 @@ public:
     }
 
     QList<Sent> sent;
+    const ProtocolInfo* protocol = nullptr;
     ScriptedPrompter prompter;
     RecordingLog log;
     PcClockInfo clock;

@@ -77,6 +77,7 @@ protected:
         page = make(target);
         page->SetCaption(QString::fromLatin1(CaptionOf(kind)));
         page->SetProduct(ProductNamed(product));
+        target.UseProtocolOf(ProductNamed(product));
         page->Activate();
         page->resize(900, 600);
         page->show();
@@ -89,6 +90,7 @@ protected:
     void ReAdd(const char* product) {
         page->Removed();
         page->SetProduct(ProductNamed(product));
+        target.UseProtocolOf(ProductNamed(product));
         page->Activate();
     }
     /// Shows the row's page, gives the input, clicks, and compares what was sent and shown.

@@ -75,12 +75,10 @@ QString DottedAddress(const QString& text) {
     return dotted.join(QLatin1Char('.'));
 }
 
-CConnectionConfig::CConnectionConfig(TerminalSettings settings, const ProductInfo& product,
+CConnectionConfig::CConnectionConfig(TerminalSettings settings, const ProtocolPicks& picks,
                                      Prompter& prompter, QWidget* parent, ConnectionConfigOptions options)
-    : QDialog(parent), m_settings(std::move(settings)),
-      m_product(product), m_protocols{product.ProtocolFor(Serial), product.ProtocolFor(Ethernet),
-                                      product.ProtocolFor(Usb)},
-      m_prompter(prompter), m_serialAvailable(options.serialAvailable),
+    : QDialog(parent), m_settings(std::move(settings)), m_product(picks.Product()),
+      m_protocols(picks.protocols), m_prompter(prompter), m_serialAvailable(options.serialAvailable),
       m_ethernetAvailable(options.ethernetAvailable), m_listFreePorts(std::move(options.listFreePorts)),
       m_describePorts(std::move(options.describePorts)) {
     if (!m_listFreePorts)

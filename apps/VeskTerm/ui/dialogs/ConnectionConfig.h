@@ -3,6 +3,7 @@
 #include "catalogue/ProtocolInfo.h"
 #include "channels/SerialPortList.h"
 #include "session/ConnectionChoice.h"
+#include "session/ProtocolPicks.h"
 #include "settings/TerminalSettings.h"
 
 #include <QDialog>
@@ -40,12 +41,12 @@ struct ConnectionConfigOptions {
 /// "Connection Setup": connection kind, the selected product's protocol for it, serial port and
 /// rate, Ethernet addresses and ports, and the unit-address prefix.
 ///
-/// Works on copies of the settings and of the product's protocol of each kind; the product record is
-/// only read. Result() is meaningful after exec() returned Accepted.
+/// Works on copies of the settings and of the session's protocol pick of each kind; the product
+/// record is only read. Result() is meaningful after exec() returned Accepted.
 class CConnectionConfig : public QDialog {
     Q_OBJECT
 public:
-    CConnectionConfig(TerminalSettings settings, const ProductInfo& product, Prompter& prompter,
+    CConnectionConfig(TerminalSettings settings, const ProtocolPicks& picks, Prompter& prompter,
                       QWidget* parent = nullptr, ConnectionConfigOptions options = {});
 
     ConnectionChoice Result() const;

@@ -3,6 +3,7 @@
 #include "catalogue/ProductDescriptions.h"
 #include "catalogue/ProductInfo.h"
 #include "pagelogic/general/GeneralCommands.h"
+#include "session/CommandTarget.h"
 #include "sheet/PageBuilder.h"
 #include "sheet/PageFactories.h"
 
@@ -56,7 +57,7 @@ void CGeneralTabDlg::Build(CPageBuilder& b) {
 }
 
 const ProtocolInfo* CGeneralTabDlg::ProtocolInUse() const {
-    return Product() ? Product()->CurrentProtocol() : nullptr;
+    return Product() ? Target().CurrentProtocol() : nullptr;
 }
 
 void CGeneralTabDlg::OnInitPage() {

@@ -16,7 +16,7 @@ CProductPage::CProductPage(CommandTarget& target, QWidget* parent) : QWidget(par
 
 CProductPage::~CProductPage() = default;
 
-void CProductPage::SetProduct(ProductInfo* product) {
+void CProductPage::SetProduct(const ProductInfo* product) {
     m_product = product;
     OnProductChanged();
 }

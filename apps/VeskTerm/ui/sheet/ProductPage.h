@@ -41,8 +41,8 @@ public:
     void SetCaption(const QString& caption) { m_caption = caption; }
 
     /// The selected product (non-owning), handed over after every change of product.
-    void SetProduct(ProductInfo* product);
-    ProductInfo* Product() const { return m_product; }
+    void SetProduct(const ProductInfo* product);
+    const ProductInfo* Product() const { return m_product; }
 
     void Activate();
     bool ReadBack(ReadBackMode mode = ReadBackMode::Validate);
@@ -98,7 +98,7 @@ private:
     bool Read(const Binding& binding, ReadBackMode mode);
 
     CommandTarget& m_target;
-    ProductInfo* m_product = nullptr;
+    const ProductInfo* m_product = nullptr;
     QString m_caption;
     std::vector<Binding> m_bindings;
     bool m_built = false;

@@ -57,7 +57,7 @@ void CProductPropertySheet::RemoveAllPages() {
     m_activePage = nullptr;
 }
 
-void CProductPropertySheet::SetProduct(ProductInfo* product) {
+void CProductPropertySheet::SetProduct(const ProductInfo* product) {
     if (!product)
         return;
     m_rebuilding = true;

@@ -26,7 +26,7 @@ public:
 
     /// Removes every page (last first), hands the product to all pages, adds the product's pages in
     /// its tab order and makes "General" active. Does nothing for a null product.
-    void SetProduct(ProductInfo* product);
+    void SetProduct(const ProductInfo* product);
     /// Reads the active page back with validation; false (after the page's message) when refused.
     bool ReadBackCurrentPage();
 

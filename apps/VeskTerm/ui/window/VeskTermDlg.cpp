@@ -382,7 +382,7 @@ void CVeskTermDlg::OnProductActivated(int index) {
     m_session.SelectProductByName(m_productList->itemText(index));
 }
 
-void CVeskTermDlg::OnProductChanged(ProductInfo* product) {
+void CVeskTermDlg::OnProductChanged(const ProductInfo* product) {
     m_sheet->SetProduct(product);
     const QSignalBlocker block(m_productList);
     m_productList->setCurrentIndex(m_session.Settings().product);
@@ -452,8 +452,7 @@ void CVeskTermDlg::ShowErrorMessages() {
 }
 
 void CVeskTermDlg::OpenConnectionDialog() {
-    ProductInfo* product = m_session.SelectedProduct();
-    if (!product)
+    if (!m_session.SelectedProduct())
         return;
     // Closed so that the dialog finds the port free; SwitchConnection, or the next send, reopens it.
     if (m_session.SerialAvailable())
@@ -461,7 +460,7 @@ void CVeskTermDlg::OpenConnectionDialog() {
     ConnectionConfigOptions options;
     options.serialAvailable = m_session.SerialAvailable();
     options.ethernetAvailable = m_session.EthernetAvailable();
-    CConnectionConfig dialog(m_session.Settings(), *product, GetPrompter(), this, options);
+    CConnectionConfig dialog(m_session.Settings(), m_session.Picks(), GetPrompter(), this, options);
     if (dialog.exec() != QDialog::Accepted) {
         RefreshConnection();
         return;

@@ -85,7 +85,7 @@ private:
     void BuildMenu(QMenuBar* menuBar);
     void BuildLogActions();
     void OnProductActivated(int index);
-    void OnProductChanged(ProductInfo* product);
+    void OnProductChanged(const ProductInfo* product);
     void RefreshConnection();
     void SendCustomStringFromBox();
     void RestoreLayout(const SettingsStore& store);

@@ -1,4 +1,5 @@
 #include "catalogue/ProductInfo.h"
+#include "session/ProtocolPicks.h"
 #include "settings/TerminalSettings.h"
 
 #include <QSet>
@@ -69,8 +70,8 @@ TEST(Catalogue, ProtocolListsPerKind) {
         EXPECT_EQ(Names(p, Serial), r.serial);
         EXPECT_EQ(Names(p, Ethernet), r.ethernet);
         EXPECT_EQ(Names(p, Usb), r.usb);
-        EXPECT_EQ(p.ProtocolFor(Serial)->baudRates, r.rates);
-        EXPECT_EQ(p.ProtocolFor(Serial)->defaultBaud, "9600");
+        EXPECT_EQ(p.DefaultProtocol(Serial)->baudRates, r.rates);
+        EXPECT_EQ(p.DefaultProtocol(Serial)->defaultBaud, "9600");
     }
 }
 
@@ -103,33 +104,36 @@ TEST(Catalogue, FlagsAndCounts) {
 TEST(Catalogue, SerialOnlyProductsHaveNoOtherKinds) {
     for (const char* name : {"Glimmer", "Octavo", "MP3", "Portico"}) {
         EXPECT_TRUE(Product(name).Offers(Serial)) << name;
-        EXPECT_EQ(Product(name).ProtocolFor(Ethernet), nullptr) << name;
-        EXPECT_EQ(Product(name).ProtocolFor(Usb), nullptr) << name;
+        EXPECT_EQ(Product(name).DefaultProtocol(Ethernet), nullptr) << name;
+        EXPECT_EQ(Product(name).DefaultProtocol(Usb), nullptr) << name;
     }
 }
 
 TEST(Catalogue, DefaultSelectionTakesLastMarkedElseFirst) {
     ProductInfo octavoNet(7);
-    EXPECT_EQ(octavoNet.ProtocolFor(Ethernet)->productPort, 2638); // unmarked but the only entry
+    EXPECT_EQ(octavoNet.DefaultProtocol(Ethernet)->productPort, 2638); // unmarked but the only entry
     ProductInfo sonnet(11);
-    EXPECT_EQ(sonnet.ProtocolFor(Ethernet)->protocol, ProtocolPioneer);
-    EXPECT_EQ(sonnet.currentConnection, Serial);
-    EXPECT_EQ(sonnet.CurrentProtocol()->DisplayName(), "Pioneer");
+    EXPECT_EQ(sonnet.DefaultProtocol(Ethernet)->protocol, ProtocolPioneer);
+    const ProtocolPicks picks(sonnet);
+    EXPECT_EQ(picks.connection, Serial);
+    EXPECT_EQ(picks.Current()->DisplayName(), "Pioneer");
 }
 
 TEST(Catalogue, SelectProtocolByNameWorksPerKind) {
     ProductInfo sonnet(11);
-    EXPECT_FALSE(sonnet.SelectProtocolByName("Pioneer(VeskNet)")); // only in the Ethernet list
-    sonnet.SetConnection(Ethernet);
-    EXPECT_TRUE(sonnet.SelectProtocolByName("Pioneer(VeskNet)"));
-    EXPECT_EQ(sonnet.CurrentProtocol()->productPort, 2639);
-    EXPECT_FALSE(sonnet.SelectProtocolByName("Tivane 8-bit"));
-    EXPECT_EQ(sonnet.CurrentProtocol()->productPort, 2639);
-    EXPECT_FALSE(sonnet.SelectProtocolByName("pioneer")); // case matters
-    sonnet.SetConnection(Serial);
-    EXPECT_EQ(sonnet.CurrentProtocol()->DisplayName(), "Pioneer");
-    sonnet.SetConnection(Usb);
-    EXPECT_EQ(sonnet.CurrentProtocol(), nullptr);
+    ProtocolPicks picks(sonnet);
+    EXPECT_FALSE(picks.SelectByName(picks.connection, "Pioneer(VeskNet)")); // only in the Ethernet list
+    picks.connection = Ethernet;
+    EXPECT_TRUE(picks.SelectByName(picks.connection, "Pioneer(VeskNet)"));
+    EXPECT_EQ(picks.Current()->productPort, 2639);
+    EXPECT_FALSE(picks.SelectByName(picks.connection, "Tivane 8-bit"));
+    EXPECT_EQ(picks.Current()->productPort, 2639);
+    EXPECT_FALSE(picks.SelectByName(picks.connection, "pioneer")); // case matters
+    picks.connection = Serial;
+    EXPECT_EQ(picks.Current()->DisplayName(), "Pioneer");
+    picks.connection = Usb;
+    EXPECT_EQ(picks.Current(), nullptr);
+    EXPECT_EQ(sonnet.DefaultProtocol(Ethernet)->protocol, ProtocolPioneer); // the record is only read
 }
 
 // A chosen protocol brings its own kind's default and leaves the other kinds' values alone.

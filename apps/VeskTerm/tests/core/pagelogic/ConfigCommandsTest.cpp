@@ -565,10 +565,10 @@ TEST(SmpteCommands, OnlyThePlayersProtocolsSpeakIt) {
     const ProductInfo spindle(AvSpindleHd);
     for (const auto& entry : spindle.ProtocolsOf(Ethernet))
         EXPECT_TRUE(SmpteCommands::Speaks(entry.get())) << entry->DisplayName().toStdString();
-    EXPECT_TRUE(SmpteCommands::Speaks(spindle.ProtocolFor(Serial)));
+    EXPECT_TRUE(SmpteCommands::Speaks(spindle.DefaultProtocol(Serial)));
     EXPECT_FALSE(SmpteCommands::Speaks(nullptr));
     const ProductInfo custom(30);
-    EXPECT_FALSE(SmpteCommands::Speaks(custom.ProtocolFor(Ethernet)));
+    EXPECT_FALSE(SmpteCommands::Speaks(custom.DefaultProtocol(Ethernet)));
 }
 
 // ---- SMTP/HTTP -----------------------------------------------------------------------------------

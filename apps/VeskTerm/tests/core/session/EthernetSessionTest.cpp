@@ -27,7 +27,7 @@ protected:
         session->SwitchConnection(Ethernet);
         ASSERT_EQ(session->Settings().connection, Ethernet);
         ASSERT_TRUE(session->UdpChannel().IsOpen());
-        ASSERT_TRUE(session->SelectedProduct()->SelectProtocolByName(protocol));
+        ASSERT_TRUE(session->SelectProtocolByName(protocol));
         session->Settings().productIpAddress = QStringLiteral("127.0.0.1");
         session->Settings().productUdpPort = peer.localPort();
         session->ClearLog();
@@ -85,10 +85,23 @@ TEST_F(EthernetSession, NulMarkerIsOneZeroByteInBothForms) {
     StartOnEthernet("Sonnet", "Pioneer");
     session->SendCommand("A\\zeroB", false);
     EXPECT_EQ(PeerReceive(), QByteArray("A\0B", 3));
-    ASSERT_TRUE(session->SelectedProduct()->SelectProtocolByName("Pioneer(VeskNet)"));
+    ASSERT_TRUE(session->SelectProtocolByName("Pioneer(VeskNet)"));
     session->SendCommand("A\\zeroB", true);
     EXPECT_EQ(PeerReceive().toHex(' '), Hex("F101044100420D95F2").toHex(' '));
     EXPECT_EQ(session->LogText(), "Sent (127.0.0.1):  A<00>B\r\nSent (127.0.0.1):  A<00>B<0D>\r\n");
+}
+
+// The protocol picked for a product is the session's, kept per product: another product has its own,
+// and returning to the first returns to its pick.
+TEST_F(EthernetSession, AProductsProtocolPickOutlivesAChangeOfProduct) {
+    StartOnEthernet("Sonnet", "Pioneer(VeskNet)");
+    session->SelectProductByName("Overseer");
+    ASSERT_EQ(session->Settings().connection, Ethernet);
+    EXPECT_EQ(session->CurrentProtocol()->DisplayName(), "Pioneer");
+    session->SelectProductByName("Sonnet");
+    ASSERT_EQ(session->Settings().connection, Ethernet);
+    EXPECT_EQ(session->CurrentProtocol()->DisplayName(), "Pioneer(VeskNet)");
+    EXPECT_EQ(session->Settings().protocol, "Pioneer(VeskNet)");
 }
 
 TEST_F(EthernetSession, LogsPlainAndFramedRepliesEachWithItsHeader) {

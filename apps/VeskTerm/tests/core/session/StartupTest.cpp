@@ -78,7 +78,7 @@ TEST_F(Startup, StoredProductAndProtocolAreRestored) {
     session->ChooseStartupProduct();
     EXPECT_EQ(session->SelectedProduct()->displayName, "Sonnet");
     EXPECT_EQ(session->Settings().connection, Ethernet);
-    EXPECT_EQ(session->SelectedProduct()->CurrentProtocol()->DisplayName(), "Pioneer(VeskNet)");
+    EXPECT_EQ(session->CurrentProtocol()->DisplayName(), "Pioneer(VeskNet)");
     EXPECT_EQ(session->Settings().baudRate, "19200");
 }
 
@@ -246,7 +246,7 @@ TEST_F(Startup, ConnectionChoiceFollowsOffersAndAvailability) {
         s->SelectProductByName(c.product);
         s->SwitchConnection(c.requested);
         EXPECT_EQ(s->Settings().connection, c.chosen);
-        EXPECT_EQ(s->SelectedProduct()->currentConnection, c.chosen);
+        EXPECT_EQ(s->Picks().connection, c.chosen);
         for (ConnectionKind kind : {Serial, Ethernet, Usb})
             EXPECT_EQ(s->IsKindEnabled(kind), s->SelectedProduct()->Offers(kind) &&
                                                   (kind == Usb || (kind == Serial ? c.serial : c.ethernet)));

@@ -38,10 +38,9 @@ public:
     ConnectionDialog(const QString& productName, TerminalSettings settings,
                      ConnectionConfigOptions options = FakePorts({QStringLiteral("COM1"),
                                                                   QStringLiteral("COM3")}))
-        : product(ProductNamed(productName)) {
-        product->SetConnection(ConnectionKind(settings.connection));
-        dialog =
-            std::make_unique<CConnectionConfig>(settings, *product, prompter, nullptr, std::move(options));
+        : product(ProductNamed(productName)), picks(*product) {
+        picks.connection = ConnectionKind(settings.connection);
+        dialog = std::make_unique<CConnectionConfig>(settings, picks, prompter, nullptr, std::move(options));
         dialog->show();
     }
     template <typename T> T* Get(const char* name) { return Child<T>(*dialog, name); }
@@ -49,6 +48,7 @@ public:
     void Cancel() { Click(Get<QPushButton>("cancel")); }
 
     std::unique_ptr<ProductInfo> product;
+    ProtocolPicks picks; ///< the session's, which the dialog only reads
     ScriptedPrompter prompter;
     std::unique_ptr<CConnectionConfig> dialog;
 };
@@ -467,25 +467,25 @@ TEST(ConnectionConfig, UnitAddressLimitsAreAccepted) {
 
 // --- Cancel ---
 
-// The dialog picks on copies: the product's kind and protocols stay as they were while it is open and
+// The dialog picks on copies: the session's kind and protocols stay as they were while it is open and
 // after Cancel, and OK hands back each kind's pick, also of a kind left again.
 TEST(ConnectionConfig, CancelLeavesTheProductsKindAndProtocolAsTheyWere) {
     ConnectionDialog d(QStringLiteral("Sarabande"), SerialSettings());
-    ProtocolInfo* serialBefore = d.product->CurrentProtocol();
-    ProtocolInfo* ethernetBefore = d.product->ProtocolFor(Ethernet);
+    const ProtocolInfo* serialBefore = d.picks.Current();
+    const ProtocolInfo* ethernetBefore = d.picks.For(Ethernet);
     Click(d.Get<QRadioButton>("ethernet"));
     auto* protocols = d.Get<QComboBox>("protocol");
     protocols->setCurrentIndex(protocols->findText(QStringLiteral("Pioneer(VeskNet)")));
     ASSERT_EQ(protocols->currentText(), QStringLiteral("Pioneer(VeskNet)"));
-    EXPECT_EQ(d.product->currentConnection, int(Serial));
-    EXPECT_EQ(d.product->ProtocolFor(Ethernet), ethernetBefore);
+    EXPECT_EQ(d.picks.connection, int(Serial));
+    EXPECT_EQ(d.picks.For(Ethernet), ethernetBefore);
 
     d.Cancel();
     EXPECT_EQ(d.dialog->result(), QDialog::Rejected);
-    EXPECT_EQ(d.product->currentConnection, int(Serial));
-    EXPECT_EQ(d.product->CurrentProtocol(), serialBefore);
-    EXPECT_EQ(d.product->CurrentProtocol()->connection, int(Serial));
-    EXPECT_EQ(d.product->ProtocolFor(Ethernet), ethernetBefore);
+    EXPECT_EQ(d.picks.connection, int(Serial));
+    EXPECT_EQ(d.picks.Current(), serialBefore);
+    EXPECT_EQ(d.picks.Current()->connection, int(Serial));
+    EXPECT_EQ(d.picks.For(Ethernet), ethernetBefore);
 }
 
 TEST(ConnectionConfig, OkHandsBackTheProtocolOfAKindLeftAgain) {
@@ -507,7 +507,7 @@ TEST(ConnectionConfig, EscapeIsCancel) {
     Click(d.Get<QRadioButton>("ethernet"));
     QTest::keyClick(d.dialog.get(), Qt::Key_Escape);
     EXPECT_EQ(d.dialog->result(), QDialog::Rejected);
-    EXPECT_EQ(d.product->currentConnection, int(Serial));
+    EXPECT_EQ(d.picks.connection, int(Serial));
 }
 
 TEST(ConnectionConfig, ControlsCarryTheirGroupAndLabel) {

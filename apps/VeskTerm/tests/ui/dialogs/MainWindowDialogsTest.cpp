@@ -146,7 +146,7 @@ TEST_F(MainWindowDialogs, ConnectionDialogFromTheMenuSwitchesToTheChosenKind) {
     EXPECT_EQ(s.protocol, QStringLiteral("Pioneer(VeskNet)"));
     EXPECT_EQ(s.productUdpPort, 2639);
     EXPECT_EQ(s.unitAddress, 9);
-    EXPECT_EQ(session->SelectedProduct()->CurrentProtocol()->protocol, int(ProtocolPioneerVeskNet));
+    EXPECT_EQ(session->CurrentProtocol()->protocol, int(ProtocolPioneerVeskNet));
     EXPECT_FALSE(session->SerialPort().IsOpen());
     EXPECT_TRUE(Child<QRadioButton>(*window, "ethernet")->isChecked());
     EXPECT_EQ(Child<QLabel>(*window, "statusLine2")->text(), QStringLiteral("Product IP:\t 127.0.0.1"));
@@ -164,8 +164,8 @@ TEST_F(MainWindowDialogs, CancelledConnectionDialogKeepsTheSerialKind) {
     ASSERT_TRUE(dialog.Seen());
     EXPECT_EQ(session->Settings().connection, Serial);
     EXPECT_EQ(session->Settings().protocol, before.protocol);
-    EXPECT_EQ(session->SelectedProduct()->currentConnection, int(Serial));
-    EXPECT_EQ(session->SelectedProduct()->CurrentProtocol()->connection, int(Serial));
+    EXPECT_EQ(session->Picks().connection, int(Serial));
+    EXPECT_EQ(session->CurrentProtocol()->connection, int(Serial));
     EXPECT_TRUE(Child<QRadioButton>(*window, "serial")->isChecked());
     // The port stays closed until the next send reopens it.
     session->SendCommand("?V", true);

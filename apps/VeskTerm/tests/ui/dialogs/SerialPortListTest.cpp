@@ -114,9 +114,8 @@ struct Dialog {
                 names.prepend(stored);
             return names;
         };
-        product->SetConnection(Serial);
-        dialog = std::make_unique<CConnectionConfig>(SerialSettings(storedPort), *product, prompter, nullptr,
-                                                     options);
+        dialog = std::make_unique<CConnectionConfig>(SerialSettings(storedPort), ProtocolPicks(*product),
+                                                     prompter, nullptr, options);
         dialog->show();
         ports = Child<QComboBox>(*dialog, "cOMPort");
     }

@@ -44,6 +44,7 @@ public:
         m_product = std::make_unique<ProductInfo>(ProductNamed(productName)->productId);
         P().Removed();
         P().SetProduct(m_product.get());
+        target.UseProtocolOf(m_product.get());
         P().Activate();
         P().show();
     }
@@ -368,11 +369,11 @@ TEST_F(SmptePage, WindowCreationResetsFieldsAndMode) {
 
 TEST_F(SmptePage, OtherProtocolsSendNothing) {
     Show("A/V Spindle HD");
-    m_product->SetConnection(Usb); // the players have no USB protocol
+    target.UseProtocolOf(m_product.get(), Usb); // the players have no USB protocol
     target.Clear();
     Click("SMPTE/Framerate");
     EXPECT_TRUE(target.sent.isEmpty());
-    m_product->SetConnection(Ethernet);
+    target.UseProtocolOf(m_product.get(), Ethernet);
     Click("SMPTE/Framerate");
     EXPECT_EQ(target.sent, QList<Sent>({{"FR", true, {}}}));
 }

@@ -15,6 +15,7 @@
 
 #include <cctype>
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace {
@@ -188,6 +189,7 @@ protected:
         page = make(target);
         page->SetCaption(caption);
         page->SetProduct(product);
+        target.UseProtocolOf(product);
         page->Activate();
         page->resize(900, 600);
         page->show();
@@ -399,13 +401,17 @@ class ProtocolGate : public SpindlePageTest, public ::testing::WithParamInterfac
 TEST_P(ProtocolGate, GatedButtonsSendNothingAndAskNothingWithAnotherProtocol) {
     const GateCase& c = GetParam();
     ProductInfo product(16); // the HD model, so the output-format buttons are enabled too
-    product.SetConnection(c.connection);
+    const ProtocolInfo* inUse = product.DefaultProtocol(c.connection);
+    std::optional<ProtocolInfo> madeTo;
     if (c.protocol >= 0) {
-        ASSERT_NE(product.CurrentProtocol(), nullptr);
-        product.CurrentProtocol()->protocol = c.protocol;
+        ASSERT_NE(inUse, nullptr);
+        madeTo = *inUse;
+        madeTo->protocol = c.protocol;
+        inUse = &*madeTo;
     }
     for (const auto& [make, caption] : {std::pair{kRepro, "Reproducer"}, std::pair{kControl, "Controller"}}) {
         CProductPage& p = Show(make, caption, &product);
+        target.protocol = inUse;
         const bool reproducer = QByteArray(caption) == "Reproducer";
         if (reproducer)
             Type(&p, kFile, "");
@@ -440,9 +446,9 @@ TEST_F(SpindlePageTest, AProtocolChangeWhileThePageIsOpenTakesEffectAtTheNextPre
     ProductInfo product(14);
     CProductPage& p = Show(kRepro, "Reproducer", &product);
     Click(&p, "Playback Control/Stop");
-    product.SetConnection(Usb);
+    target.UseProtocolOf(&product, Usb);
     Click(&p, "Playback Control/Stop");
-    product.SetConnection(Ethernet);
+    target.UseProtocolOf(&product, Ethernet);
     Click(&p, "Playback Control/Stop");
     EXPECT_EQ(target.sent, QList<Sent>({{"R1RJ", true, {}}, {"R1RJ", true, {}}}));
 }
@@ -644,6 +650,7 @@ TEST(SpindleSheet, EachModelShowsItsSevenTabsWithReproducerBeforeController) {
     for (const char* name :
          {"Video Spindle", "A/V Spindle", "A/V Spindle HD", "Digital Spindle", "Digital Spindle HD"}) {
         sheet.SetProduct(ProductNamed(name));
+        target.UseProtocolOf(ProductNamed(name));
         EXPECT_EQ(TabCaptions(sheet),
                   QStringList({"General", "Notes", "Reproducer", "Controller", "SMPTE", "Network", "Custom"}))
             << name;

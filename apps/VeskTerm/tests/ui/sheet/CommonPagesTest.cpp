@@ -28,17 +28,13 @@ protected:
         T& p = *owned;
         page = std::move(owned);
         ProductInfo* info = ProductNamed(product);
-        info->SetConnection(connection);
         p.SetCaption("Page");
         p.SetProduct(info);
+        target.UseProtocolOf(info, connection);
         p.Activate();
         p.resize(600, 500);
         p.show();
         return p;
-    }
-    void TearDown() override {
-        for (const auto& product : TestCatalogue())
-            product->SetConnection(Serial);
     }
     RecordingCommandTarget target;
     std::unique_ptr<CProductPage> page;

@@ -2,6 +2,7 @@
 
 #include "catalogue/ProductInfo.h"
 #include "pages/config/ConfigFields.h"
+#include "session/CommandTarget.h"
 #include "sheet/PageBuilder.h"
 #include "sheet/PageFactories.h"
 
@@ -47,7 +48,7 @@ void CSMPTEConfigTabDlg::OnInitPage() {
 
 PageCommand CSMPTEConfigTabDlg::Command(SmpteCommands::Button button) {
     // Other protocols do not know these settings.
-    if (!SmpteCommands::Speaks(Product()->CurrentProtocol()))
+    if (!SmpteCommands::Speaks(Target().CurrentProtocol()))
         return {};
     m_fields.set = m_mode == 1;
     return SmpteCommands::Build(button, m_fields);

@@ -2,6 +2,7 @@
 
 #include "catalogue/ProductInfo.h"
 #include "pagelogic/video/SpindleCommands.h"
+#include "session/CommandTarget.h"
 #include "sheet/ProductPage.h"
 #include "wire/PageCommand.h"
 
@@ -12,8 +13,7 @@
 inline std::function<PageCommand()> SpindleGated(const CProductPage& page,
                                                  std::function<PageCommand()> build) {
     return [&page, build = std::move(build)] {
-        const ProductInfo* product = page.Product();
-        if (!product || !Spindle::Speaks(product->CurrentProtocol()))
+        if (!page.Product() || !Spindle::Speaks(page.Target().CurrentProtocol()))
             return PageCommand();
         return build();
     };
