@@ -166,10 +166,15 @@ void TerminalSession::SelectProductByName(const QString& name) {
     ApplyProduct(**found, m_productChosen);
 }
 
-const ProtocolPicks& TerminalSession::PicksOf(const ProductInfo& product) const {
+size_t TerminalSession::PicksIndex(const ProductInfo& product) const {
     const auto found = std::find_if(m_products.begin(), m_products.end(),
                                     [&](const auto& candidate) { return candidate.get() == &product; });
-    return m_picks[size_t(std::distance(m_products.begin(), found))];
+    Q_ASSERT(found != m_products.end());
+    return size_t(std::distance(m_products.begin(), found));
+}
+
+const ProtocolPicks& TerminalSession::PicksOf(const ProductInfo& product) const {
+    return m_picks[PicksIndex(product)];
 }
 
 bool TerminalSession::SelectProtocolByName(const QString& text) {

@@ -194,7 +194,9 @@ private:
     /// port that changes is told in the log.
     void ApplyProduct(const ProductInfo& product, bool sayResets);
     ConnectionKind ChooseKind(ConnectionKind requested) const;
-    ProtocolPicks& EditPicks() { return const_cast<ProtocolPicks&>(Picks()); }
+    /// Where a product's picks are in m_picks (the product is one of the session's own).
+    size_t PicksIndex(const ProductInfo& product) const;
+    ProtocolPicks& EditPicks() { return m_picks[PicksIndex(*m_selected)]; }
 
     Prompter& m_prompter;
     Channels m_channels;

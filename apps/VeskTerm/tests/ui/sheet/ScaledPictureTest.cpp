@@ -14,8 +14,8 @@ TEST(ScaledScreen, TheProductPictureHasTwiceThePixels) {
     ASSERT_EQ(qApp->devicePixelRatio(), 2.0) << "the test runs on a 2x screen";
     RecordingCommandTarget target;
     CGeneralTabDlg page(target);
-    ProductInfo* product = ProductNamed("Sonnet");
-    product->SetConnection(Serial);
+    const ProductInfo* product = ProductNamed("Sonnet");
+    target.UseProtocolOf(product);
     page.SetCaption("Page");
     page.SetProduct(product);
     page.Activate();
