@@ -251,7 +251,8 @@ int CVeskTermApp::Run(const QStringList& commandLine) {
         if (scriptRuns) {
             // The window closes (and the settings are saved) once the last step is done or one failed.
             QObject::connect(
-                &runner, &ScriptRunner::Finished, &window, [&window] { window.accept(); }, Qt::QueuedConnection);
+                &runner, &ScriptRunner::Finished, &window, [&window] { window.accept(); },
+                Qt::QueuedConnection);
             QTimer::singleShot(0, &runner, [&, steps = script.steps] {
                 // A signal may come between here and the start: then nothing of the script is sent.
                 if (endRequested)
@@ -263,7 +264,8 @@ int CVeskTermApp::Run(const QStringList& commandLine) {
             // Nobody can use a window that cannot be shown, and a forgotten -Exit must not leave a
             // process holding the ports.
             if (!quietRun)
-                std::fprintf(stderr, "VeskTerm: no display: ending once the switches have run, as with -Exit.\n");
+                std::fprintf(stderr,
+                             "VeskTerm: no display: ending once the switches have run, as with -Exit.\n");
             exitRequested = true;
         }
         if ((exitRequested && !scriptRuns) || endRequested)

@@ -10,14 +10,10 @@ namespace {
 
 UsbEndpointType TypeOf(quint8 attributes) {
     switch (attributes & LIBUSB_TRANSFER_TYPE_MASK) {
-    case LIBUSB_ENDPOINT_TRANSFER_TYPE_CONTROL:
-        return UsbEndpointType::Control;
-    case LIBUSB_ENDPOINT_TRANSFER_TYPE_ISOCHRONOUS:
-        return UsbEndpointType::Isochronous;
-    case LIBUSB_ENDPOINT_TRANSFER_TYPE_BULK:
-        return UsbEndpointType::Bulk;
-    default:
-        return UsbEndpointType::Interrupt;
+    case LIBUSB_ENDPOINT_TRANSFER_TYPE_CONTROL: return UsbEndpointType::Control;
+    case LIBUSB_ENDPOINT_TRANSFER_TYPE_ISOCHRONOUS: return UsbEndpointType::Isochronous;
+    case LIBUSB_ENDPOINT_TRANSFER_TYPE_BULK: return UsbEndpointType::Bulk;
+    default: return UsbEndpointType::Interrupt;
     }
 }
 

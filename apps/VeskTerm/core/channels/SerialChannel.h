@@ -97,7 +97,7 @@ private:
     QString m_name;
     int m_writeTimeoutMs = kDefaultWriteTimeoutMs;
     bool m_dropping = false;
-    QTimer m_stall; ///< runs while bytes are queued; restarted whenever the port takes some
+    QTimer m_stall;         ///< runs while bytes are queued; restarted whenever the port takes some
     QTimer m_linePoll;      ///< runs while bytes accepted are not all done
     int m_pollMs = 1;       ///< the next look's delay; doubles while nothing moves
     quint64 m_accepted = 0; ///< bytes Send took

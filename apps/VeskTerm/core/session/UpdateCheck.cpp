@@ -84,18 +84,10 @@ void UpdateCheck::OnCheckerFinished(int exitCode, QProcess::ExitStatus status) {
         return;
     }
     switch (exitCode) {
-    case 0:
-        Finish(Outcome::NoConnection);
-        break;
-    case 1:
-        Finish(Outcome::UpdateAvailable);
-        break;
-    case 2:
-        Finish(Outcome::UpToDate);
-        break;
-    default:
-        Finish(Outcome::UnknownAnswer);
-        break;
+    case 0: Finish(Outcome::NoConnection); break;
+    case 1: Finish(Outcome::UpdateAvailable); break;
+    case 2: Finish(Outcome::UpToDate); break;
+    default: Finish(Outcome::UnknownAnswer); break;
     }
 }
 
@@ -147,7 +139,6 @@ void UpdateCheck::Report(Outcome outcome) {
     case Outcome::MissingFiles:
     case Outcome::FailedToStart:
     case Outcome::TimedOut:
-    case Outcome::UnknownAnswer:
-        break;
+    case Outcome::UnknownAnswer: break;
     }
 }

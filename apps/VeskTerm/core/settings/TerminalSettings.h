@@ -14,8 +14,9 @@
 class SettingsStore;
 
 /// How the terminal reaches one device: which product it is, and the values the connection dialog
-/// edits ("Connection" on the main window). The initial values are the ones a key missing from the settings gives, whether the
-/// file is absent or holds other keys only (the table in TerminalSettings.cpp reads and writes them).
+/// edits ("Connection" on the main window). The initial values are the ones a key missing from the settings
+/// gives, whether the file is absent or holds other keys only (the table in TerminalSettings.cpp reads and
+/// writes them).
 struct DeviceConnection {
     int product = 0;    ///< "Product": position in the sorted product list
     int connection = 0; ///< "Connection": 0 serial, 1 Ethernet, 2 USB

@@ -49,7 +49,7 @@ TEST(AppSetUp, AFileDialogWritesNothingIntoTheHomeFolder) {
 // Docks pair a window with its desktop entry by this name (the Wayland app id, the X11 class).
 TEST(AppSetUp, TheDesktopFileNameIsTheInstalledEntrys) {
     CVeskTermApp::NameTheApplication();
-    const QString entry = QStringLiteral(VESKTERM_DESKTOP_ENTRIES) + '/' + QGuiApplication::desktopFileName() +
-                          QStringLiteral(".desktop");
+    const QString entry = QStringLiteral(VESKTERM_DESKTOP_ENTRIES) + '/' +
+                          QGuiApplication::desktopFileName() + QStringLiteral(".desktop");
     EXPECT_TRUE(QFileInfo::exists(entry)) << entry.toStdString();
 }

@@ -40,7 +40,8 @@ public:
         return QTest::qWaitFor(
             [&] {
                 QFile done(m_done);
-                return done.open(QIODevice::ReadOnly) && done.readAll().count((line + '\n').toUtf8()) >= count;
+                return done.open(QIODevice::ReadOnly) &&
+                       done.readAll().count((line + '\n').toUtf8()) >= count;
             },
             20000);
     }

@@ -22,10 +22,10 @@ class PrivateWeston {
 public:
     PrivateWeston() {
         // The program needs the toolkit's Wayland plugin (qt6-wayland) as well as the compositor.
-        const QString plugin =
-            QLibraryInfo::path(QLibraryInfo::PluginsPath) + QStringLiteral("/platforms/libqwayland-generic.so");
-        if (QStandardPaths::findExecutable(QStringLiteral("weston")).isEmpty() || !QFileInfo::exists(plugin) ||
-            !m_runtime.isValid())
+        const QString plugin = QLibraryInfo::path(QLibraryInfo::PluginsPath) +
+                               QStringLiteral("/platforms/libqwayland-generic.so");
+        if (QStandardPaths::findExecutable(QStringLiteral("weston")).isEmpty() ||
+            !QFileInfo::exists(plugin) || !m_runtime.isValid())
             return;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("XDG_RUNTIME_DIR", m_runtime.path());
@@ -78,7 +78,8 @@ private:
 TEST(DesktopRun, TheCompositorEndingSavesTheSettings) {
     PrivateWeston weston;
     if (!weston.Running())
-        SKIP_OR_FAIL_ON_CI("needs weston with its headless backend and qt6-wayland: " + weston.Output().toStdString());
+        SKIP_OR_FAIL_ON_CI("needs weston with its headless backend and qt6-wayland: " +
+                           weston.Output().toStdString());
     QTemporaryDir home;
     const QString settings = FreshSettingsPath();
     {

@@ -82,7 +82,8 @@ bool PrivateNetworkPossible(QString* why) {
     }
     QProcess probe;
     probe.start("unshare", {"-n", "true"});
-    if (!probe.waitForFinished(10000) || probe.exitStatus() != QProcess::NormalExit || probe.exitCode() != 0) {
+    if (!probe.waitForFinished(10000) || probe.exitStatus() != QProcess::NormalExit ||
+        probe.exitCode() != 0) {
         *why = "no private network namespace here (unshare -n needs root)";
         return false;
     }
@@ -193,7 +194,8 @@ TEST_P(NamedConnection, SendsOnlyWhereTheLineSaysOrNothing) {
     QStringList lines = err.split('\n', Qt::SkipEmptyParts).filter(QRegularExpression("^VeskTerm: "));
     lines.removeAll("VeskTerm: no display could be opened; running without a window.");
     lines.removeAll("VeskTerm: no display: ending once the switches have run, as with -Exit.");
-    const QString expected = *c.stderrLine ? QStringLiteral("VeskTerm: ") + QString::fromUtf8(c.stderrLine) : QString();
+    const QString expected =
+        *c.stderrLine ? QStringLiteral("VeskTerm: ") + QString::fromUtf8(c.stderrLine) : QString();
     EXPECT_EQ(lines.join('\n').toStdString(), expected.toStdString());
 }
 

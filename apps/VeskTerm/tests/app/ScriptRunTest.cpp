@@ -1,9 +1,9 @@
 // The real program, unattended, running scripted steps against the real simulator over a
 // pseudo-terminal and loopback UDP (plain and VeskNet).
+#include "app/VeskTermApp.h"
 #include "catalogue/ProductInfo.h"
 #include "session/TerminalSession.h"
 #include "settings/SettingsStore.h"
-#include "app/VeskTermApp.h"
 #include "support/ProgramRun.h"
 #include "support/PtyPair.h"
 #include "support/TestEnvironment.h"
@@ -215,7 +215,7 @@ TEST(ScriptRun, HexOutputAndQuiet) {
     Simulator sim;
     ASSERT_TRUE(sim.Ready());
     const RunResult run = RunProgram({"-Quiet", "-Serial", sim.SerialPath(), "-Send", "\"PL\" 13", "-Expect",
-                                       "\"R\" h0D", "-Output", "hex"});
+                                      "\"R\" h0D", "-Output", "hex"});
     EXPECT_EQ(run.exitCode, kExitOk) << run.err.toStdString();
     EXPECT_EQ(run.out, "<52><0D>");
     EXPECT_EQ(run.err, "");
@@ -270,7 +270,7 @@ TEST(ScriptRun, SentIsSaidOnlyOfSendsWhoseBytesReachedTheLine) {
 TEST(ScriptRun, AConnectionThatCannotBeUsedExitsWithTheNotSentStatus) {
     QTemporaryDir dir;
     const RunResult run = RunProgram({"-Serial", dir.filePath("no-such-port"), "-Send", "\"?V\" h0D",
-                                       "-Timeout", "30000", "-Expect", "VeskSim"});
+                                      "-Timeout", "30000", "-Expect", "VeskSim"});
     EXPECT_EQ(run.exitCode, kExitNotSent) << run.err.toStdString();
     EXPECT_LT(run.elapsedMs, 20000);
     EXPECT_FALSE(run.err.contains("timed out"));
@@ -316,8 +316,7 @@ TEST(ScriptRun, ASyntaxErrorNamesLineAndColumnAndNothingIsSent) {
         EXPECT_EQ(pty.Drain(400), QByteArray());
     }
     // A script file that is not there is the same kind of error.
-    const RunResult missing =
-        RunProgram({"-Serial", pty.SlavePath(), "-Script", dir.filePath("absent.vsk")});
+    const RunResult missing = RunProgram({"-Serial", pty.SlavePath(), "-Script", dir.filePath("absent.vsk")});
     EXPECT_EQ(missing.exitCode, kExitSyntax);
     EXPECT_TRUE(missing.err.contains("absent.vsk: cannot read the script")) << missing.err.toStdString();
     // So is a bad step on the command line itself.

@@ -47,7 +47,8 @@ public:
     /// holdMs: the first descriptor is not read for that long, as a line that takes nothing: what
     /// the program sends meanwhile waits in its queue.
     explicit ArrivalRecorder(std::vector<int> descriptors, int holdMs = 0)
-        : m_descriptors(std::move(descriptors)), m_holdUntil(Clock::now() + std::chrono::milliseconds(holdMs)) {
+        : m_descriptors(std::move(descriptors)),
+          m_holdUntil(Clock::now() + std::chrono::milliseconds(holdMs)) {
         m_stop = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
         m_thread = std::thread([this] { Run(); });
     }
@@ -101,7 +102,9 @@ private:
             waits.front().fd = -1;
         for (;;) {
             const int timeout =
-                holding ? int(std::chrono::ceil<std::chrono::milliseconds>(m_holdUntil - Clock::now()).count()) : -1;
+                holding
+                    ? int(std::chrono::ceil<std::chrono::milliseconds>(m_holdUntil - Clock::now()).count())
+                    : -1;
             if (::poll(waits.data(), nfds_t(waits.size()), std::max(timeout, holding ? 0 : -1)) < 0)
                 continue;
             if (holding && Clock::now() >= m_holdUntil) {
@@ -191,14 +194,16 @@ TEST_P(ScriptTiming, WaitsAndTimeLimitsAreNeverShortAtTheLine) {
         sends.clear();
         for (int i = 0; i < 30; ++i) {
             first += block;
-            sends << "-Send" << "\"" + block + "\"";
+            sends << "-Send"
+                  << "\"" + block + "\"";
         }
     }
-    const QStringList connection = c.line == Line::Pty ? QStringList{"-Serial", pty.SlavePath()}
-                                                       : QStringList{"-Ethernet", "127.0.0.1"};
+    const QStringList connection =
+        c.line == Line::Pty ? QStringList{"-Serial", pty.SlavePath()} : QStringList{"-Ethernet", "127.0.0.1"};
     const QString ms = QString::number(c.ms);
-    const QStringList steps = sends + (c.step == Step::Wait ? QStringList{"-Wait", ms, "-Send", "\"second\" h0D"}
-                                                            : QStringList{"-Timeout", ms, "-Expect", "\"Never\""});
+    const QStringList steps =
+        sends + (c.step == Step::Wait ? QStringList{"-Wait", ms, "-Send", "\"second\" h0D"}
+                                      : QStringList{"-Timeout", ms, "-Expect", "\"Never\""});
 
     int stderrPipe[2];
     ASSERT_EQ(::pipe2(stderrPipe, O_CLOEXEC), 0);
@@ -222,7 +227,8 @@ TEST_P(ScriptTiming, WaitsAndTimeLimitsAreNeverShortAtTheLine) {
     const QByteArray onTheLine = ArrivalRecorder::All(arrivals, 0);
     const QByteArray err = ArrivalRecorder::All(arrivals, 1);
 
-    const std::optional<Clock::time_point> firstSent = ArrivalRecorder::ByteArrival(arrivals, 0, first.size() - 1);
+    const std::optional<Clock::time_point> firstSent =
+        ArrivalRecorder::ByteArrival(arrivals, 0, first.size() - 1);
     ASSERT_TRUE(firstSent) << "the first send never reached the line: " << err.toStdString();
     std::optional<Clock::time_point> after;
     if (c.step == Step::Wait) {
@@ -232,7 +238,8 @@ TEST_P(ScriptTiming, WaitsAndTimeLimitsAreNeverShortAtTheLine) {
     } else {
         EXPECT_EQ(program.exitCode(), CVeskTermApp::kExitExpectTimedOut) << err.toStdString();
         EXPECT_EQ(onTheLine, first);
-        const qsizetype line = err.indexOf("VeskTerm: timed out waiting for Never (" + ms.toUtf8() + " ms)\n");
+        const qsizetype line =
+            err.indexOf("VeskTerm: timed out waiting for Never (" + ms.toUtf8() + " ms)\n");
         ASSERT_GE(line, 0) << err.toStdString();
         after = ArrivalRecorder::ByteArrival(arrivals, 1, line);
     }
@@ -243,7 +250,8 @@ TEST_P(ScriptTiming, WaitsAndTimeLimitsAreNeverShortAtTheLine) {
     const qsizetype stepLine = err.indexOf(c.step == Step::Wait ? "VeskTerm: wait " : "VeskTerm: timed out");
     const qsizetype sentLine = err.lastIndexOf("VeskTerm: sent ", stepLine);
     ASSERT_GE(sentLine, 0) << err.toStdString();
-    EXPECT_GE(*ArrivalRecorder::ByteArrival(arrivals, 1, sentLine), *ArrivalRecorder::ByteArrival(arrivals, 0, 0));
+    EXPECT_GE(*ArrivalRecorder::ByteArrival(arrivals, 1, sentLine),
+              *ArrivalRecorder::ByteArrival(arrivals, 0, 0));
     const auto gap = std::chrono::duration_cast<std::chrono::microseconds>(*after - *firstSent);
     RecordProperty("gap_us", std::to_string(gap.count()));
     // The gap is seen from the far side: a pty hands written bytes to its master through a kernel
@@ -270,7 +278,8 @@ INSTANTIATE_TEST_SUITE_P(
                       TimingCase{"TimeLimit1000OverUdp", Step::TimeLimit, 1000, Line::Udp},
                       TimingCase{"TimeLimit1500OverUdp", Step::TimeLimit, 1500, Line::Udp},
                       TimingCase{"Wait200AfterSendsTheHeldLineQueued", Step::Wait, 200, Line::Pty, 1000},
-                      TimingCase{"TimeLimit200AfterSendsTheHeldLineQueued", Step::TimeLimit, 200, Line::Pty, 1000}),
+                      TimingCase{"TimeLimit200AfterSendsTheHeldLineQueued", Step::TimeLimit, 200, Line::Pty,
+                                 1000}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -3,9 +3,9 @@
 #include "channels/SerialChannel.h"
 #include "channels/SerialPortList.h"
 #include "settings/SettingsStore.h"
-#include "support/TestEnvironment.h"
 #include "support/ProgramRun.h"
 #include "support/SessionFixture.h"
+#include "support/TestEnvironment.h"
 
 #include <QDir>
 #include <QElapsedTimer>

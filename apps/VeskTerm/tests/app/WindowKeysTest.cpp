@@ -45,8 +45,8 @@ Window WindowOf(Display* display, qint64 pid) {
         int format = 0;
         unsigned long items = 0, after = 0;
         unsigned char* value = nullptr;
-        if (XGetWindowProperty(display, children[i], pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &items,
-                               &after, &value) == Success &&
+        if (XGetWindowProperty(display, children[i], pidAtom, 0, 1, False, XA_CARDINAL, &type, &format,
+                               &items, &after, &value) == Success &&
             value != nullptr && items == 1 && format == 32 &&
             qint64(*reinterpret_cast<unsigned long*>(value)) == pid)
             found = children[i];
@@ -100,8 +100,8 @@ TEST(WindowKeys, EscapeLeavesTheProgramRunningAndCtrlQEndsIt) {
     program.start(QStringLiteral(VESKTERM_BINARY), {});
     ASSERT_TRUE(program.waitForStarted());
     Window window = 0;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return (window = WindowOf(display.get(), program.processId())) != 0; },
-                                15000))
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return (window = WindowOf(display.get(), program.processId())) != 0; }, 15000))
         << "the window is shown; " << program.readAllStandardError().toStdString();
     QTest::qWait(500); // the window has settled and has its focus widget
     // No window manager here: the keyboard goes where the focus is set.

@@ -47,8 +47,8 @@
 
 namespace {
 
-constexpr int kLeftColumnWidth = 225;     // the page sheet starts at least this far right
-constexpr QSize kStartSize(1180, 760);    // room for the widest tab rows and the status lines
+constexpr int kLeftColumnWidth = 225;  // the page sheet starts at least this far right
+constexpr QSize kStartSize(1180, 760); // room for the widest tab rows and the status lines
 
 QPushButton* MakeButton(const QString& text, const QString& group, const QString& objectName,
                         QWidget* parent) {

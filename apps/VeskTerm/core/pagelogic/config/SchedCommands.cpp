@@ -11,26 +11,16 @@ namespace {
 
 const char* MnemonicOf(Button button) {
     switch (button) {
-    case Button::Time:
-        return "TI";
-    case Button::Date:
-        return "DA";
-    case Button::Timezone:
-        return "TZ";
-    case Button::Latitude:
-        return "LA";
-    case Button::Longitude:
-        return "LO";
-    case Button::DstEnable:
-        return "SD";
-    case Button::DstType:
-        return "DT";
-    case Button::NtpEnable:
-        return "NE";
-    case Button::NtpServer:
-        return "NI";
-    case Button::EthJack:
-        return "NJ";
+    case Button::Time: return "TI";
+    case Button::Date: return "DA";
+    case Button::Timezone: return "TZ";
+    case Button::Latitude: return "LA";
+    case Button::Longitude: return "LO";
+    case Button::DstEnable: return "SD";
+    case Button::DstType: return "DT";
+    case Button::NtpEnable: return "NE";
+    case Button::NtpServer: return "NI";
+    case Button::EthJack: return "NJ";
     }
     return "";
 }
@@ -44,26 +34,19 @@ QString DstEnableValue(const Fields& f, const PcFacts& pc) {
 
 QString SetValue(Button button, const Fields& f, const PcFacts& pc) {
     switch (button) {
-    case Button::Time:
-        return f.usePc ? pc.time : To24Hour(f.timeText);
-    case Button::Date:
-        return f.usePc ? pc.date : f.dateText;
-    case Button::Timezone:
-        return f.usePc ? QString::number(pc.hoursEast) : f.timeZone;
+    case Button::Time: return f.usePc ? pc.time : To24Hour(f.timeText);
+    case Button::Date: return f.usePc ? pc.date : f.dateText;
+    case Button::Timezone: return f.usePc ? QString::number(pc.hoursEast) : f.timeZone;
     case Button::Latitude:
         return (f.north ? QStringLiteral("N") : QStringLiteral("S")) + QString::number(f.latitude);
     case Button::Longitude:
         return (f.east ? QStringLiteral("E") : QStringLiteral("W")) + QString::number(f.longitude);
-    case Button::DstEnable:
-        return DstEnableValue(f, pc);
-    case Button::DstType:
-        return f.usePc ? pc.ruleName : f.dstType;
+    case Button::DstEnable: return DstEnableValue(f, pc);
+    case Button::DstType: return f.usePc ? pc.ruleName : f.dstType;
     case Button::NtpEnable:
         return f.ntpEnable == QLatin1String("Off") ? QStringLiteral("0") : QStringLiteral("1");
-    case Button::NtpServer:
-        return QString::fromLatin1(NetworkCommands::DottedAddress(f.ntpServer));
-    case Button::EthJack:
-        return f.jack;
+    case Button::NtpServer: return QString::fromLatin1(NetworkCommands::DottedAddress(f.ntpServer));
+    case Button::EthJack: return f.jack;
     }
     return {};
 }

@@ -13,22 +13,14 @@ struct Row {
 
 Row RowOf(Button button) {
     switch (button) {
-    case Button::HttpJack:
-        return {"HJ", &Fields::httpJack};
-    case Button::DefaultWebpage:
-        return {"HP", &Fields::webpage};
-    case Button::SmtpJack:
-        return {"SJ", &Fields::smtpJack};
-    case Button::Server:
-        return {"SA", &Fields::server};
-    case Button::ServerPort:
-        return {"SP", &Fields::serverPort};
-    case Button::Username:
-        return {"SU", &Fields::username};
-    case Button::Password:
-        return {"SW", &Fields::password};
-    case Button::From:
-        return {"FR", &Fields::from};
+    case Button::HttpJack: return {"HJ", &Fields::httpJack};
+    case Button::DefaultWebpage: return {"HP", &Fields::webpage};
+    case Button::SmtpJack: return {"SJ", &Fields::smtpJack};
+    case Button::Server: return {"SA", &Fields::server};
+    case Button::ServerPort: return {"SP", &Fields::serverPort};
+    case Button::Username: return {"SU", &Fields::username};
+    case Button::Password: return {"SW", &Fields::password};
+    case Button::From: return {"FR", &Fields::from};
     }
     return {"", &Fields::server};
 }

@@ -160,8 +160,9 @@ TEST(SerialPortDetails, SystemPortsDescribeAdaptersAndHideEmptySlots) {
 
     // --list-ports: the name to give -Serial, then what the system says; a port it knows nothing of
     // (a pty named by hand) as it is.
-    EXPECT_EQ(SerialPortList::ListingLines({"ttyUSB0", "/tmp/pty-by-hand"}),
-              (QStringList{link + "\tFT232R USB UART, FTDI, 0403:6001, serial A10K3XYZ", "/tmp/pty-by-hand"}));
+    EXPECT_EQ(
+        SerialPortList::ListingLines({"ttyUSB0", "/tmp/pty-by-hand"}),
+        (QStringList{link + "\tFT232R USB UART, FTDI, 0403:6001, serial A10K3XYZ", "/tmp/pty-by-hand"}));
 }
 
 // The dialog's entries say what each port is; "Show all ports" adds the empty slots; an adapter

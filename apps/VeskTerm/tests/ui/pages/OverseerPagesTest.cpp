@@ -47,7 +47,7 @@ const QString kEuroRefused =
 const QString kEuro = QStringLiteral("A\u20ac");
 
 PageCase Control(const char* name, Input input, const char* button, QList<QByteArray> sent,
-                  const char* product = "Overseer") {
+                 const char* product = "Overseer") {
     return On(kControlPage, product, name, std::move(input), button, std::move(sent));
 }
 
@@ -101,7 +101,7 @@ const QString kNoDeviceText = QStringLiteral("You must enter a device index or n
 const QString kNoCommandText = QStringLiteral("You must select a command first");
 
 PageCase Control2(const char* name, Input input, const char* button, QList<QByteArray> sent,
-                   QStringList prompts = {}, const char* product = "Overseer") {
+                  QStringList prompts = {}, const char* product = "Overseer") {
     return On(kControl2Page, product, name, std::move(input), button, std::move(sent), std::move(prompts));
 }
 
@@ -173,7 +173,7 @@ constexpr char kMasterSlave[] = "Master Slave/Master Slave";
 constexpr char kTimeout[] = "Master Slave Timeout Period/Master Slave Timeout Period";
 
 PageCase Redundant(const char* name, Input input, const char* button, QList<QByteArray> sent,
-                    const char* product = "Overseer") {
+                   const char* product = "Overseer") {
     return On(kRedundantPage, product, name, std::move(input), button, std::move(sent));
 }
 
@@ -214,7 +214,7 @@ constexpr char kDeviceName[] = "Device Name/Device Name";
 constexpr char kScript[] = "Active Script/Active Script";
 
 PageCase NameScript(const char* name, Input input, const char* button, QList<QByteArray> sent,
-                     const char* product = "Overseer") {
+                    const char* product = "Overseer") {
     return On(kNameScriptPage, product, name, std::move(input), button, std::move(sent));
 }
 

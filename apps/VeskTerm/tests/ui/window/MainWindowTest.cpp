@@ -259,7 +259,8 @@ TEST_F(MainWindow, EscapeEndsNothingAltOpensTheMenusAndCtrlQEnds) {
         Qt::Key key;
         const char* title;
     };
-    for (const Menu& menu : {Menu{Qt::Key_F, "&File"}, Menu{Qt::Key_C, "&Config"}, Menu{Qt::Key_H, "&Help"}}) {
+    for (const Menu& menu :
+         {Menu{Qt::Key_F, "&File"}, Menu{Qt::Key_C, "&Config"}, Menu{Qt::Key_H, "&Help"}}) {
         box->setFocus();
         QTest::keyClick(box, menu.key, Qt::AltModifier);
         auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());

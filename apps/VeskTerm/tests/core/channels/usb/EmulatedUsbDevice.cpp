@@ -158,15 +158,11 @@ struct EmulatedUsbDevice::Impl {
             ++releases;
             umockdev_ioctl_client_complete(client, 0, 0);
             return true;
-        case USBDEVFS_GETDRIVER:
-            return GetDriver(client, arg);
-        case USBDEVFS_SUBMITURB:
-            return Submit(client, arg);
+        case USBDEVFS_GETDRIVER: return GetDriver(client, arg);
+        case USBDEVFS_SUBMITURB: return Submit(client, arg);
         case USBDEVFS_REAPURB:
-        case USBDEVFS_REAPURBNDELAY:
-            return Reap(client, arg);
-        case USBDEVFS_DISCARDURB:
-            return Discard(client, arg);
+        case USBDEVFS_REAPURBNDELAY: return Reap(client, arg);
+        case USBDEVFS_DISCARDURB: return Discard(client, arg);
         default:
             qWarning("emulated USB device: unhandled ioctl 0x%lx", umockdev_ioctl_client_get_request(client));
             return false;
