@@ -11,6 +11,8 @@ packages=(
   # the window under Wayland, and a headless compositor for its test
   qt6-wayland weston
   dpkg-dev file fakeroot desktop-file-utils appstream man-db python3
+  # the format check of scripts/test.sh (scripts/format.sh --check)
+  clang-format
   # the sanitizer and fuzzer pass of scripts/test.sh: clang, its sanitizer and libFuzzer runtimes,
   # llvm-symbolizer for readable reports
   clang libclang-rt-dev llvm

@@ -9,6 +9,8 @@ bash scripts/check-layers.sh
 bash scripts/check-test-macros.sh --self-test
 bash scripts/check-test-macros.sh
 bash scripts/install-deps.sh
+# The sources are as clang-format writes them (.clang-format; scripts/format.sh formats them).
+bash scripts/format.sh --check
 build_dir=${VESKTERM_TEST_BUILD_DIR:-build/test}
 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVESKTERM_WARNINGS_AS_ERRORS=ON
 cmake --build "$build_dir" -j "$(nproc)"
