@@ -190,6 +190,8 @@ private:
 CVeskSocket::CVeskSocket(QObject* parent) : Channel(parent), m_dropReport(new QTimer(this)) {
     qRegisterMetaType<UdpReceiveRecord>();
     m_dropReport->setSingleShot(true);
+    // "At most once a second" is kept to the millisecond: a coarse timer may fire 5 % early.
+    m_dropReport->setTimerType(Qt::PreciseTimer);
     m_dropReport->setInterval(kDropReportMs);
     connect(m_dropReport, &QTimer::timeout, this, [this] { CollectDrops(true); });
 }
