@@ -202,7 +202,8 @@ void CSchedTabDlg::SendInTurn(const std::vector<PageCommand>& commands) {
         if (i == 0)
             Send(commands[i]);
         else
-            QTimer::singleShot(int(i) * SchedCommands::kPorticoPauseMs, this,
+            // The product needs the whole pause between keyword and value: a coarse timer may be 5 % early.
+            QTimer::singleShot(int(i) * SchedCommands::kPorticoPauseMs, Qt::PreciseTimer, this,
                                [this, command = commands[i]] { Send(command); });
     }
 }
