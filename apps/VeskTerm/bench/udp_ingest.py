@@ -120,36 +120,59 @@ def wait_quiet(pid, idle_s, start):
     return last, max(last_growth, start)
 
 
+class Run:
+    """One program on its own X server, its own folder and local port, logging to flood.log, with its
+    window up and its UDP port bound; ends all of it on leaving."""
+
+    def __init__(self, args, prefix):
+        self.work = tempfile.mkdtemp(prefix=prefix)
+        self.port = free_udp_port()
+        self.log_path = os.path.join(self.work, "flood.log")
+        settings = os.path.join(self.work, "VeskTerm.conf")
+        with open(settings, "w") as f:
+            f.write(f"[VeskTerm]\nLocalUDPPort={self.port}\nAutoLog=1\nAutoLogFile={self.log_path}\n"
+                    f"LogLimitMiB={args.log_limit_mib}\n")
+        self.server, self.display_name = start_x_server()
+        env = dict(os.environ, DISPLAY=self.display_name, HOME=self.work, XDG_RUNTIME_DIR=self.work,
+                   VESKTERM_SETTINGS=settings, VESKTERM_SERIAL_PORTS="", DBUS_SESSION_BUS_ADDRESS="disabled:")
+        env.pop("QT_QPA_PLATFORM", None)
+        self.program = subprocess.Popen([args.bin, "-Ethernet", "127.0.0.1", "-Product", args.product],
+                                        env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+    def __enter__(self):
+        try:
+            deadline = time.monotonic() + 30
+            while True:
+                inode = bound_socket_inode(self.port)
+                if inode is not None and holds_socket(self.program.pid, inode):
+                    break
+                if time.monotonic() > deadline or self.program.poll() is not None:
+                    raise RuntimeError("VeskTerm did not bind its UDP port")
+                time.sleep(0.05)
+            self.window = find_window(xdisplay.Display(self.display_name), self.program.pid, 30)
+            if self.window is None:
+                raise RuntimeError("no VeskTerm window")
+        except BaseException:
+            self.__exit__(None, None, None)
+            raise
+        return self
+
+    def __exit__(self, *_):
+        if self.program.poll() is None:
+            self.program.kill()
+            self.program.wait()
+        self.server.terminate()
+        self.server.wait()
+        shutil.rmtree(self.work, ignore_errors=True)
+
+
 def one_run(args, datagrams):
-    work = tempfile.mkdtemp(prefix="veskterm-udp-bench-")
-    port = free_udp_port()
-    log_path = os.path.join(work, "flood.log")
-    settings = os.path.join(work, "VeskTerm.conf")
-    with open(settings, "w") as f:
-        f.write(f"[VeskTerm]\nLocalUDPPort={port}\nAutoLog=1\nAutoLogFile={log_path}\n"
-                f"LogLimitMiB={args.log_limit_mib}\n")
-    server, display_name = start_x_server()
-    env = dict(os.environ, DISPLAY=display_name, HOME=work, XDG_RUNTIME_DIR=work,
-               VESKTERM_SETTINGS=settings, VESKTERM_SERIAL_PORTS="", DBUS_SESSION_BUS_ADDRESS="disabled:")
-    env.pop("QT_QPA_PLATFORM", None)
-    program = subprocess.Popen([args.bin, "-Ethernet", "127.0.0.1", "-Product", args.product], env=env,
-                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     result = {"ok": 0}
-    try:
-        deadline = time.monotonic() + 30
-        while True:
-            inode = bound_socket_inode(port)
-            if inode is not None and holds_socket(program.pid, inode):
-                break
-            if time.monotonic() > deadline or program.poll() is not None:
-                raise RuntimeError("VeskTerm did not bind its UDP port")
-            time.sleep(0.05)
-        window = find_window(xdisplay.Display(display_name), program.pid, 30)
-        if window is None:
-            raise RuntimeError("no VeskTerm window")
+    with Run(args, "veskterm-udp-bench-") as run:
+        port, log_path, program = run.port, run.log_path, run.program
         wait_quiet(program.pid, args.idle_ms / 1000, time.monotonic())
 
-        pinger = Pinger(display_name, window.id, 0.05)
+        pinger = Pinger(run.display_name, run.window.id, 0.05)
         rss0 = status_kib(program.pid, "VmRSS")
         before = udp_counters()
         ticks0 = cpu_ticks(program.pid)
@@ -183,13 +206,6 @@ def one_run(args, datagrams):
                       ping_p50_ms=statistics.median(trips) if trips else None,
                       ping_p95_ms=trips[int(0.95 * (len(trips) - 1))] if trips else None,
                       ping_max_ms=trips[-1] if trips else None, ok=1)
-    finally:
-        if program.poll() is None:
-            program.kill()
-            program.wait()
-        server.terminate()
-        server.wait()
-        shutil.rmtree(work, ignore_errors=True)
     return result
 
 
@@ -214,31 +230,9 @@ def flood_sender(port, size, seconds, counter):
 
 def flood_run(args):
     import multiprocessing
-    work = tempfile.mkdtemp(prefix="veskterm-udp-flood-")
-    port = free_udp_port()
-    log_path = os.path.join(work, "flood.log")
-    settings = os.path.join(work, "VeskTerm.conf")
-    with open(settings, "w") as f:
-        f.write(f"[VeskTerm]\nLocalUDPPort={port}\nAutoLog=1\nAutoLogFile={log_path}\n"
-                f"LogLimitMiB={args.log_limit_mib}\n")
-    server, display_name = start_x_server()
-    env = dict(os.environ, DISPLAY=display_name, HOME=work, XDG_RUNTIME_DIR=work,
-               VESKTERM_SETTINGS=settings, VESKTERM_SERIAL_PORTS="", DBUS_SESSION_BUS_ADDRESS="disabled:")
-    env.pop("QT_QPA_PLATFORM", None)
-    program = subprocess.Popen([args.bin, "-Ethernet", "127.0.0.1", "-Product", args.product], env=env,
-                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     result = {"ok": 0}
-    try:
-        deadline = time.monotonic() + 30
-        while True:
-            inode = bound_socket_inode(port)
-            if inode is not None and holds_socket(program.pid, inode):
-                break
-            if time.monotonic() > deadline or program.poll() is not None:
-                raise RuntimeError("VeskTerm did not bind its UDP port")
-            time.sleep(0.05)
-        if find_window(xdisplay.Display(display_name), program.pid, 30) is None:
-            raise RuntimeError("no VeskTerm window")
+    with Run(args, "veskterm-udp-flood-") as run:
+        port, log_path, program = run.port, run.log_path, run.program
         wait_quiet(program.pid, args.idle_ms / 1000, time.monotonic())
         rss0 = status_kib(program.pid, "VmRSS")
         before = udp_counters()
@@ -269,13 +263,6 @@ def flood_run(args):
                       drops=after["RcvbufErrors"] - before["RcvbufErrors"], dropped=sum(reports),
                       report_lines=len(reports), rss0_mib=rss0 / 1024, rss_max_mib=rss_max / 1024,
                       hwm_mib=hwm / 1024, rss_end_mib=rss_end / 1024, ok=1)
-    finally:
-        if program.poll() is None:
-            program.kill()
-            program.wait()
-        server.terminate()
-        server.wait()
-        shutil.rmtree(work, ignore_errors=True)
     return result
 
 
