@@ -226,13 +226,9 @@ const Row kRows[] = {
 class DeliveryRun : public ::testing::TestWithParam<Row> {
 protected:
     void SetUp() override {
-        if (!QFileInfo::exists("/usr/bin/python3"))
-            SKIP_OR_FAIL_ON_CI("needs /usr/bin/python3 for the UDP helper");
-        QProcess probe;
-        probe.start("unshare", {"-n", "true"});
-        if (!probe.waitForFinished(10000) || probe.exitStatus() != QProcess::NormalExit ||
-            probe.exitCode() != 0)
-            SKIP_OR_FAIL_ON_CI("no private network namespace here (unshare -n needs root)");
+        QString why;
+        if (!PrivateNetworkPossible(&why))
+            SKIP_OR_FAIL_ON_CI(why.toStdString());
         ASSERT_TRUE(p.IsValid() && other.IsValid());
     }
 

@@ -55,14 +55,7 @@ public:
         env.insert("QT_QPA_PLATFORM", "wayland");
     }
     QString Output() { return QString::fromUtf8(m_server.readAll()); }
-    void End() {
-        if (m_server.state() == QProcess::NotRunning)
-            return;
-        m_server.terminate();
-        if (!m_server.waitForFinished(5000))
-            m_server.kill();
-        m_server.waitForFinished(5000);
-    }
+    void End() { EndChild(m_server); }
 
 private:
     inline static const QString kSocket = QStringLiteral("veskterm-test");

@@ -75,21 +75,6 @@ while [ $round -le "$ROUNDS" ]; do
 done
 )";
 
-bool PrivateNetworkPossible(QString* why) {
-    if (!QFileInfo::exists("/usr/bin/python3")) {
-        *why = "needs /usr/bin/python3 for the UDP helper";
-        return false;
-    }
-    QProcess probe;
-    probe.start("unshare", {"-n", "true"});
-    if (!probe.waitForFinished(10000) || probe.exitStatus() != QProcess::NormalExit ||
-        probe.exitCode() != 0) {
-        *why = "no private network namespace here (unshare -n needs root)";
-        return false;
-    }
-    return true;
-}
-
 /// What a run stored before it: last used on Ethernet to the default address, or on serial on the pty.
 enum class Stored { Ethernet, Serial };
 

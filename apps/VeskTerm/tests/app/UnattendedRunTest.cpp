@@ -1,5 +1,6 @@
 #include "catalogue/ProductInfo.h"
 #include "settings/SettingsStore.h"
+#include "support/PrivateXServer.h"
 #include "support/ProgramRun.h"
 #include "support/PtyPair.h"
 #include "support/TestEnvironment.h"
@@ -488,43 +489,6 @@ TEST(UnattendedRun, WithoutADisplayTheRunEndsOnceTheSwitchesRan) {
     SettingsStore saved(settings);
     EXPECT_EQ(saved.ReadString("ComPort"), pty.SlavePath());
 }
-
-namespace {
-
-/// An X server of the test's own, on a display number it chose itself.
-class PrivateXServer {
-public:
-    PrivateXServer() {
-        m_server.start(QStringLiteral("Xvfb"), {"-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten",
-                                                "tcp", "-nolisten", "unix", "-listen", "local"});
-        if (!m_server.waitForStarted(5000))
-            return;
-        QByteArray number;
-        QElapsedTimer clock;
-        clock.start();
-        while (!number.endsWith('\n') && clock.elapsed() < 15000 && m_server.state() == QProcess::Running)
-            if (m_server.waitForReadyRead(500))
-                number += m_server.readAllStandardOutput();
-        if (number.endsWith('\n'))
-            m_display = ':' + QString::fromLatin1(number.trimmed());
-    }
-    ~PrivateXServer() { End(); }
-    QString Display() const { return m_display; }
-    void End() {
-        if (m_server.state() == QProcess::NotRunning)
-            return;
-        m_server.terminate();
-        if (!m_server.waitForFinished(5000))
-            m_server.kill();
-        m_server.waitForFinished(5000);
-    }
-
-private:
-    QProcess m_server;
-    QString m_display;
-};
-
-} // namespace
 
 // Ended from outside while its window is up: the display goes away, or a logout or kill sends
 // SIGTERM or SIGHUP. Each time the program saves, lets go of its UDP port and ends at once.

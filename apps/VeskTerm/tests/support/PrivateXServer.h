@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/ProgramRun.h"
+
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QProcess>
@@ -29,14 +31,7 @@ public:
 
     /// ":N", empty when the server did not start.
     QString Display() const { return m_display; }
-    void End() {
-        if (m_server.state() == QProcess::NotRunning)
-            return;
-        m_server.terminate();
-        if (!m_server.waitForFinished(5000))
-            m_server.kill();
-        m_server.waitForFinished(5000);
-    }
+    void End() { EndChild(m_server); }
 
 private:
     QProcess m_server;

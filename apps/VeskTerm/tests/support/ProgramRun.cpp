@@ -1,5 +1,7 @@
 #include "support/ProgramRun.h"
 
+#include <QFileInfo>
+
 #include "channels/SerialChannel.h"
 #include "channels/VeskSocket.h"
 #include "channels/VeskUSB.h"
@@ -74,6 +76,30 @@ std::optional<ProgramCommand> InOwnNetwork(const QString& program, const QString
         return std::nullopt;
     return ProgramCommand{QStringLiteral("unshare"),
                           QStringList{"-n", "sh", "-c", setUp, program} + arguments};
+}
+
+bool PrivateNetworkPossible(QString* why) {
+    if (!QFileInfo::exists(QStringLiteral("/usr/bin/python3"))) {
+        *why = QStringLiteral("needs /usr/bin/python3 for the UDP helper");
+        return false;
+    }
+    QProcess probe;
+    probe.start(QStringLiteral("unshare"), {"-n", "true"});
+    if (!probe.waitForFinished(10000) || probe.exitStatus() != QProcess::NormalExit ||
+        probe.exitCode() != 0) {
+        *why = QStringLiteral("no private network namespace here (unshare -n needs root)");
+        return false;
+    }
+    return true;
+}
+
+void EndChild(QProcess& child) {
+    if (child.state() == QProcess::NotRunning)
+        return;
+    child.terminate();
+    if (!child.waitForFinished(5000))
+        child.kill();
+    child.waitForFinished(5000);
 }
 
 QProcessEnvironment JobEnvironment(const QString& home, const QString& settings, const QString& tmp) {

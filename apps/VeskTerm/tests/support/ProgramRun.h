@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
 #include <QTemporaryDir>
@@ -37,6 +38,13 @@ struct ProgramCommand {
 /// and no other program's. The shell set it up and then becomes the program, so the process started
 /// is the program itself. Nothing when this machine makes no such namespace (unshare -n needs root).
 std::optional<ProgramCommand> InOwnNetwork(const QString& program, const QStringList& arguments);
+
+/// Whether a test can run the program in a private network beside the UDP helper it uses there
+/// (Debian's python3 and `unshare -n`, which needs root); when not, why says why.
+bool PrivateNetworkPossible(QString* why);
+
+/// Ends a child the test started: SIGTERM, then SIGKILL if it is still there after 5 s.
+void EndChild(QProcess& child);
 
 /// The environment of a run of the real program as a scheduled job has it: no display, the test's
 /// own settings file, no serial probe, the temporary folder `tmp` (the home folder when empty). A
