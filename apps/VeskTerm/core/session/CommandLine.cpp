@@ -273,11 +273,9 @@ bool ProcessCommandLine(const QStringList& tokens, TerminalSession& session, Com
         if (TakesArgument(token) && i + 1 >= tokens.size())
             break; // reported above
         if (IsConnectionSwitch(token)) {
-            if (i != first) {
-                // What the sends before it queued on the serial port goes out before the port closes.
-                session.FinishSending();
+            // What the sends before it queued goes out as the serial port closes (Close writes it first).
+            if (i != first)
                 UseConnectionSwitch(session, token, tokens[i + 1]);
-            }
             ++i;
         } else if (token == "-Product") {
             session.SelectProductByName(tokens[++i]);
