@@ -4,6 +4,7 @@
 #include "sheet/ProductPage.h"
 
 #include <QMouseEvent>
+#include <QScrollArea>
 #include <QSignalBlocker>
 #include <QTabBar>
 
@@ -46,10 +47,51 @@ CProductPage* CProductPropertySheet::CurrentPage() const {
     return m_activePage;
 }
 
+CProductPage* CProductPropertySheet::PageAt(int index) const {
+    const auto* scroll = qobject_cast<QScrollArea*>(QTabWidget::widget(index));
+    return scroll ? static_cast<CProductPage*>(scroll->widget()) : nullptr;
+}
+
+QWidget* CProductPropertySheet::widget(int index) const {
+    return PageAt(index);
+}
+
+QWidget* CProductPropertySheet::currentWidget() const {
+    return PageAt(currentIndex());
+}
+
+int CProductPropertySheet::indexOf(const QWidget* page) const {
+    for (int index = 0; index < count(); ++index)
+        if (QTabWidget::widget(index) == page || PageAt(index) == page)
+            return index;
+    return -1;
+}
+
+void CProductPropertySheet::setCurrentWidget(QWidget* page) {
+    if (const int index = indexOf(page); index >= 0)
+        setCurrentIndex(index);
+}
+
+void CProductPropertySheet::AddPage(CProductPage& page) {
+    // The page keeps its natural size and scrolls when the window has less room; it never shrinks
+    // below what its rows need.
+    auto* scroll = new QScrollArea;
+    scroll->setObjectName(page.objectName().isEmpty() ? QStringLiteral("pageScroll")
+                                                      : page.objectName() + QStringLiteral("Scroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(&page);
+    // The scroll area passes the keyboard focus on to the page's controls.
+    scroll->setFocusPolicy(Qt::NoFocus);
+    addTab(scroll, page.Caption());
+}
+
 void CProductPropertySheet::RemoveAllPages() {
     while (count() > 0) {
-        auto* page = static_cast<CProductPage*>(widget(count() - 1));
+        auto* scroll = static_cast<QScrollArea*>(QTabWidget::widget(count() - 1));
         removeTab(count() - 1);
+        auto* page = static_cast<CProductPage*>(scroll->takeWidget());
+        delete scroll;
         page->Removed();
         // Out of the window altogether, so only the shown product's controls are in it.
         page->setParent(nullptr);
@@ -69,11 +111,11 @@ void CProductPropertySheet::SetProduct(const ProductInfo* product) {
         entry.page->SetProduct(product);
     for (PageKind kind : PagesOf(*product))
         if (CProductPage* page = Page(kind))
-            addTab(page, page->Caption());
+            AddPage(*page);
     m_rebuilding = false;
     if (count() > 0) {
         setCurrentIndex(0);
-        m_activePage = static_cast<CProductPage*>(widget(0));
+        m_activePage = PageAt(0);
         m_activePage->Activate();
     }
 }
@@ -107,7 +149,7 @@ bool CProductPropertySheet::eventFilter(QObject* watched, QEvent* event) {
 void CProductPropertySheet::OnCurrentChanged(int index) {
     if (m_rebuilding || index < 0)
         return;
-    auto* next = static_cast<CProductPage*>(widget(index));
+    CProductPage* next = PageAt(index);
     if (next == m_activePage)
         return;
     if (m_activePage && !m_activePage->ReadBack()) {

@@ -14,7 +14,8 @@ class SettingsStore;
 
 /// The tabbed sheet that shows the selected product's pages. It creates every page object once and
 /// keeps them for the whole run; a change of product removes all tabs and adds the product's pages.
-/// Leaving a tab reads the page back first; a refused field keeps the page in front.
+/// Leaving a tab reads the page back first; a refused field keeps the page in front. Each tab holds its
+/// page in a scroll area, so a page taller or wider than the room the window has is scrolled, never cut.
 class CProductPropertySheet : public QTabWidget {
     Q_OBJECT
 public:
@@ -37,6 +38,15 @@ public:
     /// The page object of a kind, or null when the sheet has no factory for it.
     CProductPage* Page(PageKind kind) const;
     CProductPage* CurrentPage() const;
+    /// The page of a tab (each tab holds its page in a scroll area), or null.
+    CProductPage* PageAt(int index) const;
+    /// The page of a tab, as for a tab widget without scroll areas.
+    QWidget* widget(int index) const;
+    QWidget* currentWidget() const;
+    /// The tab of a page (or of its scroll area); -1 when the page is not shown.
+    int indexOf(const QWidget* page) const;
+    /// Brings the tab of a page (or of its scroll area) to the front.
+    void setCurrentWidget(QWidget* page);
 
 signals:
     /// A page's kept values changed (CProductPage::KeptValuesChanged).
@@ -47,6 +57,7 @@ protected:
 
 private:
     void OnCurrentChanged(int index);
+    void AddPage(CProductPage& page);
     void RemoveAllPages();
 
     struct Entry {

@@ -5,6 +5,7 @@
 #include "session/Startup.h"
 #include "session/TerminalSession.h"
 #include "settings/SettingsStore.h"
+#include "sheet/ProductPropertySheet.h"
 #include "support/PtyPair.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TestEnvironment.h"
@@ -48,7 +49,7 @@ TEST(PinInTheLog, CantataPinGoesOutWholeAndIsLoggedMasked) {
 
     auto* page = window.findChild<CCantataTabDlg*>();
     ASSERT_NE(page, nullptr);
-    auto* sheet = window.findChild<QTabWidget*>();
+    auto* sheet = window.findChild<CProductPropertySheet*>();
     sheet->setCurrentWidget(page);
     auto* pin = qobject_cast<QLineEdit*>(Described(page, "Front Panel/4 Digit PIN #"));
     ASSERT_NE(pin, nullptr);
