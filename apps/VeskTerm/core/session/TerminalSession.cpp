@@ -245,9 +245,15 @@ void TerminalSession::SwitchConnection(ConnectionKind requestedKind) {
     for (Channel* channel : all)
         if (channel != &inUse)
             channel->Disengage();
+    m_connectionFailure.clear();
     if (const QString failure = inUse.Engage(m_settings); !failure.isEmpty()) {
+        m_connectionFailure = failure;
         m_prompter.Inform(failure);
         emit Failed(Failure::NotSent, failure, true);
+    } else if (kind == Serial && !inUse.IsOpen()) {
+        // Reported in the log at the next send; the status says it at once.
+        const QByteArray reason = inUse.NotOpenReason(m_settings);
+        NoteConnectionFailure(reason.isEmpty() ? inUse.LogForm(m_settings).notOpen : reason);
     }
     emit ConnectionChanged();
 }
@@ -303,6 +309,32 @@ QStringList TerminalSession::StatusLines() const {
     return lines;
 }
 
+ConnectionState TerminalSession::ConnectionStatus() const {
+    // A failed send on a socket that stays open is still a failure, until a send gets through.
+    if (!m_connectionFailure.isEmpty())
+        return ConnectionState::Failed(m_connectionFailure);
+    return CurrentChannel().IsOpen() ? ConnectionState::Open() : ConnectionState::Closed();
+}
+
+QString TerminalSession::ConnectionTarget() const {
+    switch (ConnectionKind(m_settings.connection)) {
+    case Ethernet:
+        return QStringLiteral("%1:%2").arg(m_settings.productIpAddress).arg(m_settings.productUdpPort);
+    case Usb: return QStringLiteral("USB");
+    case Serial:
+    case Unbound: break;
+    }
+    return m_settings.comPort;
+}
+
+void TerminalSession::NoteConnectionFailure(const QByteArray& line) {
+    QString reason = QString::fromUtf8(line).trimmed();
+    if (reason.isEmpty() || reason == m_connectionFailure)
+        return;
+    m_connectionFailure = reason;
+    emit ConnectionChanged();
+}
+
 // ---------------------------------------------------------------------------------------------
 // Sending
 
@@ -345,8 +377,10 @@ void TerminalSession::LogSend(const Channel& channel, const SendResult& result, 
     const ChannelLogForm texts = channel.LogForm(m_settings);
     if (result.status == SendStatus::NotOpen) {
         ReportFailure(Failure::NotSent, texts.notOpen);
-        if (const QByteArray reason = channel.NotOpenReason(m_settings); !reason.isEmpty())
+        const QByteArray reason = channel.NotOpenReason(m_settings);
+        if (!reason.isEmpty())
             ReportFailure(Failure::NotSent, reason);
+        NoteConnectionFailure(reason.isEmpty() ? texts.notOpen : reason);
         return;
     }
     // An entry never starts inside a received line.
@@ -357,7 +391,12 @@ void TerminalSession::LogSend(const Channel& channel, const SendResult& result, 
     if (result.status == SendStatus::NotWritten) {
         // Logging a message that never left as "Sent" would mislead; the next send reopens.
         ReportFailure(Failure::NotSent, texts.notWritten);
+        NoteConnectionFailure(texts.notWritten);
         return;
+    }
+    if (!m_connectionFailure.isEmpty()) {
+        m_connectionFailure.clear();
+        emit ConnectionChanged();
     }
     if (texts.received.timeStamped)
         AppendTimeStamp();
@@ -453,6 +492,7 @@ void TerminalSession::OnSerialLost(const QString& reason) {
                   QStringLiteral("Serial port %1 lost (%2); it will be reopened at the next send.\r\n")
                       .arg(m_settings.comPort, reason)
                       .toUtf8());
+    m_connectionFailure = QStringLiteral("%1 lost: %2").arg(m_settings.comPort, reason);
     // Only a stable name is sure to be the same adapter when it returns; a kernel name may by then
     // belong to another one.
     if (m_settings.serialReconnect && SerialPortList::IsStableName(m_settings.comPort))
@@ -474,6 +514,7 @@ void TerminalSession::OnReconnectTick() {
     if (!m_channels.serial->IsOpen())
         return;
     m_reconnectTimer.stop();
+    m_connectionFailure.clear();
     if (!m_newEntryPending)
         AppendLog(kLineEnd, false);
     m_newEntryPending = true;

@@ -5,6 +5,7 @@
 #include "channels/PcClockInfo.h"
 #include "session/CommandTarget.h"
 #include "session/ConnectionChoice.h"
+#include "session/ConnectionState.h"
 #include "session/LogDocument.h"
 #include "session/LogSink.h"
 #include "session/ProtocolPicks.h"
@@ -108,6 +109,12 @@ public:
     bool IsKindEnabled(ConnectionKind kind) const;
     /// The four status lines for the kind in use.
     QStringList StatusLines() const;
+    /// Whether the connection in use is open, closed or failed, with the failure in words; it changes
+    /// with ConnectionChanged.
+    ConnectionState ConnectionStatus() const;
+    /// Where the connection in use goes, as a person names it: the serial port, the product's
+    /// address and port, or "USB".
+    QString ConnectionTarget() const;
     bool SerialAvailable() const { return m_serialAvailable; }
     bool EthernetAvailable() const { return m_ethernetAvailable; }
     /// A port named on the command line that opened proves a serial port is there.
@@ -183,6 +190,8 @@ private:
     void LogReceivedEntry(const ChannelReceivedForm& form, const QByteArray& bytes, const QByteArray& from,
                           bool vesknet);
     void OnSerialSendFailed();
+    /// The connection in use failed: the status says why until it opens again.
+    void NoteConnectionFailure(const QByteArray& line);
     void AppendTimeStamp();
     void OnSerialData(const QByteArray& burst);
     void OnSerialLost(const QString& reason);
@@ -215,6 +224,7 @@ private:
     SecretRange m_lastSecret;
     bool m_lastAppendCr = false;
     QTimer m_repeatTimer;
-    QTimer m_reconnectTimer; ///< runs while a lost port with a stable name is awaited
+    QTimer m_reconnectTimer;     ///< runs while a lost port with a stable name is awaited
+    QString m_connectionFailure; ///< why the connection in use last failed; empty since it was (re)engaged
     LogDocument m_log;
 };
