@@ -11,9 +11,10 @@
 /// tests running at the same time never meet on one display.
 class PrivateXServer {
 public:
-    PrivateXServer() {
-        m_server.start(QStringLiteral("Xvfb"), {"-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten",
-                                                "tcp", "-nolisten", "unix", "-listen", "local"});
+    /// screen: width x height x depth of its one screen.
+    explicit PrivateXServer(const QString& screen = QStringLiteral("1024x768x24")) {
+        m_server.start(QStringLiteral("Xvfb"), {"-displayfd", "1", "-screen", "0", screen, "-nolisten", "tcp",
+                                                "-nolisten", "unix", "-listen", "local"});
         if (!m_server.waitForStarted(5000))
             return;
         QByteArray number;

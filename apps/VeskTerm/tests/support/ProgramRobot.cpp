@@ -34,7 +34,7 @@ template <typename T> T* Described(QWidget& window, const QString& description) 
 QWidget* MainWindow() {
     for (QWidget* widget : QApplication::topLevelWidgets())
         if (qobject_cast<QDialog*>(widget) && widget->isVisible() &&
-            widget->windowTitle() == QLatin1String("Vesk Terminal") &&
+            widget->windowTitle().startsWith(QLatin1String("Vesk Terminal")) &&
             QApplication::activeModalWidget() == widget)
             return widget;
     return nullptr;

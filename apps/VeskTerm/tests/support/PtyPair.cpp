@@ -32,6 +32,12 @@ PtyPair::~PtyPair() {
         ::close(m_master);
 }
 
+void PtyPair::CloseMaster() {
+    if (m_master >= 0)
+        ::close(m_master);
+    m_master = -1;
+}
+
 void PtyPair::Write(const QByteArray& bytes) {
     qsizetype done = 0;
     while (done < bytes.size()) {

@@ -19,6 +19,8 @@ public:
     int MasterFd() const { return m_master; }
 
     void Write(const QByteArray& bytes);
+    /// The far end goes away, as an unplugged cable: the terminal's side reads a hang-up.
+    void CloseMaster();
     /// Reads what arrives until `expected` bytes came or the time-out passed, running the Qt
     /// event loop meanwhile so the terminal side can work. Expecting nothing (0) waits the whole
     /// time, as Drain does: a read that stopped at once would see nothing even if bytes followed.
