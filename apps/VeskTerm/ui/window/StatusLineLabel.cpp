@@ -34,9 +34,17 @@ QString StatusLineLabel::ShownValue() const {
 }
 
 QSize StatusLineLabel::minimumSizeHint() const {
-    // The column may be narrower than the whole line: the value is shortened to fit.
+    // The column may be narrower than the whole line: the value is shortened to fit, but keeps enough
+    // of its start and its end to be told from another port (a by-id name differs at its end), at
+    // any font size.
     const QSize hint = QLabel::minimumSizeHint();
-    return {std::min(hint.width(), fontMetrics().averageCharWidth() * 12), hint.height()};
+    const auto [caption, value] = Parts();
+    const int room = CaptionWidth(caption) + fontMetrics().averageCharWidth() * kLeastShownCharacters;
+    return {std::min(hint.width(), room), hint.height()};
+}
+
+QSize StatusLineLabel::sizeHint() const {
+    return {minimumSizeHint().width(), QLabel::sizeHint().height()};
 }
 
 void StatusLineLabel::paintEvent(QPaintEvent*) {

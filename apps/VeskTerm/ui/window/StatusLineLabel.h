@@ -16,7 +16,12 @@ public:
     /// shortened in the middle when it does not fit.
     QString ShownValue() const;
 
+    /// A value is never shortened to fewer characters than this (the ellipsis not counted).
+    static constexpr int kLeastShownCharacters = 26;
+
     QSize minimumSizeHint() const override;
+    /// No more than the least: a long value does not widen its column, it is shortened.
+    QSize sizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

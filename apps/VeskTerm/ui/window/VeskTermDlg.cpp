@@ -18,12 +18,14 @@
 #include "settings/SettingsStore.h"
 #include "sheet/ProductPage.h"
 #include "sheet/ProductPropertySheet.h"
+#include "window/ConnectionStateLabel.h"
 #include "window/CustomStringEdit.h"
 #include "window/LogFindBar.h"
 #include "window/LogSaver.h"
 #include "window/LogView.h"
 #include "window/StatusLineLabel.h"
 
+#include <QAbstractSpinBox>
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
@@ -41,6 +43,8 @@
 #include <QScreen>
 #include <QSignalBlocker>
 #include <QSplitter>
+#include <QTabBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -49,6 +53,44 @@ namespace {
 
 constexpr int kLeftColumnWidth = 225;  // the page sheet starts at least this far right
 constexpr QSize kStartSize(1180, 760); // room for the widest tab rows and the status lines
+const QString kTitle = QStringLiteral("Vesk Terminal");
+
+// The controls under root that Tab stops at, in their focus-chain order; a compound control (a spin
+// box, an editable list) counts once, not with the editor inside it.
+QList<QWidget*> TabStopsUnder(QWidget* root) {
+    QList<QWidget*> stops;
+    if (!root)
+        return stops;
+    const auto insideCompound = [root](const QWidget* w) {
+        for (const QWidget* up = w->parentWidget(); up && up != root; up = up->parentWidget())
+            if (up->focusProxy() || qobject_cast<const QAbstractSpinBox*>(up) ||
+                qobject_cast<const QComboBox*>(up) || qobject_cast<const QAbstractScrollArea*>(up))
+                return true;
+        return false;
+    };
+    // A page builds its controls when first shown, so they need not follow it in the window's chain.
+    QWidget* window = root->window();
+    for (QWidget* w = window->nextInFocusChain(); w != window; w = w->nextInFocusChain())
+        if (root->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && !insideCompound(w))
+            stops.append(w);
+    return stops;
+}
+
+// The window's frame moved and shrunk into the screen's available area. Before the window manager
+// has framed the window, the frame is the window itself.
+void FitFrameToScreen(QWidget& window) {
+    const QScreen* screen = window.screen();
+    if (!screen || window.isMaximized() || window.isFullScreen() || window.isMinimized())
+        return;
+    const QRect frame = window.frameGeometry();
+    const QRect client = window.geometry();
+    const QRect fitted = WindowLayout::FitToScreens(frame, {screen->availableGeometry()});
+    if (fitted == frame)
+        return;
+    const QSize frameExtra = frame.size() - client.size();
+    window.resize((fitted.size() - frameExtra).expandedTo(window.minimumSizeHint()));
+    window.move(fitted.topLeft());
+}
 
 QPushButton* MakeButton(const QString& text, const QString& group, const QString& objectName,
                         QWidget* parent) {
@@ -76,13 +118,20 @@ CVeskTermDlg::CVeskTermDlg(TerminalSession& session, SettingsStore& store, QWidg
     : QDialog(parent), m_session(session), m_store(store),
       m_updateCheck(std::make_unique<UpdateCheck>(programFolder, session.GetPrompter())),
       m_history(std::make_unique<CustomStringHistory>()) {
-    setWindowTitle(QStringLiteral("Vesk Terminal"));
+    setWindowTitle(kTitle);
     setWindowIcon(QIcon(QStringLiteral(":/icons/veskterm.svg")));
     setWindowFlags(windowFlags() | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint);
     m_logSaver = new CLogSaver(m_session.LogDoc(), m_session.GetPrompter(), this);
     BuildControls();
     BuildLogActions();
-    resize(kStartSize);
+    BuildPageKeys();
+    // The start size leaves room for a frame on the smallest screen; the frame the window manager
+    // gives is fitted once the window is shown.
+    if (const QScreen* screen = this->screen())
+        resize(
+            kStartSize.boundedTo(screen->availableGeometry().size() - QSize(0, 2 * fontMetrics().height())));
+    else
+        resize(kStartSize);
     connect(&m_session, &TerminalSession::ConnectionChanged, this, &CVeskTermDlg::RefreshConnection);
     connect(&m_session, &TerminalSession::ProductChanged, this, &CVeskTermDlg::OnProductChanged);
 
@@ -121,16 +170,20 @@ void CVeskTermDlg::BuildControls() {
     m_pageSplitter->setObjectName(QStringLiteral("pageSplitter"));
     m_pageSplitter->setChildrenCollapsible(false);
     auto* lowerArea = new QWidget(m_logSplitter);
+    m_lowerArea = lowerArea;
     auto* lower = new QVBoxLayout(lowerArea);
     lower->setContentsMargins(0, 0, 0, 0);
     m_logSplitter->setStretchFactor(0, 1);
     m_logSplitter->setStretchFactor(1, 1);
 
     auto* left = new QWidget(m_pageSplitter);
-    left->setMinimumWidth(kLeftColumnWidth);
+
     left->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     auto* leftLayout = new QVBoxLayout(left);
     leftLayout->setContentsMargins(0, 0, 0, 0);
+    // At least this wide, and wider when the status lines need it at the font in use (a long port
+    // keeps enough of both its ends); a fixed minimum width would not follow the font.
+    leftLayout->addSpacerItem(new QSpacerItem(kLeftColumnWidth, 0, QSizePolicy::Fixed, QSizePolicy::Fixed));
     m_pageSplitter->addWidget(left);
 
     auto* productGroup = new QGroupBox(QStringLiteral("Product"), left);
@@ -159,14 +212,17 @@ void CVeskTermDlg::BuildControls() {
         connectionLayout->addWidget(radio, kind, 0);
         m_kindButtons[size_t(kind)] = radio;
     }
-    auto* configureConnection = MakeButton(QStringLiteral("Configure"), QStringLiteral("Connection"),
-                                           QStringLiteral("configureConnection"), connectionGroup);
-    connect(configureConnection, &QPushButton::clicked, this, &CVeskTermDlg::OpenConnectionDialog);
-    connectionLayout->addWidget(configureConnection, 1, 1);
+    m_configureConnection = MakeButton(QStringLiteral("Configure"), QStringLiteral("Connection"),
+                                       QStringLiteral("configureConnection"), connectionGroup);
+    connect(m_configureConnection, &QPushButton::clicked, this, &CVeskTermDlg::OpenConnectionDialog);
+    connectionLayout->addWidget(m_configureConnection, 1, 1);
     leftLayout->addWidget(connectionGroup);
 
     auto* statusGroup = new QGroupBox(QStringLiteral("Status"), left);
     auto* statusLayout = new QVBoxLayout(statusGroup);
+    m_connectionState = new ConnectionStateLabel(statusGroup);
+    m_connectionState->setObjectName(QStringLiteral("connectionState"));
+    statusLayout->addWidget(m_connectionState);
     for (size_t i = 0; i < m_statusLines.size(); ++i) {
         m_statusLines[i] = new StatusLineLabel(statusGroup);
         m_statusLines[i]->setObjectName(QStringLiteral("statusLine%1").arg(i + 1));
@@ -177,8 +233,14 @@ void CVeskTermDlg::BuildControls() {
 
     m_sheet = new CProductPropertySheet(m_session, this);
     m_sheet->setObjectName(QStringLiteral("productPages"));
+    // Tab stops at its tab bar; the sheet itself would only hand the focus back to the tab bar (and
+    // its policy is passed on to the tab bar, which keeps its own).
+    m_sheet->setFocusPolicy(Qt::NoFocus);
+    m_sheet->tabBar()->setFocusPolicy(Qt::TabFocus);
     connect(m_sheet, &CProductPropertySheet::KeptValuesChanged, this,
             [this](CProductPage* page) { SaveKeptValues(*page); });
+    // A page's controls are made when it is first shown, so the order is set again each time.
+    connect(m_sheet, &QTabWidget::currentChanged, this, &CVeskTermDlg::ArrangeTabOrder);
     m_pageSplitter->addWidget(m_sheet);
     m_pageSplitter->setStretchFactor(0, 0);
     m_pageSplitter->setStretchFactor(1, 1);
@@ -279,33 +341,36 @@ bool CVeskTermDlg::ScriptRunning() const {
 }
 
 void CVeskTermDlg::BuildMenu(QMenuBar* menuBar) {
+    // Every menu and entry has a mnemonic, none twice in one menu, so Alt and its letter opens the
+    // menu instead of typing the letter into the field that has the focus.
     QMenu* file = menuBar->addMenu(QStringLiteral("&File"));
-    QAction* saveAs = file->addAction(QStringLiteral("Save Log As…"), m_logSaver, &CLogSaver::SaveLogAs);
-    saveAs->setObjectName(QStringLiteral("actionSaveLogAs"));
-    saveAs->setShortcut(QKeySequence::Save);
-    file->addAction(QStringLiteral("Run Script…"), this, &CVeskTermDlg::RunScript)
+    m_saveLogAs = file->addAction(QStringLiteral("Save &Log As…"), m_logSaver, &CLogSaver::SaveLogAs);
+    m_saveLogAs->setObjectName(QStringLiteral("actionSaveLogAs"));
+    m_saveLogAs->setShortcut(QKeySequence::Save);
+    file->addAction(QStringLiteral("&Run Script…"), this, &CVeskTermDlg::RunScript)
         ->setObjectName(QStringLiteral("actionRunScript"));
     file->addSeparator();
     QAction* exit = file->addAction(QStringLiteral("E&xit"), this, &QDialog::accept);
     exit->setObjectName(QStringLiteral("actionExit"));
     exit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
-    // Every menu has a mnemonic, so Alt and its letter opens the menu instead of typing the letter
-    // into the field that has the focus.
+    // Filled with the log's actions once the log exists.
+    m_logMenu = menuBar->addMenu(QStringLiteral("&Log"));
+    m_logMenu->setObjectName(QStringLiteral("logMenu"));
     QMenu* config = menuBar->addMenu(QStringLiteral("&Config"));
-    config->addAction(QStringLiteral("Connection"), this, &CVeskTermDlg::OpenConnectionDialog)
+    config->addAction(QStringLiteral("&Connection"), this, &CVeskTermDlg::OpenConnectionDialog)
         ->setObjectName(QStringLiteral("actionConnection"));
-    config->addAction(QStringLiteral("Log"), this, &CVeskTermDlg::OpenLogDialog)
+    config->addAction(QStringLiteral("&Log"), this, &CVeskTermDlg::OpenLogDialog)
         ->setObjectName(QStringLiteral("actionLog"));
-    config->addAction(QStringLiteral("Advanced"), this, &CVeskTermDlg::OpenAdvancedDialog)
+    config->addAction(QStringLiteral("&Advanced"), this, &CVeskTermDlg::OpenAdvancedDialog)
         ->setObjectName(QStringLiteral("actionAdvanced"));
     QMenu* help = menuBar->addMenu(QStringLiteral("&Help"));
     QAction* guide =
         help->addAction(QStringLiteral("&User Guide"), this, [this] { CUserGuideDlg::ShowFor(this); });
     guide->setObjectName(QStringLiteral("actionUserGuide"));
     guide->setShortcut(QKeySequence(Qt::Key_F1));
-    help->addAction(QStringLiteral("About..."), this, &CVeskTermDlg::OpenAboutBox)
+    help->addAction(QStringLiteral("&About..."), this, &CVeskTermDlg::OpenAboutBox)
         ->setObjectName(QStringLiteral("actionAbout"));
-    help->addAction(QStringLiteral("Update"), this, &CVeskTermDlg::OpenUpdateDialog)
+    help->addAction(QStringLiteral("U&pdate"), this, &CVeskTermDlg::OpenUpdateDialog)
         ->setObjectName(QStringLiteral("actionUpdate"));
 }
 
@@ -314,31 +379,92 @@ void CVeskTermDlg::BuildLogActions() {
     auto* separator = new QAction(m_log);
     separator->setSeparator(true);
     m_log->addAction(separator);
-    auto* find = new QAction(QStringLiteral("Find…"), m_log);
+    auto* find = new QAction(QStringLiteral("&Find…"), m_log);
     find->setObjectName(QStringLiteral("findInLog"));
     find->setShortcut(QKeySequence::Find);
     find->setShortcutContext(Qt::WindowShortcut);
     connect(find, &QAction::triggered, m_findBar, &CLogFindBar::Open);
     m_log->addAction(find);
-    auto* save = new QAction(QStringLiteral("Save Log…"), m_log);
+    auto* save = new QAction(QStringLiteral("&Save Log…"), m_log);
     save->setObjectName(QStringLiteral("saveLog"));
     connect(save, &QAction::triggered, m_logSaver, &CLogSaver::SaveLogAs);
     m_log->addAction(save);
-    auto* clear = new QAction(QStringLiteral("Clear Log"), m_log);
+    auto* clear = new QAction(QStringLiteral("&Clear Log"), m_log);
     clear->setObjectName(QStringLiteral("clearLogAction"));
     connect(clear, &QAction::triggered, this, [this] { m_session.ClearLog(); });
     m_log->addAction(clear);
 
-    auto* next = new QAction(QStringLiteral("Find Next"), this);
+    auto* next = new QAction(QStringLiteral("Find &Next"), this);
     next->setObjectName(QStringLiteral("findNextAction"));
     next->setShortcut(QKeySequence(Qt::Key_F3));
     connect(next, &QAction::triggered, m_findBar, &CLogFindBar::FindNext);
     addAction(next);
-    auto* previous = new QAction(QStringLiteral("Find Previous"), this);
+    auto* previous = new QAction(QStringLiteral("Find &Previous"), this);
     previous->setObjectName(QStringLiteral("findPreviousAction"));
     previous->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F3));
     connect(previous, &QAction::triggered, m_findBar, &CLogFindBar::FindPrevious);
     addAction(previous);
+
+    // The same actions in the menu bar, where their keys are shown.
+    m_logMenu->addAction(find);
+    m_logMenu->addAction(next);
+    m_logMenu->addAction(previous);
+    m_logMenu->addSeparator();
+    m_logMenu->addAction(m_saveLogAs);
+    m_logMenu->addAction(clear);
+}
+
+void CVeskTermDlg::BuildPageKeys() {
+    // From anywhere in the window, as in a browser: the page sheet need not have the focus.
+    auto* nextPage = new QAction(QStringLiteral("Next Page"), this);
+    nextPage->setObjectName(QStringLiteral("nextPageAction"));
+    nextPage->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Tab), QKeySequence(Qt::CTRL | Qt::Key_PageDown)});
+    connect(nextPage, &QAction::triggered, this, [this] { StepPage(+1); });
+    addAction(nextPage);
+    auto* previousPage = new QAction(QStringLiteral("Previous Page"), this);
+    previousPage->setObjectName(QStringLiteral("previousPageAction"));
+    previousPage->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab),
+                                QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab),
+                                QKeySequence(Qt::CTRL | Qt::Key_PageUp)});
+    connect(previousPage, &QAction::triggered, this, [this] { StepPage(-1); });
+    addAction(previousPage);
+}
+
+void CVeskTermDlg::StepPage(int step) {
+    const int pages = m_sheet->count();
+    if (pages < 2)
+        return;
+    // Leaving the page reads it back; a refused field keeps it in front (the sheet sees to that).
+    m_sheet->setCurrentIndex((m_sheet->currentIndex() + step + pages) % pages);
+}
+
+void CVeskTermDlg::ArrangeTabOrder() {
+    // Pages join the window after the log when a product is chosen; Tab should meet them where they
+    // stand: product and connection, the page, then the custom string and the log.
+    QList<QWidget*> order{m_productList};
+    for (QRadioButton* radio : m_kindButtons)
+        order.append(radio);
+    order.append(m_configureConnection);
+    order.append(m_sheet->tabBar());
+    order.append(TabStopsUnder(m_sheet->CurrentPage()));
+    order.append(TabStopsUnder(m_lowerArea));
+    for (qsizetype i = 1; i < order.size(); ++i)
+        QWidget::setTabOrder(order[i - 1], order[i]);
+    // Installed once however often it is asked for.
+    for (QWidget* stop : std::as_const(order))
+        if (qobject_cast<QAbstractButton*>(stop))
+            stop->installEventFilter(this);
+}
+
+void CVeskTermDlg::UpdateTitle() {
+    const ProductInfo* product = m_session.SelectedProduct();
+    const QString target = m_session.ConnectionTarget();
+    if (!product)
+        setWindowTitle(kTitle);
+    else if (target.isEmpty())
+        setWindowTitle(QStringLiteral("%1 — %2").arg(kTitle, product->displayName));
+    else
+        setWindowTitle(QStringLiteral("%1 — %2 on %3").arg(kTitle, product->displayName, target));
 }
 
 void CVeskTermDlg::ApplyLogSettings() {
@@ -376,6 +502,8 @@ void CVeskTermDlg::RefreshConnection() {
     const QStringList lines = m_session.StatusLines();
     for (size_t i = 0; i < m_statusLines.size(); ++i)
         m_statusLines[i]->SetLine(lines.value(qsizetype(i)));
+    m_connectionState->SetState(m_session.ConnectionStatus());
+    UpdateTitle();
 }
 
 void CVeskTermDlg::OnProductActivated(int index) {
@@ -384,6 +512,8 @@ void CVeskTermDlg::OnProductActivated(int index) {
 
 void CVeskTermDlg::OnProductChanged(const ProductInfo* product) {
     m_sheet->SetProduct(product);
+    ArrangeTabOrder();
+    UpdateTitle();
     const QSignalBlocker block(m_productList);
     m_productList->setCurrentIndex(m_session.Settings().product);
 }
@@ -511,6 +641,38 @@ void CVeskTermDlg::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QDialog::keyPressEvent(event);
+}
+
+bool CVeskTermDlg::eventFilter(QObject* watched, QEvent* event) {
+    // No button here is a default one (Enter belongs to the custom-string box), so a button leaves
+    // Enter unused: it presses the button, as Space does.
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        auto* button = qobject_cast<QAbstractButton*>(watched);
+        const bool enter = (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+                           (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+        if (enter && button && button->isEnabled() &&
+            (qobject_cast<QPushButton*>(button) || qobject_cast<QToolButton*>(button))) {
+            button->click();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void CVeskTermDlg::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    FitFrameToScreen(*this);
+    // The window manager adds its frame a moment later, and may place the window anywhere.
+    m_fitWhenFramed = true;
+}
+
+void CVeskTermDlg::moveEvent(QMoveEvent* event) {
+    QDialog::moveEvent(event);
+    if (m_fitWhenFramed && frameGeometry() != geometry()) {
+        m_fitWhenFramed = false;
+        FitFrameToScreen(*this);
+    }
 }
 
 void CVeskTermDlg::done(int result) {

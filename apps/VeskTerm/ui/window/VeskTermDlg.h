@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 
+class ConnectionStateLabel;
 class CCustomStringEdit;
 class CLogFindBar;
 class CLogSaver;
@@ -19,9 +20,11 @@ class CustomStringHistory;
 class CProductPage;
 class CProductPropertySheet;
 class QComboBox;
+class QAction;
 class QKeyEvent;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QMenuBar;
 class QPushButton;
 class QRadioButton;
@@ -79,11 +82,23 @@ public slots:
 protected:
     /// Escape never closes the window: one key would end the session and take its log with it.
     void keyPressEvent(QKeyEvent* event) override;
+    /// Enter on a button presses it.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    /// The window, frame included, is kept inside the screen's available area when it is shown.
+    void showEvent(QShowEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
 
 private:
     void BuildControls();
     void BuildMenu(QMenuBar* menuBar);
     void BuildLogActions();
+    /// Ctrl+Tab / Ctrl+PgDn and Ctrl+Shift+Tab / Ctrl+PgUp change the page.
+    void BuildPageKeys();
+    void StepPage(int step);
+    /// Tab goes from the product and connection through the page, then to the custom string and log.
+    void ArrangeTabOrder();
+    /// "Vesk Terminal — product on port".
+    void UpdateTitle();
     void OnProductActivated(int index);
     void OnProductChanged(const ProductInfo* product);
     void RefreshConnection();
@@ -115,11 +130,17 @@ private:
 
     QComboBox* m_productList = nullptr;
     std::array<QRadioButton*, 3> m_kindButtons{};
+    QPushButton* m_configureConnection = nullptr;
+    ConnectionStateLabel* m_connectionState = nullptr;
     std::array<StatusLineLabel*, 4> m_statusLines{}; ///< long values shortened in the middle
     CProductPropertySheet* m_sheet = nullptr;
     CCustomStringEdit* m_customString = nullptr;
     QSplitter* m_pageSplitter = nullptr;
     QSplitter* m_logSplitter = nullptr;
+    QWidget* m_lowerArea = nullptr; ///< the custom string and the log
+    QMenu* m_logMenu = nullptr;
+    QAction* m_saveLogAs = nullptr;
+    bool m_fitWhenFramed = false; ///< fit the window again once the window manager has framed it
     QLabel* m_customStringTooLong = nullptr;
     CLogView* m_log = nullptr;
     CLogFindBar* m_findBar = nullptr;

@@ -8,15 +8,20 @@
 #include "session/UpdateCheck.h"
 #include "settings/SettingsStore.h"
 #include "settings/TerminalSettings.h"
+#include "sheet/ProductPage.h"
+#include "sheet/ProductPropertySheet.h"
 #include "support/ModalPerson.h"
 #include "support/PtyPair.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TestEnvironment.h"
+#include "window/ConnectionStateLabel.h"
 #include "window/LogFindBar.h"
 #include "window/LogSaver.h"
 #include "window/LogView.h"
+#include "window/StatusLineLabel.h"
 #include "window/VeskTermDlg.h"
 
+#include <QAbstractSpinBox>
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
@@ -31,12 +36,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QSplitter>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -540,12 +547,14 @@ TEST_F(MainWindow, SizePositionAndSplittersComeBackAfterARestart) {
     logSizes = log->sizes();
 
     // The frame comes back as far as the screen allows (the offscreen screen is smaller than this
-    // window): fitted to its available area, and never below the window's minimum size.
-    const QRect fitted = WindowLayout::FitToScreens(QRect(QPoint(31, 17), size),
+    // window): fitted to its available area, frame included, and never below the window's minimum
+    // size.
+    const QSize frameExtra = window->frameGeometry().size() - window->size();
+    const QRect fitted = WindowLayout::FitToScreens(QRect(QPoint(31, 17), size + frameExtra),
                                                     {QGuiApplication::primaryScreen()->availableGeometry()});
     Restart();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-    const QSize restored = fitted.size().expandedTo(window->minimumSizeHint());
+    const QSize restored = (fitted.size() - frameExtra).expandedTo(window->minimumSizeHint());
     EXPECT_EQ(window->size(), restored);
     EXPECT_EQ(window->pos(), fitted.topLeft());
     // A narrower window keeps the left column's width; the page sheet takes what is left.
@@ -755,7 +764,7 @@ TEST_F(MainWindowLog, ContextMenuHoldsTheLogCommands) {
     for (QAction* action : log->actions())
         if (!action->isSeparator())
             texts << action->text();
-    EXPECT_EQ(texts, QStringList({"Copy", "Select All", "Find…", "Save Log…", "Clear Log"}));
+    EXPECT_EQ(texts, QStringList({"Copy", "Select All", "&Find…", "&Save Log…", "&Clear Log"}));
     EXPECT_EQ(log->contextMenuPolicy(), Qt::ActionsContextMenu);
 
     Find<QAction>("selectAllLog")->trigger();
@@ -771,7 +780,7 @@ TEST_F(MainWindowLog, ContextMenuHoldsTheLogCommands) {
 TEST_F(MainWindowLog, SaveLogWritesTheLogAsShownAndAFailureSaysWhy) {
     StartWithLog();
     QAction* saveAs = Find<QAction>("actionSaveLogAs");
-    EXPECT_EQ(saveAs->text(), "Save Log As…");
+    EXPECT_EQ(saveAs->text(), "Save &Log As…");
     EXPECT_EQ(saveAs->shortcut(), QKeySequence(QKeySequence::Save));
 
     // The save runs beside the window; it says when it is done.
@@ -984,4 +993,314 @@ TEST_F(MainWindowLog, LogSettingsChangedInTheRunningWindowTakeEffectAtOnce) {
     EXPECT_EQ(session->LogDoc().Store().Limit(), defaultLimit);
     session->LogDoc().FlushFile();
     EXPECT_EQ(QFileInfo(path).size(), fileSize);
+}
+
+// --- The keyboard ------------------------------------------------------------------------------
+
+namespace {
+
+// The controls of a page that Tab stops at: focusable, shown, usable, not a part of another control.
+QList<QWidget*> PageTabStops(QWidget& page) {
+    QList<QWidget*> stops;
+    for (QWidget* w : page.findChildren<QWidget*>()) {
+        if (!(w->focusPolicy() & Qt::TabFocus) || !w->isVisible() || !w->isEnabled() || w->focusProxy())
+            continue;
+        bool part = false;
+        for (QWidget* up = w->parentWidget(); up && up != &page && !part; up = up->parentWidget())
+            part = up->focusProxy() || qobject_cast<QAbstractSpinBox*>(up) || qobject_cast<QComboBox*>(up) ||
+                   qobject_cast<QAbstractScrollArea*>(up);
+        if (!part)
+            stops.append(w);
+    }
+    return stops;
+}
+
+QString NameOf(const QWidget* w) {
+    if (!w)
+        return QStringLiteral("(nothing)");
+    return w->objectName().isEmpty()
+               ? QString::fromLatin1(w->metaObject()->className()) + ' ' + w->accessibleDescription()
+               : w->objectName();
+}
+
+} // namespace
+
+// Tab from the product list: the connection, the page's tabs and every control of the page in
+// front, then the custom string and its buttons, then the log and its buttons; on every page.
+TEST_F(MainWindow, TabGoesFromProductAndConnectionThroughThePageThenTheCustomStringAndTheLog) {
+    Start({"-Product", "Pavane"});
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    auto* sheet = Find<QTabWidget>("productPages");
+    QWidget* product = Find<QComboBox>("selectProduct");
+    for (int tab = 0; tab < sheet->count(); ++tab) {
+        SCOPED_TRACE(sheet->tabText(tab).toStdString());
+        sheet->setCurrentIndex(tab);
+        QCoreApplication::processEvents(); // a page built now shows its controls at the next turn
+        QWidget* page = static_cast<CProductPropertySheet*>(sheet)->CurrentPage();
+        ASSERT_NE(page, nullptr);
+        product->setFocus();
+        QList<QWidget*> walk{product};
+        for (int i = 0; i < 200; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            if (QApplication::focusWidget() == product)
+                break;
+            walk.append(QApplication::focusWidget());
+        }
+        QStringList names;
+        for (const QWidget* w : walk)
+            names << NameOf(w);
+        const auto at = [&](QWidget* w) { return walk.indexOf(w); };
+        const auto named = [&](const char* name) { return at(window->findChild<QWidget*>(name)); };
+        qsizetype firstOnPage = -1, lastOnPage = -1;
+        for (qsizetype i = 0; i < walk.size(); ++i)
+            if (page->isAncestorOf(walk[i])) {
+                if (firstOnPage < 0)
+                    firstOnPage = i;
+                lastOnPage = i;
+            }
+        const std::string order = names.join(QStringLiteral(" → ")).toStdString();
+        ASSERT_GE(firstOnPage, 0) << "no control of the page on the way: " << order;
+        EXPECT_LT(named("serial"), named("configureConnection")) << order;
+        EXPECT_GE(named("serial"), 1) << order;
+        EXPECT_LT(named("configureConnection"), at(sheet->tabBar())) << order;
+        EXPECT_LT(at(sheet->tabBar()), firstOnPage) << order;
+        EXPECT_LT(lastOnPage, named("customString")) << order;
+        EXPECT_LT(named("customString"), named("send")) << order;
+        EXPECT_LT(named("send"), named("help")) << order;
+        EXPECT_LT(named("help"), named("log")) << order;
+        EXPECT_LT(named("log"), named("clearLog")) << order;
+        EXPECT_LT(named("clearLog"), named("errorMsgs")) << order;
+        // Every control of the page is met, one after the other.
+        const QList<QWidget*> stops = PageTabStops(*page);
+        EXPECT_EQ(lastOnPage - firstOnPage + 1, stops.size()) << order;
+        for (QWidget* stop : stops)
+            EXPECT_GE(at(stop), 0) << NameOf(stop).toStdString() << " is never reached: " << order;
+    }
+}
+
+// Enter on a focused button presses it, as Space does, and sends its bytes, whatever has the focus
+// when the page is changed with Ctrl+Tab; Enter in the custom-string box still sends the box once.
+TEST_F(MainWindow, EnterPressesTheFocusedButtonAndCtrlTabChangesThePageFromAnywhere) {
+    Start({"-Product", "Pavane"});
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    auto* sheet = Find<QTabWidget>("productPages");
+    ASSERT_EQ(sheet->count(), 4);
+    QWidget* box = Find<QLineEdit>("customString");
+    QWidget* log = Find<CLogView>("log");
+    struct Step {
+        QWidget* focus;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int page;
+    };
+    const Step steps[] = {
+        {box, Qt::Key_Tab, Qt::ControlModifier, 1},
+        {log, Qt::Key_PageDown, Qt::ControlModifier, 2},
+        {box, Qt::Key_PageDown, Qt::ControlModifier, 3},
+        {log, Qt::Key_Tab, Qt::ControlModifier, 0}, // round to the first
+        {box, Qt::Key_PageUp, Qt::ControlModifier, 3},
+        {log, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, 2},
+        {Find<QComboBox>("selectProduct"), Qt::Key_PageUp, Qt::ControlModifier, 1},
+    };
+    for (const Step& step : steps) {
+        step.focus->setFocus();
+        QTest::keyClick(step.focus, step.key, step.modifiers);
+        EXPECT_EQ(sheet->currentIndex(), step.page)
+            << NameOf(step.focus).toStdString() << " " << int(step.key);
+        EXPECT_EQ(QApplication::focusWidget(), step.focus) << "the focus stays where it was";
+    }
+    ASSERT_EQ(sheet->tabText(1), "Control");
+
+    // On the Control page, Tab from the page's tabs to "Play", then Enter, the keypad's Enter, Space.
+    QCoreApplication::processEvents();
+    sheet->tabBar()->setFocus();
+    QAbstractButton* play = nullptr;
+    for (int i = 0; i < 40 && !play; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        if (QApplication::focusWidget()->accessibleDescription() == "Play Control/Play")
+            play = qobject_cast<QAbstractButton*>(QApplication::focusWidget());
+    }
+    ASSERT_NE(play, nullptr) << "Tab reached Play";
+    QTest::keyClick(play, Qt::Key_Return);
+    EXPECT_EQ(pty.Read(3), "PL\r") << "Enter";
+    QTest::keyClick(play, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(pty.Read(3), "PL\r") << "the keypad's Enter";
+    QTest::keyClick(play, Qt::Key_Space);
+    EXPECT_EQ(pty.Read(3), "PL\r") << "Space";
+    // Enter with Ctrl or Alt is not a press.
+    QTest::keyClick(play, Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(pty.Silence(), "");
+
+    // The box's Enter sends the box, once, and presses no button that had the focus before.
+    box->setFocus();
+    static_cast<QLineEdit*>(box)->setText("\"?V\" h0D");
+    QTest::keyClick(box, Qt::Key_Return);
+    EXPECT_EQ(pty.Read(3), "?V\r");
+    EXPECT_EQ(pty.Silence(), "");
+}
+
+// Every menu and every entry has a mnemonic of its own within its menu; the Log menu holds Find and
+// Save Log As with their keys, and Alt+L, F opens the find bar.
+TEST_F(MainWindow, EveryMenuAndEntryHasItsOwnMnemonicAndTheLogMenuHoldsFindAndSave) {
+    Start();
+    auto* bar = window->findChild<QMenuBar*>();
+    ASSERT_NE(bar, nullptr);
+    const auto expectMnemonics = [](const QList<QAction*>& actions, const QString& where) {
+        QSet<int> keys;
+        for (QAction* action : actions) {
+            if (action->isSeparator())
+                continue;
+            const QKeySequence mnemonic = QKeySequence::mnemonic(action->text());
+            EXPECT_FALSE(mnemonic.isEmpty()) << where.toStdString() << " › " << action->text().toStdString();
+            if (mnemonic.isEmpty())
+                continue;
+            EXPECT_FALSE(keys.contains(mnemonic[0].toCombined()))
+                << where.toStdString() << " › " << action->text().toStdString() << " shares its letter";
+            keys.insert(mnemonic[0].toCombined());
+        }
+    };
+    expectMnemonics(bar->actions(), QStringLiteral("the menu bar"));
+    QMenu* logMenu = nullptr;
+    for (QAction* title : bar->actions()) {
+        ASSERT_NE(title->menu(), nullptr);
+        expectMnemonics(title->menu()->actions(), title->text());
+        if (title->text() == "&Log")
+            logMenu = title->menu();
+    }
+    ASSERT_NE(logMenu, nullptr) << "a Log menu";
+    QMap<QString, QKeySequence> keys;
+    for (QAction* action : logMenu->actions())
+        keys[QString(action->text()).remove('&')] = action->shortcut();
+    EXPECT_EQ(keys.value("Find…"), QKeySequence(QKeySequence::Find));
+    EXPECT_EQ(keys.value("Find Next"), QKeySequence(Qt::Key_F3));
+    EXPECT_EQ(keys.value("Find Previous"), QKeySequence(Qt::SHIFT | Qt::Key_F3));
+    EXPECT_EQ(keys.value("Save Log As…"), QKeySequence(QKeySequence::Save));
+
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    QLineEdit* box = Find<QLineEdit>("customString");
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_L, Qt::AltModifier);
+    auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_EQ(popup, logMenu) << "Alt+L opened the Log menu";
+    QTest::keyClick(popup, Qt::Key_F);
+    EXPECT_TRUE(Find<CLogFindBar>("findBar")->isVisible()) << "F chose Find…";
+}
+
+// --- The connection at a glance ----------------------------------------------------------------
+
+// Open, then failed for a port that is not there and for one whose far end hangs up, with the reason
+// in words and as the tooltip, in the palette's colours; the title names product and port.
+TEST_F(MainWindow, TheStatusPanelAndTitleSayWhatTheConnectionIsAndWhyItFailed) {
+    Start({"-Product", "Pavane"});
+    auto* state = Find<ConnectionStateLabel>("connectionState");
+    ASSERT_NE(state, nullptr);
+    EXPECT_EQ(state->text(), "Open");
+    EXPECT_EQ(state->toolTip(), "");
+    EXPECT_EQ(window->windowTitle(), "Vesk Terminal — Pavane on " + pty.SlavePath());
+    const QString missing = QDir(FreshSettingsPath() + ".d").filePath("ttyUSB7");
+
+    struct Case {
+        const char* what;
+        std::function<void()> act;
+        ConnectionState::Kind kind;
+        QString words;  ///< what the line says
+        QString reason; ///< in the tooltip too
+        QString port;   ///< named by the title
+    };
+    const Case cases[] = {
+        {"a port that is not there",
+         [&] {
+             session->Settings().comPort = missing;
+             session->ChooseConnection(Serial);
+         },
+         ConnectionState::Kind::Failed,
+         "Failed: " + missing +
+             " is not there: the device is gone (unplugged or "
+             "switched off).",
+         "Plug it in again, or choose another port.", missing},
+        {"the pty back",
+         [&] {
+             session->Settings().comPort = pty.SlavePath();
+             session->ChooseConnection(Serial);
+         },
+         ConnectionState::Kind::Open, "Open", "", pty.SlavePath()},
+        {"its far end hangs up", [&] { pty.CloseMaster(); }, ConnectionState::Kind::Failed,
+         "Failed: " + pty.SlavePath() + " lost: the device hung up or was unplugged", "hung up",
+         pty.SlavePath()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.act();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return state->State().kind == c.kind; }, 5000))
+            << "now " << state->text().toStdString();
+        EXPECT_EQ(state->text(), c.words);
+        EXPECT_TRUE(state->toolTip().contains(c.reason)) << state->toolTip().toStdString();
+        EXPECT_EQ(state->palette().color(QPalette::WindowText),
+                  ConnectionStateLabel::ColourFor(c.kind, state->palette()));
+        EXPECT_EQ(window->windowTitle(), "Vesk Terminal — Pavane on " + c.port);
+    }
+    // Ethernet names the product's address and port.
+    session->Settings().productIpAddress = "127.0.0.1";
+    session->Settings().productUdpPort = 2638;
+    session->ChooseConnection(Ethernet);
+    EXPECT_EQ(window->windowTitle(), "Vesk Terminal — Pavane on 127.0.0.1:2638");
+    EXPECT_EQ(state->text(), "Open");
+}
+
+// Each state's colour reads on a light and on a dark window (WCAG's 4.5:1 for small text), open and
+// failed differ, and the label follows a change of palette.
+TEST(ConnectionStateColours, EveryStateReadsOnALightAndADarkWindow) {
+    QPalette light;
+    light.setColor(QPalette::Window, QColor(0xef, 0xef, 0xef));
+    light.setColor(QPalette::WindowText, Qt::black);
+    QPalette dark;
+    dark.setColor(QPalette::Window, QColor(0x2b, 0x2b, 0x2b));
+    dark.setColor(QPalette::WindowText, QColor(0xe0, 0xe0, 0xe0));
+    for (const QPalette& palette : {light, dark}) {
+        const QColor window = palette.color(QPalette::Window);
+        SCOPED_TRACE(window.name().toStdString());
+        const QColor open = ConnectionStateLabel::ColourFor(ConnectionState::Kind::Open, palette);
+        const QColor failed = ConnectionStateLabel::ColourFor(ConnectionState::Kind::Failed, palette);
+        EXPECT_GE(ContrastRatio(open, window), 4.5) << open.name().toStdString();
+        EXPECT_GE(ContrastRatio(failed, window), 4.5) << failed.name().toStdString();
+        EXPECT_NE(open.hslHue(), failed.hslHue());
+        EXPECT_EQ(ConnectionStateLabel::ColourFor(ConnectionState::Kind::Closed, palette),
+                  palette.color(QPalette::PlaceholderText));
+
+        ConnectionStateLabel label;
+        label.SetState(ConnectionState::Failed("/dev/ttyUSB0 lost: the device hung up. Plug it in again."));
+        label.setPalette(palette);
+        EXPECT_EQ(label.palette().color(QPalette::WindowText), failed);
+        EXPECT_EQ(label.text(), "Failed: /dev/ttyUSB0 lost: the device hung up.");
+        EXPECT_EQ(label.toolTip(), "Failed: /dev/ttyUSB0 lost: the device hung up. Plug it in again.");
+    }
+}
+
+// A long port name keeps its start and its end, with at least so many characters shown at any font
+// size, and the whole line as its tooltip.
+TEST_F(MainWindow, ALongPortNameIsShortenedInTheMiddleNeverToAStump) {
+    Start();
+    const QString name = QStringLiteral("/tmp/veskterm-bench/rig-2/usb-FTDI_FT232R_USB_UART_A10K4Z3Q-serial");
+    const qreal size = window->font().pointSizeF();
+    for (const qreal factor : {1.0, 1.6, 2.0}) {
+        SCOPED_TRACE(factor);
+        QFont font = window->font();
+        font.setPointSizeF(size * factor);
+        window->setFont(font);
+        session->Settings().comPort = name;
+        window->RefreshControls();
+        QTest::qWait(20);
+        auto* line = Find<StatusLineLabel>("statusLine2");
+        ASSERT_EQ(line->text(), "Port:\t\t " + name);
+        const QString shown = line->ShownValue().trimmed();
+        const qsizetype cut = shown.indexOf(QChar(0x2026));
+        ASSERT_GT(cut, 0) << shown.toStdString();
+        EXPECT_TRUE(name.startsWith(shown.left(cut))) << shown.toStdString();
+        EXPECT_TRUE(name.endsWith(shown.mid(cut + 1))) << shown.toStdString();
+        EXPECT_GE(shown.size() - 1, 20) << shown.toStdString() << " is a stump";
+        EXPECT_EQ(line->toolTip(), line->text()) << line->toolTip().toStdString();
+    }
 }
