@@ -38,8 +38,7 @@ QSize StatusLineLabel::minimumSizeHint() const {
     // of its start and its end to be told from another port (a by-id name differs at its end), at
     // any font size.
     const QSize hint = QLabel::minimumSizeHint();
-    const auto [caption, value] = Parts();
-    const int room = CaptionWidth(caption) + fontMetrics().averageCharWidth() * kLeastShownCharacters;
+    const int room = CaptionWidth(Parts().first) + fontMetrics().averageCharWidth() * kLeastShownCharacters;
     return {std::min(hint.width(), room), hint.height()};
 }
 

@@ -177,7 +177,6 @@ void CVeskTermDlg::BuildControls() {
     m_logSplitter->setStretchFactor(1, 1);
 
     auto* left = new QWidget(m_pageSplitter);
-
     left->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     auto* leftLayout = new QVBoxLayout(left);
     leftLayout->setContentsMargins(0, 0, 0, 0);
