@@ -95,8 +95,12 @@ void UseSerialPortSwitch(TerminalSession& session, const QString& port) {
     if (session.SerialAvailable())
         session.SerialPort().Close();
     QString reason;
+    // A network address is checked, not connected to: the connection comes up (or fails, said at the
+    // send it fails) without holding the start-up.
     const bool opens = SerialChannel::CanOpen(port, &reason);
     session.Settings().comPort = port;
+    if (opens)
+        session.RememberSerialUrl(port);
     if (opens) {
         // The port has just opened, so serial is usable even when the start-up probe found none.
         session.MarkSerialAvailable();
