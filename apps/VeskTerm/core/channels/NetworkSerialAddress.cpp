@@ -78,12 +78,15 @@ QStringList Split(const QString& kept) {
 }
 
 QString With(const QString& kept, const QString& url) {
+    // The store keeps a string of fewer than kMaxStringBytes bytes: a URL that alone is longer is not
+    // kept, and the oldest go to make room for a new one.
+    if (url.isEmpty() || url.contains(u' ') || url.toUtf8().size() >= SettingsStore::kMaxStringBytes)
+        return kept;
     QStringList urls = Split(kept);
     urls.removeAll(url);
     urls.prepend(url);
     while (urls.size() > kMaxRecentUrls)
         urls.removeLast();
-    // The store keeps a string of fewer than kMaxStringBytes bytes: the oldest go first.
     while (!urls.isEmpty() && urls.join(u' ').toUtf8().size() >= SettingsStore::kMaxStringBytes)
         urls.removeLast();
     return urls.join(u' ');
