@@ -216,11 +216,11 @@ TEST(NetworkSerialChannel, FailuresSayTheirReason) {
     }
     {
         SerialChannel serial;
-        const DeviceConnection settings = At("socket://10.0.0.9");
+        const DeviceConnection settings = At("socket://127.0.0.1");
         EXPECT_FALSE(serial.OpenAt(settings));
         EXPECT_EQ(
             serial.NotOpenReason(settings),
-            "socket://10.0.0.9 is not a network serial address: the port number is missing (HOST:PORT). "
+            "socket://127.0.0.1 is not a network serial address: the port number is missing (HOST:PORT). "
             "Write it as socket://HOST:PORT or rfc2217://HOST:PORT.\r\n")
             << "never a device path like /dev/socket://";
     }
