@@ -11,6 +11,9 @@ packages=(
   # the window under Wayland, and a headless compositor for its test
   qt6-wayland weston
   dpkg-dev file fakeroot desktop-file-utils appstream man-db python3
+  # a real network serial server (raw TCP and RFC 2217) for the socket:// and rfc2217:// port tests;
+  # the tests start it themselves with their own configuration, never its system service
+  ser2net
   # the format check of scripts/test.sh (scripts/format.sh --check)
   clang-format
   # the sanitizer and fuzzer pass of scripts/test.sh: clang, its sanitizer and libFuzzer runtimes,
