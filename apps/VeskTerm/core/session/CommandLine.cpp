@@ -338,6 +338,7 @@ QString CommandLineHelp() {
         "\n"
         "  -Product NAME      select the product with this display name\n"
         "  -Serial PORT       use the serial port PORT (such as /dev/ttyUSB0), and only it\n"
+        "                     (or a network serial server: socket://HOST:PORT, rfc2217://HOST:PORT)\n"
         "  -Ethernet ADDRESS  use Ethernet (UDP) and send to the dotted IPv4 ADDRESS, and only there\n"
         "  -SendPCTime        send the PC's local time (HH:MM:SSTI)\n"
         "  -SendPCDate        send the PC's local date (MM.DD.YYYYDA)\n"
