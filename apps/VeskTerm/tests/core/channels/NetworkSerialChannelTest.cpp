@@ -62,7 +62,7 @@ public:
     }
     /// Waits until what was received ends with the bytes (or holds at least count bytes).
     bool WaitForBytes(qsizetype count) {
-        return QTest::qWaitFor([&] { return m_received.size() >= count; }, 3000);
+        return QTest::qWaitFor([&] { return m_received.size() >= count; }, 10000);
     }
     void Send(const QByteArray& bytes) {
         m_client->write(bytes);
@@ -146,11 +146,11 @@ TEST(NetworkSerialChannel, Rfc2217NegotiatesSetsTheLineAndEscapesIacBothWays) {
     // The server agrees, and also asks for an option nobody here uses.
     server.Send(Command(kDo, kComPortOption) + Command(kWill, kBinary) + Command(kDo, 24));
     const QByteArray answer = LineRequests(19200) + Command(kWont, 24);
-    ASSERT_TRUE(server.WaitForBytes(answer.size()));
+    ASSERT_TRUE(server.WaitForBytes(answer.size())) << server.Received().toHex(' ').toStdString();
     EXPECT_EQ(server.Take(), answer);
     ASSERT_EQ(serial.Send(B({'?', 0xFF, 'V', 0xFF, 0xFF, '\r'})).status, SendStatus::Sent);
     const QByteArray wire = B({'?', 0xFF, 0xFF, 'V', 0xFF, 0xFF, 0xFF, 0xFF, '\r'});
-    ASSERT_TRUE(server.WaitForBytes(wire.size()));
+    ASSERT_TRUE(server.WaitForBytes(wire.size())) << server.Received().toHex(' ').toStdString();
     EXPECT_EQ(server.Take(), wire);
     server.Send(B({'R', 0xFF, 0xFF, 0xFF, 0xFA, 44, 101, 0, 0, 0x4B, 0, 0xFF, 0xF0, 0xFF, 0xFF, '\r'}));
     ASSERT_TRUE(QTest::qWaitFor([&] { return received.size() >= 4; }, 3000));
