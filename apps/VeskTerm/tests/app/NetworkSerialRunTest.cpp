@@ -2,6 +2,7 @@
 // the reply printed, the rate the server applied to its line, 0xFF both ways, and the failures with
 // their reasons and statuses. Everything listens on 127.0.0.1 only.
 #include "app/VeskTermApp.h"
+#include "settings/SettingsStore.h"
 #include "support/ProgramRun.h"
 #include "support/PtyPair.h"
 #include "support/TestEnvironment.h"
@@ -57,11 +58,13 @@ QList<quint16> TcpListenPortsOf(qint64 pid) {
     return ports;
 }
 
-/// VeskSim playing Sonnet on a pty of its own, without UDP.
+/// VeskSim playing Sonnet on a pty of its own, without UDP; with tcp, also over raw TCP on a free port.
 class Simulator {
 public:
-    Simulator() {
-        m_process.start(QStringLiteral(VESKSIM_BINARY), {"--product", "Sonnet", "--no-udp"});
+    explicit Simulator(bool tcp = false) {
+        m_process.start(QStringLiteral(VESKSIM_BINARY),
+                        QStringList{"--product", "Sonnet", "--no-udp"} +
+                            (tcp ? QStringList{"--tcp-port", "0"} : QStringList{}));
         QElapsedTimer waited;
         waited.start();
         while (!m_output.contains(QLatin1String("Ready\n")) && waited.elapsed() < 15000) {
@@ -69,14 +72,18 @@ public:
             m_output += QString::fromLatin1(m_process.readAllStandardOutput());
         }
         m_serial = QRegularExpression("Serial: (\\S+)\n").match(m_output).captured(1);
+        m_tcpPort =
+            QRegularExpression("TCP: 127\\.0\\.0\\.1:(\\d+)\n").match(m_output).captured(1).toUShort();
     }
     ~Simulator() { EndChild(m_process); }
     const QString& SerialPath() const { return m_serial; }
+    quint16 TcpPort() const { return m_tcpPort; }
 
 private:
     QProcess m_process;
     QString m_output;
     QString m_serial;
+    quint16 m_tcpPort = 0;
 };
 
 /// The real ser2net serving one device at a free port of 127.0.0.1, with a configuration file of its
@@ -165,12 +172,14 @@ private:
     quint16 m_port = 0;
 };
 
-/// The program run unattended with a settings file of its own, started and left to run.
+/// The program run unattended with a settings file of its own (given, or a fresh one), started and
+/// left to run.
 class ProgramUnderTest {
 public:
-    explicit ProgramUnderTest(const QStringList& arguments) {
+    explicit ProgramUnderTest(const QStringList& arguments, QString settings = {}) {
         static QTemporaryDir home;
-        const QString settings = FreshSettingsPath();
+        if (settings.isEmpty())
+            settings = FreshSettingsPath();
         StoreAnyLocalPort(settings);
         m_program.setProcessEnvironment(JobEnvironment(home.path(), settings));
         m_program.start(QStringLiteral(VESKTERM_BINARY), arguments);
@@ -345,6 +354,44 @@ TEST(Ser2netRun, AServerStoppedMidRunIsReportedAsLostWithStatusThree) {
                            " lost (the server closed the connection); it will be reopened at the next "
                            "send.\n"))
         << run.Err().toStdString();
+}
+
+// The simulator's own TCP service, reached from a script's serial step.
+TEST(NetworkSerialRun, AScriptsSerialStepTakesAUrlAndVeskSimServesItsPtyOverTcp) {
+    Simulator sim(true);
+    ASSERT_NE(sim.TcpPort(), 0);
+    QTemporaryDir dir;
+    const QString script = dir.filePath("version.vts");
+    QFile file(script);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(
+        QStringLiteral("product Sonnet\nserial socket://127.0.0.1:%1 9600\nsend \"?V\" h0D\nexpect VeskSim\n")
+            .arg(sim.TcpPort())
+            .toUtf8());
+    file.close();
+    ProgramUnderTest run({"-Script", script});
+    ASSERT_TRUE(run.Finish());
+    EXPECT_EQ(run.ExitCode(), kExitOk) << run.Err().toStdString();
+    EXPECT_EQ(run.Out(), "VeskSim Sonnet 1.00\r");
+}
+
+// A stored network port that fails is kept, as a stored device is, and the failure says why.
+TEST(NetworkSerialRun, AStoredUrlIsKeptWhenItFails) {
+    RefusingPort refusing;
+    const QString url = QStringLiteral("rfc2217://127.0.0.1:%1").arg(refusing.Port());
+    const QString settings = FreshSettingsPath();
+    {
+        SettingsStore store(settings);
+        store.WriteString("ComPort", url);
+        store.WriteDword("Connection", 0);
+        store.WriteDword("Product", quint32(ProductPosition("Sonnet")));
+        store.WriteDword("CheckUpdateOnLaunch", 0);
+    }
+    ProgramUnderTest run({"-Send", "\"?V\" h0D"}, settings);
+    ASSERT_TRUE(run.Finish());
+    EXPECT_EQ(run.ExitCode(), kExitNotSent);
+    EXPECT_TRUE(run.Err().contains(url + " refused the connection")) << run.Err().toStdString();
+    EXPECT_EQ(SettingsStore(settings).ReadString("ComPort").value_or(QString()), url);
 }
 
 } // namespace
