@@ -156,6 +156,12 @@ void Client::Negotiate(const Event& event, Received& out) {
     if (event.kind != Event::Kind::Negotiation)
         return;
     const unsigned char option = event.option;
+    // Some servers refuse our WILL with a WONT of their own instead of a DONT: a refusal all the same.
+    if (event.verb == kWont && option == kComPortOption && m_here[option].asked) {
+        m_here[option].asked = false;
+        out.comPort = false;
+        return;
+    }
     const bool toUs = event.verb == kDo || event.verb == kDont;
     OptionState& state = toUs ? m_here[option] : m_there[option];
     const bool wanted = toUs ? WantedHere(option) : WantedThere(option);

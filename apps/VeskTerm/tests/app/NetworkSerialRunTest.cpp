@@ -2,9 +2,15 @@
 // the reply printed, the rate the server applied to its line, 0xFF both ways, and the failures with
 // their reasons and statuses. Everything listens on 127.0.0.1 only.
 #include "app/VeskTermApp.h"
+#include "channels/SerialChannel.h"
+#include "channels/VeskSocket.h"
+#include "channels/VeskUSB.h"
+#include "session/CommandLine.h"
+#include "session/TerminalSession.h"
 #include "settings/SettingsStore.h"
 #include "support/ProgramRun.h"
 #include "support/PtyPair.h"
+#include "support/ScriptedPrompter.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>
@@ -90,7 +96,11 @@ private:
 /// own in a folder of its own: no system service, no lock or pid file.
 class Ser2net {
 public:
-    enum class Mode { Raw, Rfc2217 };
+    enum class Mode {
+        Raw,
+        Rfc2217,
+        Telnet, ///< Telnet without COM-PORT-CONTROL: it refuses to set the line
+    };
 
     static bool Installed() { return !QStandardPaths::findExecutable(QStringLiteral("ser2net")).isEmpty(); }
 
@@ -108,7 +118,9 @@ public:
             return;
         file.write(QStringLiteral("%YAML 1.1\n---\nconnection: &vesk\n  accepter: %1tcp,127.0.0.1,%2\n"
                                   "  connector: serialdev,%3,%4,local\n")
-                       .arg(m_mode == Mode::Rfc2217 ? QStringLiteral("telnet(rfc2217),") : QString())
+                       .arg(m_mode == Mode::Rfc2217  ? QStringLiteral("telnet(rfc2217),")
+                            : m_mode == Mode::Telnet ? QStringLiteral("telnet,")
+                                                     : QString())
                        .arg(m_port)
                        .arg(m_device, m_line)
                        .toUtf8());
@@ -137,7 +149,7 @@ public:
     quint16 Port() const { return m_port; }
     QString Url() const {
         return QStringLiteral("%1://127.0.0.1:%2")
-            .arg(m_mode == Mode::Rfc2217 ? "rfc2217" : "socket")
+            .arg(m_mode == Mode::Raw ? "socket" : "rfc2217")
             .arg(m_port);
     }
     QString Log() { return QString::fromUtf8(m_process.readAll()); }
@@ -392,6 +404,78 @@ TEST(NetworkSerialRun, AStoredUrlIsKeptWhenItFails) {
     EXPECT_EQ(run.ExitCode(), kExitNotSent);
     EXPECT_TRUE(run.Err().contains(url + " refused the connection")) << run.Err().toStdString();
     EXPECT_EQ(SettingsStore(settings).ReadString("ComPort").value_or(QString()), url);
+}
+
+/// A session of the terminal on real channels, in this process, with a settings file of its own.
+struct LocalSession {
+    LocalSession() : store(FreshSettingsPath()) {
+        TerminalSession::Channels channels;
+        channels.serial = std::make_unique<SerialChannel>();
+        channels.udp = std::make_unique<CVeskSocket>();
+        channels.usb = MakeSystemUsbChannel(store);
+        session = std::make_unique<TerminalSession>(prompter, std::move(channels));
+        session->Settings().localUdpPort = 0;
+        session->Probe();
+        session->ChooseStartupProduct();
+        session->SelectProductByName("Sonnet");
+        session->Settings().showDetails = true;
+    }
+    bool LogHas(const QString& text, int ms = 5000) {
+        return QTest::qWaitFor([&] { return session->LogText().contains(text); }, ms);
+    }
+    ScriptedPrompter prompter;
+    SettingsStore store;
+    std::unique_ptr<TerminalSession> session;
+};
+
+// The real server stopped and started again at its port: the loss is logged, the connection comes
+// back by itself, and nothing reaches the product by the reconnecting.
+TEST(Ser2netSession, AStoppedServerIsReconnectedWhenItComesBackAndNothingIsSent) {
+    REQUIRE_SER2NET();
+    PtyPair pty;
+    ASSERT_TRUE(pty.IsValid());
+    Ser2net server(Ser2net::Mode::Rfc2217, pty.SlavePath());
+    ASSERT_NE(server.Port(), 0) << server.Log().toStdString();
+    LocalSession local;
+    UseSerialPortSwitch(*local.session, server.Url());
+    local.session->SendCommand("?V", true);
+    EXPECT_EQ(pty.Read(3, 10000), "?V\r");
+    pty.Write("VeskSim Sonnet 1.00\r");
+    ASSERT_TRUE(local.LogHas("Received (" + server.Url() + "): VeskSim Sonnet 1.00"))
+        << local.session->LogText().toStdString();
+    server.Stop();
+    ASSERT_TRUE(local.LogHas("Serial port " + server.Url() + " lost (the server closed the connection)"))
+        << local.session->LogText().toStdString();
+    EXPECT_TRUE(local.session->AwaitingSerialReturn());
+    server.Start();
+    ASSERT_NE(server.Port(), 0);
+    ASSERT_TRUE(local.LogHas("Serial port " + server.Url() + " is back; reconnected.", 10000))
+        << local.session->LogText().toStdString() << server.Log().toStdString();
+    // The line is set again at the server (Telnet to it); the product gets nothing.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return SlaveSpeed(pty.SlavePath()) == int(B9600); }, 5000));
+    EXPECT_TRUE(pty.Silence().isEmpty());
+    local.session->SendCommand("?V", true);
+    EXPECT_EQ(pty.Read(3, 10000), "?V\r");
+}
+
+TEST(Ser2netSession, AServerWithoutComPortControlKeepsItsLineAndSaysSoOnce) {
+    REQUIRE_SER2NET();
+    PtyPair pty;
+    ASSERT_TRUE(pty.IsValid());
+    Ser2net server(Ser2net::Mode::Telnet, pty.SlavePath());
+    ASSERT_NE(server.Port(), 0) << server.Log().toStdString();
+    LocalSession local;
+    UseSerialPortSwitch(*local.session, server.Url());
+    const QString notice = server.Url() +
+                           ": the server refused COM-PORT-CONTROL; the line keeps the rate and "
+                           "framing set at the server.";
+    for (int send = 0; send < 2; ++send) {
+        local.session->SendCommand("?V", true);
+        EXPECT_EQ(pty.Read(3, 10000), "?V\r");
+        EXPECT_EQ(SlaveSpeed(pty.SlavePath()), int(B2400));
+    }
+    ASSERT_TRUE(local.LogHas(notice)) << local.session->LogText().toStdString();
+    EXPECT_EQ(local.session->LogText().count(notice), 1);
 }
 
 } // namespace

@@ -171,6 +171,7 @@ TEST(Rfc2217Codec, ClientAnswersEachNegotiationByTable) {
     };
     const Case cases[] = {
         {"refused option: the line stays as the server has it", Command(kDont, kComPortOption), {}, false},
+        {"refused with WONT instead of DONT", Command(kWont, kComPortOption), {}, false},
         {"asked binary granted", Command(kWill, kBinary), {}, std::nullopt},
         {"echo offered: refused", Command(kWill, 1), Command(kDont, 1), std::nullopt},
         {"terminal type asked: refused", Command(kDo, 24), Command(kWont, 24), std::nullopt},
