@@ -71,9 +71,11 @@ bool ParseSimOptions(const QStringList& arguments, SimOptions& options, QString&
                                  QStringLiteral("Print every request and reply with a time stamp."));
     const QCommandLineOption tcpPort(
         QStringLiteral("tcp-port"),
-        QStringLiteral("Also serve the serial device over raw TCP on 127.0.0.1 at this port (0 takes a free one)."),
+        QStringLiteral(
+            "Also serve the serial device over raw TCP on 127.0.0.1 at this port (0 takes a free one)."),
         QStringLiteral("port"));
-    parser.addOptions({help, product, link, bind, allowRemote, udpPort, noSerial, noUdp, noMedia, log, tcpPort});
+    parser.addOptions(
+        {help, product, link, bind, allowRemote, udpPort, noSerial, noUdp, noMedia, log, tcpPort});
 
     if (!parser.parse(QStringList{QStringLiteral("VeskSim")} + arguments)) {
         error = parser.errorText();

@@ -21,7 +21,8 @@ quint16 SimTcpBridge::Listen(const QString& slavePath, quint16 port, QString* er
     m_slavePath = slavePath;
     m_line = ::open(m_slavePath.toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (m_line < 0) {
-        *error = QStringLiteral("cannot open %1: %2").arg(slavePath, QString::fromLocal8Bit(std::strerror(errno)));
+        *error =
+            QStringLiteral("cannot open %1: %2").arg(slavePath, QString::fromLocal8Bit(std::strerror(errno)));
         return 0;
     }
     // Only this machine: the simulator answers nobody else.
