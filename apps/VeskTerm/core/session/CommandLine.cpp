@@ -99,11 +99,10 @@ void UseSerialPortSwitch(TerminalSession& session, const QString& port) {
     // send it fails) without holding the start-up.
     const bool opens = SerialChannel::CanOpen(port, &reason);
     session.Settings().comPort = port;
-    if (opens)
-        session.RememberSerialUrl(port);
     if (opens) {
         // The port has just opened, so serial is usable even when the start-up probe found none.
         session.MarkSerialAvailable();
+        session.RememberSerialUrl(port);
     } else {
         session.ReportFailure(TerminalSession::Failure::NotSent,
                               QStringLiteral("-Serial %1: the port could not be opened (%2); nothing is sent "

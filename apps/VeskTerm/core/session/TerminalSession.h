@@ -188,7 +188,8 @@ private:
     void AppendTimeStamp();
     void OnSerialData(const QByteArray& burst);
     void OnSerialLost(const QString& reason);
-    /// While a lost port with a stable name is watched: reopens it once its link leads to a device.
+    /// While a lost port with a stable name is watched: reopens it once its link leads to a device. A
+    /// network port is connected to again (OnSerialConnected says when it is up).
     void OnReconnectTick();
     /// A port awaited after its loss is back (a device reopened, a server reconnected).
     void OnSerialConnected();
@@ -220,6 +221,6 @@ private:
     SecretRange m_lastSecret;
     bool m_lastAppendCr = false;
     QTimer m_repeatTimer;
-    QTimer m_reconnectTimer; ///< runs while a lost port with a stable name is awaited
+    QTimer m_reconnectTimer; ///< runs while a lost port with a stable name, or a lost server, is awaited
     LogDocument m_log;
 };
