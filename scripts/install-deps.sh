@@ -13,6 +13,9 @@ packages=(
   # a real window manager for the window-fit test, so the frame and the screen's limits are real
   openbox
   dpkg-dev file fakeroot desktop-file-utils appstream man-db python3
+  # a real network serial server (raw TCP and RFC 2217) for the socket:// and rfc2217:// port tests;
+  # the tests start it themselves with their own configuration, never its system service
+  ser2net
   # the format check of scripts/test.sh (scripts/format.sh --check)
   clang-format
   # the sanitizer and fuzzer pass of scripts/test.sh: clang, its sanitizer and libFuzzer runtimes,

@@ -69,7 +69,13 @@ bool ParseSimOptions(const QStringList& arguments, SimOptions& options, QString&
                                      QStringLiteral("Behave as if the media card were missing (E11)."));
     const QCommandLineOption log(QStringLiteral("log"),
                                  QStringLiteral("Print every request and reply with a time stamp."));
-    parser.addOptions({help, product, link, bind, allowRemote, udpPort, noSerial, noUdp, noMedia, log});
+    const QCommandLineOption tcpPort(
+        QStringLiteral("tcp-port"),
+        QStringLiteral(
+            "Also serve the serial device over raw TCP on 127.0.0.1 at this port (0 takes a free one)."),
+        QStringLiteral("port"));
+    parser.addOptions(
+        {help, product, link, bind, allowRemote, udpPort, noSerial, noUdp, noMedia, log, tcpPort});
 
     if (!parser.parse(QStringList{QStringLiteral("VeskSim")} + arguments)) {
         error = parser.errorText();
@@ -113,6 +119,20 @@ bool ParseSimOptions(const QStringList& arguments, SimOptions& options, QString&
         options.udpPorts << static_cast<quint16>(port);
     }
     options.serial = !parser.isSet(noSerial);
+    if (parser.isSet(tcpPort)) {
+        bool ok = false;
+        const uint port = parser.value(tcpPort).toUInt(&ok);
+        if (!ok || port > 65535) {
+            error = QStringLiteral("--tcp-port %1 is not a port number (0-65535; 0 takes a free one)")
+                        .arg(parser.value(tcpPort));
+            return false;
+        }
+        if (!options.serial) {
+            error = QStringLiteral("--tcp-port serves the serial device: it cannot go with --no-serial");
+            return false;
+        }
+        options.tcpPort = int(port);
+    }
     options.udp = !parser.isSet(noUdp);
     options.mediaPresent = !parser.isSet(noMedia);
     options.log = parser.isSet(log);

@@ -18,6 +18,7 @@ struct SimOptions {
     bool allowRemote = false;
     bool log = false;
     bool mediaPresent = true;
+    int tcpPort = -1; ///< serve the pty over raw TCP on 127.0.0.1 at this port (0: a free one); -1: not
 };
 
 /// Parses arguments (argv without the program name). On failure returns false with the message

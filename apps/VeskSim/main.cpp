@@ -2,6 +2,7 @@
 #include "SimOptions.h"
 #include "SimProduct.h"
 #include "SimServer.h"
+#include "SimTcpBridge.h"
 #include "catalogue/ProductInfo.h"
 
 #include <QCoreApplication>
@@ -58,6 +59,15 @@ int main(int argc, char* argv[]) {
         out << "Serial: " << server.SerialPath() << Qt::endl;
         if (!options.link.isEmpty())
             out << "Serial link: " << options.link << Qt::endl;
+    }
+    SimTcpBridge tcp;
+    if (options.tcpPort >= 0) {
+        const quint16 port = tcp.Listen(server.SerialPath(), quint16(options.tcpPort), &error);
+        if (port == 0) {
+            err << "VeskSim: " << error << Qt::endl;
+            return 1;
+        }
+        out << "TCP: 127.0.0.1:" << port << Qt::endl;
     }
     if (options.udp) {
         const QList<quint16> ports =

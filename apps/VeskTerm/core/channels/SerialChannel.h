@@ -3,16 +3,23 @@
 #include "channels/Channel.h"
 
 #include <QByteArray>
-#include <QSerialPort>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
+
+#include <memory>
+
+class NetworkSerialTransport;
+class SerialTransport;
 
 /// The serial port the terminal talks through: 8 data bits, no parity, one stop bit at the rate
 /// given. Everything runs on the thread that owns it, and a send never waits on the port: it queues
 /// its bytes, the port takes them as the line allows, and a queue that makes no progress for the
 /// write time-out is dropped and reported through SendFailed. Only a close waits, at most the write
 /// time-out, for what is queued (and Flush, at the end of a run).
+///
+/// The port name picks what carries the bytes: "socket://HOST:PORT" and "rfc2217://HOST:PORT" a
+/// network serial server (NetworkSerialTransport), any other name a serial device.
 class SerialChannel : public Channel {
     Q_OBJECT
 public:
@@ -54,7 +61,15 @@ public:
     /// Sets the name, then opens.
     bool Open(const QString& name);
     bool SetLine(const QString& rateText);
+    /// Open, and for a network port also connected (a network port is open while it connects).
     bool IsOpen() const override;
+    bool IsConnected() const;
+    /// While a lost port is awaited: whether trying to open it again may succeed now (a device whose
+    /// stable link leads to a device again; a network port always, since only connecting tells).
+    static bool MayHaveReturned(const QString& name);
+    /// Why the last connection to a network port failed or ended, with its fix, as a log line
+    /// ending in CR LF; empty for a device, or when nothing failed.
+    QByteArray ConnectionFailureLine() const;
     /// Writes what is queued first, waiting at most the write time-out in all, then closes. Bytes
     /// the line did not take by then are dropped and reported through SendFailed. Safe when closed.
     void Close() override;
@@ -76,8 +91,15 @@ public:
 signals:
     /// DoneTotal() has grown.
     void LineAdvanced();
+    /// A network port's connection came up.
+    void Connected();
+    /// A line for the log that is no failure (a server that keeps its own line settings).
+    void Notice(const QString& line);
 
 private:
+    /// Makes the transport the name needs the one in use (kept when it is of that kind already).
+    void UseTransportFor(const QString& name);
+    void OnLost(const QString& reason, bool connected);
     void OnReadyRead();
     void OnBytesWritten();
     void OnStalled();
@@ -87,13 +109,13 @@ private:
     /// DrainWithin; when that fails, the queue is dropped and reported through SendFailed (unless the
     /// port was lost meanwhile, which is reported as a loss). True when drained.
     bool DrainOrDrop(int ms);
-    void OnError(QSerialPort::SerialPortError error);
     /// Counts what has left the port's queue and the system's; while something is left, looks again.
     void UpdateDone();
     /// Everything accepted is gone with a closed or dropped queue.
     void DropCounted();
 
-    QSerialPort m_port;
+    std::unique_ptr<SerialTransport> m_transport;
+    NetworkSerialTransport* m_network = nullptr; ///< m_transport, when it is one
     QString m_name;
     int m_writeTimeoutMs = kDefaultWriteTimeoutMs;
     bool m_dropping = false;

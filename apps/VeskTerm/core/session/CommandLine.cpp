@@ -95,11 +95,14 @@ void UseSerialPortSwitch(TerminalSession& session, const QString& port) {
     if (session.SerialAvailable())
         session.SerialPort().Close();
     QString reason;
+    // A network address is checked, not connected to: the connection comes up (or fails, said at the
+    // send it fails) without holding the start-up.
     const bool opens = SerialChannel::CanOpen(port, &reason);
     session.Settings().comPort = port;
     if (opens) {
         // The port has just opened, so serial is usable even when the start-up probe found none.
         session.MarkSerialAvailable();
+        session.RememberSerialUrl(port);
     } else {
         session.ReportFailure(TerminalSession::Failure::NotSent,
                               QStringLiteral("-Serial %1: the port could not be opened (%2); nothing is sent "
@@ -334,6 +337,7 @@ QString CommandLineHelp() {
         "\n"
         "  -Product NAME      select the product with this display name\n"
         "  -Serial PORT       use the serial port PORT (such as /dev/ttyUSB0), and only it\n"
+        "                     (or a network serial server: socket://HOST:PORT, rfc2217://HOST:PORT)\n"
         "  -Ethernet ADDRESS  use Ethernet (UDP) and send to the dotted IPv4 ADDRESS, and only there\n"
         "  -SendPCTime        send the PC's local time (HH:MM:SSTI)\n"
         "  -SendPCDate        send the PC's local date (MM.DD.YYYYDA)\n"

@@ -1,5 +1,6 @@
 #include "session/TerminalSession.h"
 
+#include "channels/NetworkSerialAddress.h"
 #include "channels/SerialChannel.h"
 #include "channels/SerialPortList.h"
 #include "channels/SerialPortWatch.h"
@@ -32,6 +33,8 @@ TerminalSession::TerminalSession(Prompter& prompter, Channels channels, std::uni
     connect(m_channels.serial.get(), &Channel::Lost, this, &TerminalSession::OnSerialLost);
     connect(m_channels.serial.get(), &Channel::SendFailed, this, &TerminalSession::OnSerialSendFailed);
     connect(m_channels.serial.get(), &SerialChannel::LineAdvanced, this, &TerminalSession::LineAdvanced);
+    connect(m_channels.serial.get(), &SerialChannel::Connected, this, &TerminalSession::OnSerialConnected);
+    connect(m_channels.serial.get(), &SerialChannel::Notice, this, &TerminalSession::OnSerialNotice);
     connect(m_channels.udp.get(), &CVeskSocket::DatagramReceived, this, &TerminalSession::OnDatagram);
     connect(m_channels.udp.get(), &CVeskSocket::DatagramsDropped, this, [this](qint64 count) {
         AppendLog(
@@ -261,6 +264,7 @@ void TerminalSession::SwitchConnection(ConnectionKind requestedKind) {
 void TerminalSession::ApplyConnectionChoice(const ConnectionChoice& choice) {
     const bool kindChanged = choice.connection != m_settings.connection;
     m_settings.Connection() = choice;
+    RememberSerialUrl(choice.comPort);
     for (const ConnectionKind kind : {Serial, Ethernet, Usb})
         if (!choice.protocols[size_t(kind)].isEmpty())
             EditPicks().SelectByName(kind, choice.protocols[size_t(kind)]);
@@ -268,6 +272,11 @@ void TerminalSession::ApplyConnectionChoice(const ConnectionChoice& choice) {
         ChooseConnection(ConnectionKind(m_settings.connection));
     else
         SwitchConnection(m_chosenConnection);
+}
+
+void TerminalSession::RememberSerialUrl(const QString& port) {
+    if (IsNetworkSerialUrl(port) && ParseNetworkSerialUrl(port).IsValid())
+        m_settings.recentSerialUrls = RecentSerialUrls::With(m_settings.recentSerialUrls, port);
 }
 
 void TerminalSession::ChooseConnection(ConnectionKind kind) {
@@ -440,6 +449,9 @@ void TerminalSession::OnSerialSendFailed() {
     // Sends are logged when the port takes them into its queue; a queue the port then never takes
     // is reported here, after those entries.
     LogSend(*m_channels.serial, SendResult{SendStatus::NotWritten, {}}, {});
+    // A network port whose connection failed says why.
+    if (const QByteArray reason = m_channels.serial->ConnectionFailureLine(); !reason.isEmpty())
+        ReportFailure(Failure::NotSent, reason);
 }
 
 quint64 TerminalSession::SentMark() const {
@@ -494,35 +506,55 @@ void TerminalSession::OnSerialLost(const QString& reason) {
                       .toUtf8());
     m_connectionFailure = QStringLiteral("%1 lost: %2").arg(m_settings.comPort, reason);
     // Only a stable name is sure to be the same adapter when it returns; a kernel name may by then
-    // belong to another one.
-    if (m_settings.serialReconnect && SerialPortList::IsStableName(m_settings.comPort))
+    // belong to another one. A network address stays the same server.
+    if (m_settings.serialReconnect &&
+        (SerialPortList::IsStableName(m_settings.comPort) || IsNetworkSerialUrl(m_settings.comPort)))
         m_reconnectTimer.start();
     emit ConnectionChanged();
 }
 
 void TerminalSession::OnReconnectTick() {
-    if (m_settings.connection != Serial || m_channels.serial->IsOpen()) {
+    if (m_settings.connection != Serial || m_channels.serial->IsConnected()) {
         m_reconnectTimer.stop();
         return;
     }
+    // A network port being connected to says when it is up (OnSerialConnected), or fails and is
+    // tried again at a later tick.
+    if (m_channels.serial->IsOpen())
+        return;
     // The link comes back when udev has seen the same adapter again; until it leads to a device there
     // is nothing to open. A device that is there but does not open yet (its rights are still being
     // set) is tried again at the next tick.
-    if (SerialPortList::CurrentKernelName(m_settings.comPort).isEmpty())
+    if (!SerialChannel::MayHaveReturned(m_settings.comPort))
         return;
     m_channels.serial->OpenAt(m_settings);
-    if (!m_channels.serial->IsOpen())
+    if (m_channels.serial->IsConnected())
+        OnSerialConnected();
+}
+
+void TerminalSession::OnSerialConnected() {
+    if (!m_reconnectTimer.isActive())
         return;
     m_reconnectTimer.stop();
     m_connectionFailure.clear();
     if (!m_newEntryPending)
         AppendLog(kLineEnd, false);
     m_newEntryPending = true;
-    AppendLog(QStringLiteral("Serial port %1 is back (%2); reopened.\r\n")
-                  .arg(m_settings.comPort, SerialPortList::CurrentKernelName(m_settings.comPort))
-                  .toUtf8(),
-              false);
+    const QString kernel = SerialPortList::CurrentKernelName(m_settings.comPort);
+    AppendLog(
+        (IsNetworkSerialUrl(m_settings.comPort)
+             ? QStringLiteral("Serial port %1 is back; reconnected.\r\n").arg(m_settings.comPort)
+             : QStringLiteral("Serial port %1 is back (%2); reopened.\r\n").arg(m_settings.comPort, kernel))
+            .toUtf8(),
+        false);
     emit ConnectionChanged();
+}
+
+void TerminalSession::OnSerialNotice(const QString& line) {
+    if (!m_newEntryPending)
+        AppendLog(kLineEnd, false);
+    m_newEntryPending = true;
+    AppendLog((line + QStringLiteral("\r\n")).toUtf8(), false);
 }
 
 void TerminalSession::OnDatagram(const UdpReceiveRecord& record) {

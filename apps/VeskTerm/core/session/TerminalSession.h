@@ -92,6 +92,8 @@ public:
     /// Picks the kind to use for the request, opens its channel and closes the others. An unavailable
     /// kind falls back to another one, unless a command-line switch named the connection.
     void SwitchConnection(ConnectionKind requestedKind);
+    /// A network address used as the serial port goes to the front of the dialog's recent ones.
+    void RememberSerialUrl(const QString& port);
     /// The user chose this kind (radio button, connection dialog): it is what is saved, and a
     /// connection named on the command line no longer holds.
     void ChooseConnection(ConnectionKind kind);
@@ -195,8 +197,12 @@ private:
     void AppendTimeStamp();
     void OnSerialData(const QByteArray& burst);
     void OnSerialLost(const QString& reason);
-    /// While a lost port with a stable name is watched: reopens it once its link leads to a device.
+    /// While a lost port with a stable name is watched: reopens it once its link leads to a device. A
+    /// network port is connected to again (OnSerialConnected says when it is up).
     void OnReconnectTick();
+    /// A port awaited after its loss is back (a device reopened, a server reconnected).
+    void OnSerialConnected();
+    void OnSerialNotice(const QString& line);
     void OnDatagram(const UdpReceiveRecord& record);
     void OnRepeatTick();
     /// Makes the product the selected one with its default protocol settings; sayResets: a rate or
@@ -224,7 +230,7 @@ private:
     SecretRange m_lastSecret;
     bool m_lastAppendCr = false;
     QTimer m_repeatTimer;
-    QTimer m_reconnectTimer;     ///< runs while a lost port with a stable name is awaited
+    QTimer m_reconnectTimer;     ///< runs while a lost port with a stable name, or a lost server, is awaited
     QString m_connectionFailure; ///< why the connection in use last failed; empty since it was (re)engaged
     LogDocument m_log;
 };

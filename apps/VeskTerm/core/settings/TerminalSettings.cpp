@@ -18,6 +18,10 @@ bool ReconnectWritten(const TerminalSettings& settings, const SettingsStore& sto
     return !settings.serialReconnect || store.HasValue(QStringLiteral("SerialReconnect"));
 }
 
+bool RecentUrlsWritten(const TerminalSettings& settings, const SettingsStore& store) {
+    return !settings.recentSerialUrls.isEmpty() || store.HasValue(QStringLiteral("RecentSerialUrls"));
+}
+
 // A stored string too long to load stays until the box is given text of its own.
 bool CustomStringWritten(const TerminalSettings& settings, const SettingsStore&) {
     return settings.unloadedCustomStringBytes == 0 || !settings.customString.isEmpty();
@@ -46,6 +50,10 @@ const std::vector<Kept> kKept = {
     {.key = "AutoLog", .member = &TerminalSettings::autoLog},
     {.key = "AutoLogFile", .member = &TerminalSettings::autoLogFile},
     {.key = "SerialReconnect", .member = &TerminalSettings::serialReconnect, .writtenWhen = ReconnectWritten},
+    // Written only once there is one, so a file that never used a network port keeps its usual values.
+    {.key = "RecentSerialUrls",
+     .member = &TerminalSettings::recentSerialUrls,
+     .writtenWhen = RecentUrlsWritten},
 };
 
 const TerminalSettings& Initial() {

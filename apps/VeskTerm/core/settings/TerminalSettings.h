@@ -78,6 +78,9 @@ struct TerminalSettings : DeviceConnection, LogSettings, RepeatSettings, UpdateS
     /// Size in bytes of a stored "CustomString" too long to load (0 when none). That value is kept in
     /// the file until the box holds text of its own, so it is never lost unseen.
     int unloadedCustomStringBytes = 0;
+    /// "RecentSerialUrls": the network serial ports used lately, newest first, separated by spaces;
+    /// the connection dialog lists them beside the system's ports.
+    QString recentSerialUrls;
 
     DeviceConnection& Connection() { return *this; }
     const DeviceConnection& Connection() const { return *this; }

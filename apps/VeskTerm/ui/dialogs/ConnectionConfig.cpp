@@ -1,6 +1,7 @@
 #include "dialogs/ConnectionConfig.h"
 
 #include "catalogue/ProductInfo.h"
+#include "channels/NetworkSerialAddress.h"
 #include "channels/SerialPortList.h"
 #include "channels/SerialPortWatch.h"
 #include "dialogs/DialogControls.h"
@@ -135,9 +136,10 @@ void CConnectionConfig::BuildControls() {
     auto* serialLayout = new QFormLayout(m_serialGroup);
     m_portList = new QComboBox(m_serialGroup);
     // The system does not list every usable device (pseudo-terminals, links under /dev/serial), so a
-    // name may also be typed.
+    // name may also be typed, or the address of a network serial server.
     m_portList->setEditable(true);
     m_portList->setInsertPolicy(QComboBox::NoInsert);
+    m_portList->lineEdit()->setPlaceholderText(QStringLiteral("/dev/ttyUSB0 or socket://HOST:PORT"));
     Name(*m_portList, kSerialGroup, QStringLiteral("COM Port"));
     m_portLabel = AddRow(*serialLayout, QStringLiteral("COM Port"), *m_portList);
     // Entries show what the system says of each port; the name stored is the entry's data.
@@ -241,6 +243,11 @@ void CConnectionConfig::FillPortList() {
     };
     for (const QString& name : m_listFreePorts(m_settings.comPort))
         add(name, detailsFor(SerialPortList::CurrentKernelName(name)));
+    // The network ports used lately: the system lists none of them. Whether a server answers is
+    // only known by connecting, which the list never does.
+    for (const QString& url : RecentSerialUrls::Split(m_settings.recentSerialUrls))
+        if (m_portList->findData(url) < 0)
+            add(url, nullptr);
     // Slots that report no hardware are never opened to check them; they are listed only on request.
     if (showAll)
         for (const SerialPortList::PortDetails& port : known)
@@ -403,6 +410,16 @@ void CConnectionConfig::accept() {
     const QString port = m_portList->currentText().trimmed();
     if (!entryShown && !port.isEmpty())
         m_settings.comPort = port;
+    // A network address with a slip in it would fail at every send; it is said now.
+    if (const NetworkSerialAddress address = ParseNetworkSerialUrl(m_settings.comPort);
+        m_settings.connection == Serial && IsNetworkSerialUrl(m_settings.comPort) && !address.IsValid()) {
+        m_prompter.Inform(QStringLiteral("%1 is not a network serial address: %2. Write it as "
+                                         "socket://HOST:PORT or rfc2217://HOST:PORT.")
+                              .arg(m_settings.comPort, address.error),
+                          {}, Prompter::Icon::Warning);
+        m_portList->setFocus();
+        return;
+    }
     m_settings.serialReconnect = m_reconnectCheck->isChecked();
     if (m_rateList->count() > 0)
         m_settings.baudRate = m_rateList->currentText();

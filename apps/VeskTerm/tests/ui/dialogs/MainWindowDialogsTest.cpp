@@ -30,6 +30,8 @@
 #include <QRadioButton>
 #include <QSerialPort>
 #include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
@@ -232,6 +234,72 @@ TEST_F(MainWindowDialogs, ConnectionDialogOkKeepsAStoredPortThatIsNotFree) {
         session->Settings().comPort = pty.SlavePath();
     }
     qputenv("VESKTERM_SERIAL_PORTS", savedList);
+}
+
+// A network serial port typed in the connection dialog: kept, shown in the status panel, used by the
+// next send, and listed among the recent ones the next time the dialog opens; a slip in one is said.
+TEST_F(MainWindowDialogs, ConnectionDialogTakesANetworkPortAndKeepsItAmongTheRecentOnes) {
+    QTcpServer server;
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
+    const QString url = QStringLiteral("socket://127.0.0.1:%1").arg(server.serverPort());
+    WhenModal<CConnectionConfig> typed([&](CConnectionConfig& d) {
+        auto* ports = Child<QComboBox>(d, "cOMPort");
+        ports->lineEdit()->selectAll();
+        QTest::keyClicks(ports->lineEdit(), url);
+        Click(Child<QPushButton>(d, "oK"));
+    });
+    Trigger("actionConnection");
+    ASSERT_TRUE(typed.Seen());
+    EXPECT_EQ(session->Settings().comPort, url);
+    EXPECT_EQ(Child<QLabel>(*window, "statusLine2")->text(), QStringLiteral("Port:\t\t ") + url);
+    EXPECT_EQ(Child<QLabel>(*window, "statusLine3")->text(),
+              QStringLiteral("Settings:\t as set at the server"));
+
+    Child<QLineEdit>(*window, "customString")->setText(QStringLiteral("\"?V\" h0D"));
+    Click(Child<QPushButton>(*window, "send"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.hasPendingConnections(); }, 3000)) << "connected";
+    QTcpSocket* peer = server.nextPendingConnection();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return peer->bytesAvailable() >= 3; }, 3000));
+    EXPECT_EQ(peer->readAll(), "?V\r");
+    EXPECT_TRUE(pty.Drain(100).isEmpty()) << "nothing went to the port used before";
+
+    // Back on the pty, the URL stays listed; picked from the list, it is the port again.
+    session->Settings().comPort = pty.SlavePath();
+    session->ChooseConnection(Serial);
+    QStringList listed;
+    WhenModal<CConnectionConfig> picked([&](CConnectionConfig& d) {
+        auto* ports = Child<QComboBox>(d, "cOMPort");
+        for (int i = 0; i < ports->count(); ++i)
+            listed.append(ports->itemData(i).toString());
+        ports->setCurrentIndex(ports->findData(url));
+        Click(Child<QPushButton>(d, "oK"));
+    });
+    Trigger("actionConnection");
+    ASSERT_TRUE(picked.Seen());
+    EXPECT_TRUE(listed.contains(url)) << listed.join(u' ').toStdString();
+    EXPECT_EQ(session->Settings().comPort, url);
+    ASSERT_TRUE(session->SaveSettings(*store));
+    EXPECT_EQ(store->ReadString("RecentSerialUrls").value_or(QString()), url);
+    EXPECT_EQ(store->ReadString("ComPort").value_or(QString()), url);
+
+    // A slip is said, and the dialog stays open with the port unchanged.
+    prompter.Clear();
+    bool stillOpen = false;
+    WhenModal<CConnectionConfig> slip([&](CConnectionConfig& d) {
+        auto* ports = Child<QComboBox>(d, "cOMPort");
+        ports->lineEdit()->selectAll();
+        QTest::keyClicks(ports->lineEdit(), "socket://127.0.0.1");
+        Click(Child<QPushButton>(d, "oK"));
+        stillOpen = d.isVisible();
+    });
+    Trigger("actionConnection");
+    ASSERT_TRUE(slip.Seen());
+    EXPECT_TRUE(stillOpen);
+    ASSERT_EQ(prompter.Texts().size(), 1);
+    EXPECT_TRUE(prompter.Texts()[0].contains("socket://127.0.0.1 is not a network serial address: the port "
+                                             "number is missing"))
+        << prompter.Texts()[0].toStdString();
+    EXPECT_EQ(session->Settings().comPort, url);
 }
 
 // -Ethernet takes a name as it is given; the connection dialog, opened and closed with OK without
