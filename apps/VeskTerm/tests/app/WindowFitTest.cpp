@@ -23,6 +23,7 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -319,9 +320,20 @@ int main(int argc, char** argv) {
         env.insert("DISPLAY", x.Display());
         manager.setProcessEnvironment(env);
         manager.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        manager.start(QStringLiteral("openbox"), {"--sm-disable"});
-        g_framed = manager.waitForStarted(5000) &&
-                   QTest::qWaitFor([&] { return WindowManagerRuns(x.Display()); }, 10000);
+        // When many X servers start at once, openbox now and then ends at once with status 1 and says
+        // nothing; started again it stays. So wait for it to say it runs, and start it again if it ended.
+        for (int attempt = 0; attempt < 5 && !g_framed; ++attempt) {
+            manager.start(QStringLiteral("openbox"), {"--sm-disable"});
+            if (!manager.waitForStarted(5000))
+                break;
+            QElapsedTimer clock;
+            clock.start();
+            while (!g_framed && clock.elapsed() < 20000) {
+                g_framed = WindowManagerRuns(x.Display());
+                if (!g_framed && manager.waitForFinished(100))
+                    break; // it ended: start it again
+            }
+        }
     }
     if (!g_framed)
         std::fprintf(stderr, "no window manager (openbox): the windows have no frame\n");
