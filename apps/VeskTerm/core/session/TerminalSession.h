@@ -115,7 +115,8 @@ public:
 
     // --- sending -----------------------------------------------------------------------------
     void SendCommand(const QByteArray& message, bool appendCr, SecretRange secret = {}) override;
-    /// Encodes the custom string and sends it without a carriage return.
+    /// Encodes the custom string and sends it, with a carriage return added when the "Append CR" box
+    /// says so (customStringAppendCr).
     void SendCustomString();
     /// For the end of a run: waits until the serial port has written what sends queued, or reports
     /// that it could not within the write time-out. Blocks; the window is no longer answering then.
@@ -183,7 +184,9 @@ private:
     void LogReceivedEntry(const ChannelReceivedForm& form, const QByteArray& bytes, const QByteArray& from,
                           bool vesknet);
     void OnSerialSendFailed();
-    void AppendTimeStamp();
+    void AppendTimeStamp(LogDirection direction);
+    /// A piece of a sent or received entry, or any other log text (LogDirection::Other).
+    void AppendEntry(const QByteArray& text, bool isData, LogDirection direction);
     void OnSerialData(const QByteArray& burst);
     void OnSerialLost(const QString& reason);
     /// While a lost port with a stable name is watched: reopens it once its link leads to a device.

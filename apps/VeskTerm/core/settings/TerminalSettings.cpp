@@ -46,6 +46,11 @@ const std::vector<Kept> kKept = {
     {.key = "AutoLog", .member = &TerminalSettings::autoLog},
     {.key = "AutoLogFile", .member = &TerminalSettings::autoLogFile},
     {.key = "SerialReconnect", .member = &TerminalSettings::serialReconnect, .writtenWhen = ReconnectWritten},
+    {.key = "LogMode", .member = &TerminalSettings::logMode, .low = LogAscii, .high = LogHex},
+    {.key = "ShowTimeStamp", .member = &TerminalSettings::showTimeStamp},
+    {.key = "ShowDetails", .member = &TerminalSettings::showDetails},
+    {.key = "ShowMilliseconds", .member = &TerminalSettings::showMilliseconds},
+    {.key = "CustomStringAppendCR", .member = &TerminalSettings::customStringAppendCr},
 };
 
 const TerminalSettings& Initial() {
