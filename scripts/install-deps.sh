@@ -10,6 +10,8 @@ packages=(
   xvfb xauth dbus-x11 at-spi2-core libxtst-dev python3-xlib
   # the window under Wayland, and a headless compositor for its test
   qt6-wayland weston
+  # the log pane's font tests: a proportional font and its monospace sibling
+  fonts-dejavu-core
   dpkg-dev file fakeroot desktop-file-utils appstream man-db python3
   # the format check of scripts/test.sh (scripts/format.sh --check)
   clang-format
