@@ -94,6 +94,7 @@ bool TerminalSession::LoadSettings(const SettingsStore& store) {
                       .arg(store.FilePath())
                       .toUtf8(),
                   false);
+    emit SettingsLoaded();
     return loaded;
 }
 

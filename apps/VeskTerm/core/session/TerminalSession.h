@@ -156,6 +156,8 @@ public:
     bool NewEntryPending() const { return m_newEntryPending; }
 
 signals:
+    /// The kept settings were read from the store (controls that show one refresh).
+    void SettingsLoaded();
     /// The product in use changed: the page sheet shows its pages.
     void ProductChanged(const ProductInfo* product);
     /// Kind, protocol or connection details changed: radio buttons and status need a refresh.
