@@ -82,7 +82,7 @@ public:
                 case 't': EmitByte(0x09); break;
                 default:
                     Fail(Error::InvalidEscape,
-                         QByteArray("\\") + c + " is no escape; use \\\" \\\\ \\b \\n \\r or \\t");
+                         "\\" + Named(c) + " is no escape; use \\\" \\\\ \\b \\n \\r or \\t");
                     break;
                 }
                 break;
@@ -93,13 +93,21 @@ public:
         return {Error::None, m_message, {}, -1, {}};
     }
 
+private:
     /// The fault that ends reading; it stands where the current element began.
     void Fail(Error error, const QByteArray& reason) {
         m_error = error;
         m_reason = reason;
     }
 
-private:
+    /// A byte as the reason names it: itself when printable, else in hex ("<0D>").
+    static QByteArray Named(char c) {
+        const uchar b = uchar(c);
+        if (b < 0x20 || b == 0x7F)
+            return "<" + QByteArray::number(b, 16).rightJustified(2, '0').toUpper() + ">";
+        return QString(QChar(b)).toUtf8(); // the typed character, whatever its byte
+    }
+
     // A trailing h at the end of the text adds nothing; any other non-hex byte is an error.
     void ReadHex() {
         if (m_pos >= m_text.size())

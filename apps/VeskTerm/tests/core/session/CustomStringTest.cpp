@@ -166,6 +166,8 @@ TEST(CustomString, AnErrorSaysAtWhichColumnAndWhy) {
         {"h0D, 13 .V", Error::NotFormatted, 10, "text must be in double quotes"},
         {"\"ab\\qc\"", Error::InvalidEscape, 4, "\\q is no escape; use \\\" \\\\ \\b \\n \\r or \\t"},
         {"\"ab\rc\"", Error::MissingQuotes, 4, "a line break inside quotes; close the quotes before it"},
+        {u"\"\\é\""_qs, Error::InvalidEscape, 2, "\\é is no escape; use \\\" \\\\ \\b \\n \\r or \\t"},
+        {"\"\\\x01\"", Error::InvalidEscape, 2, "\\<01> is no escape; use \\\" \\\\ \\b \\n \\r or \\t"},
         {"\"a\" hZ", Error::BadHex, 5, "h must be followed by hex digits (0-9, A-F)"},
         {"1 h100000000", Error::NumberTooLarge, 3,
          "the number does not fit in 32 bits (at most 4294967295 or hFFFFFFFF)"},
