@@ -13,8 +13,9 @@ CCustomStringEdit::CCustomStringEdit(CustomStringHistory& history, QWidget* pare
     setPlaceholderText(QString::fromLatin1(kPlaceholder));
 }
 
-QCheckBox* CCustomStringEdit::MakeAppendCrBox(TerminalSession& session, QWidget* parent) {
-    auto* box = new QCheckBox(QStringLiteral("Append CR"), parent);
+QCheckBox* CCustomStringEdit::MakeAppendCrBox(TerminalSession& session, QWidget* send) {
+    auto* box = new QCheckBox(QStringLiteral("Append CR"), send->parentWidget());
+    QWidget::setTabOrder(send, box);
     box->setObjectName(QStringLiteral("appendCr"));
     box->setAccessibleName(box->text());
     box->setAccessibleDescription(QStringLiteral("Custom String/Append CR"));

@@ -15,9 +15,10 @@ public:
 
     CCustomStringEdit(CustomStringHistory& history, QWidget* parent = nullptr);
 
-    /// The "Append CR" tick box that goes beside the box's Send: it shows and sets the session's
-    /// customStringAppendCr, also as loaded later. The session must outlive it.
-    static QCheckBox* MakeAppendCrBox(TerminalSession& session, QWidget* parent);
+    /// The "Append CR" tick box that goes beside the box's Send button, after it in the Tab order: it
+    /// shows and sets the session's customStringAppendCr, also as loaded later. The session must
+    /// outlive it.
+    static QCheckBox* MakeAppendCrBox(TerminalSession& session, QWidget* send);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

@@ -84,6 +84,7 @@ TEST_F(CustomStringBox, AppendCrAddsTheCarriageReturnToTypedStringsAndIsKept) {
     EXPECT_EQ(appendCr->accessibleDescription(), "Custom String/Append CR");
     EXPECT_FALSE(appendCr->isChecked()) << "off by default";
     EXPECT_EQ(appendCr->parentWidget(), send->parentWidget()) << "beside Send";
+    EXPECT_EQ(send->nextInFocusChain(), appendCr) << "next after Send for Tab";
 
     struct Step {
         bool tick;
