@@ -336,8 +336,10 @@ void CLogView::Flush() {
 void CLogView::UpdateMetrics() {
     const QFontMetrics metrics(font());
     m_lineHeight = std::max(1, metrics.lineSpacing());
-    m_paintCells = !LogViewLook::HasUniformAdvances(font());
-    m_charWidth = LogViewLook::CellWidth(font());
+    const LogViewLook::Columns columns = LogViewLook::ColumnsFor(font());
+    m_paintCells = columns.eachCharacter;
+    m_charWidth = columns.width;
+    m_drawFont = columns.font;
     m_ascent = metrics.ascent();
     // Room for a mark as tall as half a line, with a pixel or two either side.
     m_markMargin = std::max(4, m_lineHeight / 2) + 4;
@@ -416,7 +418,7 @@ void CLogView::DrawMark(QPainter& painter, LogDirection direction, int y) const 
 void CLogView::paintEvent(QPaintEvent* event) {
     QPainter painter(viewport());
     const QPalette& pal = palette();
-    painter.setFont(font());
+    painter.setFont(m_drawFont);
 
     const qsizetype firstLine = FirstVisibleLine();
     const qsizetype firstColumn = horizontalScrollBar()->value();

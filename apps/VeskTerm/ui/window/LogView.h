@@ -77,7 +77,8 @@ public:
     int TextLeft() const { return m_markMargin + kLeftMargin; }
     /// The width of one column.
     int ColumnWidth() const { return m_charWidth; }
-    /// Whether each character is painted in its own cell (the font is not fixed-pitch).
+    /// Whether each character is painted in its own cell (the font is not fixed-pitch); else each
+    /// line is drawn as one string, its letters spaced to whole columns.
     bool PaintsCells() const { return m_paintCells; }
     /// What the pointer at a viewport point explains: the Error Messages row of an error reply
     /// under it, else nothing.
@@ -150,6 +151,7 @@ private:
     int m_ascent = 0;
     int m_markMargin = 0;
     bool m_paintCells = false;
+    QFont m_drawFont; ///< the font with its letters spaced to whole columns
     LogViewLook::Colours m_colours;
 
     qsizetype m_anchor = 0;

@@ -98,17 +98,17 @@ Colours ColoursFor(const QPalette& palette) {
     return c;
 }
 
-bool HasUniformAdvances(const QFont& font) {
+std::optional<qreal> UniformAdvance(const QFont& font) {
     const QFontMetricsF metrics(font);
     const qreal zero = metrics.horizontalAdvance(QLatin1Char('0'));
-    bool uniform = std::abs(zero - std::round(zero)) < 0.01;
+    bool uniform = zero > 0;
     ForEachShownCharacter(
         [&](QChar c) { uniform = uniform && std::abs(metrics.horizontalAdvance(c) - zero) < 0.01; });
-    return uniform;
+    return uniform ? std::optional<qreal>(zero) : std::nullopt;
 }
 
 bool IsFixedPitch(const QFont& font) {
-    return QFontInfo(font).fixedPitch() || HasUniformAdvances(font);
+    return QFontInfo(font).fixedPitch() || UniformAdvance(font).has_value();
 }
 
 QFont FixedPitchFont(const QFont& font) {
@@ -127,11 +127,23 @@ QFont FixedPitchFont(const QFont& font) {
     return font;
 }
 
-int CellWidth(const QFont& font) {
+Columns ColumnsFor(const QFont& font) {
+    Columns columns;
+    columns.font = font;
+    if (const std::optional<qreal> advance = UniformAdvance(font)) {
+        columns.width = std::max(1, int(std::ceil(*advance - 0.01)));
+        // Drawn unhinted, a monospace font's letters are a fraction of a pixel narrower than a
+        // column, and a long line would drift off its columns.
+        if (std::abs(columns.width - *advance) > 0.001)
+            columns.font.setLetterSpacing(QFont::AbsoluteSpacing, columns.width - *advance);
+        return columns;
+    }
     const QFontMetricsF metrics(font);
     qreal widest = metrics.horizontalAdvance(QLatin1Char('0'));
     ForEachShownCharacter([&](QChar c) { widest = std::max(widest, metrics.horizontalAdvance(c)); });
-    return std::max(1, int(std::ceil(widest - 0.01)));
+    columns.width = std::max(1, int(std::ceil(widest - 0.01)));
+    columns.eachCharacter = true;
+    return columns;
 }
 
 } // namespace LogViewLook

@@ -6,6 +6,7 @@
 #include <QFont>
 
 #include <array>
+#include <optional>
 
 class QPalette;
 
@@ -35,14 +36,24 @@ struct Colours {
 /// highlight (so distinct from the selection) on which the text still reads.
 Colours ColoursFor(const QPalette& palette);
 
-/// Whether every printable Latin-1 character of the font has the same whole-pixel advance, so that a
-/// line can be drawn as one string and still land on its columns.
-bool HasUniformAdvances(const QFont& font);
+/// The advance every printable Latin-1 character of the font has, when they all have the same one
+/// (it may be fractional: fonts drawn without hinting); none for a proportional font.
+std::optional<qreal> UniformAdvance(const QFont& font);
 /// Whether the font is fixed-pitch: it says so, or its advances are uniform (some monospace fonts
 /// do not declare themselves).
 bool IsFixedPitch(const QFont& font);
-/// The width of a column in whole pixels: the widest shown character's advance, rounded up.
-int CellWidth(const QFont& font);
+
+/// How the pane lays characters out in columns of whole pixels.
+struct Columns {
+    int width = 1; ///< pixels per column
+    /// Each character is drawn on its own, centred in its column (a proportional font); else a
+    /// line is drawn as one string in font.
+    bool eachCharacter = false;
+    /// The font to draw with: a uniform font's letters spaced out to the whole column, so that a
+    /// string drawn at once lands on its columns however long the line.
+    QFont font;
+};
+Columns ColumnsFor(const QFont& font);
 /// The font itself when it is fixed-pitch; else, at the same size, the first monospace family
 /// installed that is; else the font itself (the pane then places each character in a cell).
 QFont FixedPitchFont(const QFont& font);

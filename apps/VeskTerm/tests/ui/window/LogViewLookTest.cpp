@@ -209,7 +209,7 @@ TEST(LogLookFont, AProportionalFixedFontIsReplacedByAMonospaceOne) {
     ASSERT_EQ(QFontInfo(proportional).family(), "DejaVu Sans") << "the test needs fonts-dejavu-core";
     ASSERT_FALSE(LogViewLook::IsFixedPitch(proportional));
     const QFont chosen = LogViewLook::FixedPitchFont(proportional);
-    EXPECT_TRUE(LogViewLook::HasUniformAdvances(chosen)) << QFontInfo(chosen).family().toStdString();
+    EXPECT_TRUE(LogViewLook::UniformAdvance(chosen).has_value()) << QFontInfo(chosen).family().toStdString();
     EXPECT_EQ(chosen.pointSize(), 11);
 
     const QFont mono(QStringLiteral("DejaVu Sans Mono"), 11);
@@ -217,54 +217,70 @@ TEST(LogLookFont, AProportionalFixedFontIsReplacedByAMonospaceOne) {
     EXPECT_EQ(QFontInfo(LogViewLook::FixedPitchFont(mono)).family(), "DejaVu Sans Mono") << "kept as it is";
 }
 
-// Where only a proportional font is at hand, each character gets a column of its own: what the mouse
-// selects over the glyphs on screen is what is copied, and a find mark covers the glyphs it found.
-TEST_F(LogLook, WithAProportionalFontSelectionAndFindMarksStayOnTheirText) {
-    const QFont proportional(QStringLiteral("DejaVu Sans"), 11);
-    ASSERT_EQ(QFontInfo(proportional).family(), "DejaVu Sans") << "the test needs fonts-dejavu-core";
-    view.setFont(proportional);
-    // Narrow blanks before wide letters: drawn as one proportional string, the letters would sit
-    // columns away from where the columns put them.
-    log.AppendText("        WW\r\n", LogDirection::Received);
-    log.AppendText("iiiiiiiiMM\r\n", LogDirection::Received);
-    Settle();
-    const QColor base = view.palette().color(QPalette::Base);
-    const QImage image = Shot();
-    const auto [left, right] = InkColumns(image, Band(0, view.TextLeft()), base);
-    ASSERT_GE(left, 0) << "the letters are painted";
+// Whatever the font, the columns hold: a proportional one (all that is at hand) gets a cell for each
+// character, and a monospace one drawn without hinting, whose letters are a fraction of a pixel
+// narrower than a whole column, is spaced out to it. What the mouse selects over the glyphs on screen
+// is what is copied, and a find mark covers the glyphs it found, however far along the line.
+TEST_F(LogLook, WithAnyFontSelectionAndFindMarksStayOnTheirText) {
+    const struct {
+        QFont font;
+        bool eachCharacter;
+    } fonts[] = {
+        {QFont(QStringLiteral("DejaVu Sans"), 11), true},
+        {QFont(QStringLiteral("DejaVu Sans Mono"), 9), false},
+    };
+    view.resize(900, 200);
+    for (const auto& f : fonts) {
+        const QString family = f.font.family();
+        SCOPED_TRACE(family.toStdString());
+        ASSERT_EQ(QFontInfo(f.font).family(), family) << "the test needs fonts-dejavu-core";
+        view.setFont(f.font);
+        EXPECT_EQ(view.PaintsCells(), f.eachCharacter);
+        log.Clear();
+        // Blanks before wide letters: drawn as one string off the columns, the letters would sit
+        // columns away from where the columns put them.
+        log.AppendText(QString(40, ' ') + "WW\r\n", LogDirection::Received);
+        log.AppendText(QString(40, 'i') + "MM\r\n", LogDirection::Received);
+        Settle();
+        const QColor base = view.palette().color(QPalette::Base);
+        const QImage image = Shot();
+        const auto [left, right] = InkColumns(image, Band(0, view.TextLeft()), base);
+        ASSERT_GE(left, 0) << "the letters are painted";
 
-    // Drag over the letters as they appear.
-    const int y = Band(0, 0).center().y();
-    QWidget* vp = view.viewport();
-    QTest::mousePress(vp, Qt::LeftButton, {}, QPoint(left, y));
-    QMouseEvent move(QEvent::MouseMove, QPointF(right + 1, y), vp->mapToGlobal(QPointF(right + 1, y)),
-                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(vp, &move);
-    QTest::mouseRelease(vp, Qt::LeftButton, {}, QPoint(right + 1, y));
-    EXPECT_EQ(view.SelectedText(), "WW");
-    QApplication::clipboard()->clear();
-    view.setFocus();
-    QTest::keyClick(&view, Qt::Key_C, Qt::ControlModifier);
-    EXPECT_EQ(QApplication::clipboard()->text(), view.SelectedText());
+        // Drag over the letters as they appear.
+        const int y = Band(0, 0).center().y();
+        QWidget* vp = view.viewport();
+        QTest::mousePress(vp, Qt::LeftButton, {}, QPoint(left, y));
+        QMouseEvent move(QEvent::MouseMove, QPointF(right + 1, y), vp->mapToGlobal(QPointF(right + 1, y)),
+                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(vp, &move);
+        QTest::mouseRelease(vp, Qt::LeftButton, {}, QPoint(right + 1, y));
+        EXPECT_EQ(view.SelectedText(), "WW");
+        QApplication::clipboard()->clear();
+        view.setFocus();
+        QTest::keyClick(&view, Qt::Key_C, Qt::ControlModifier);
+        EXPECT_EQ(QApplication::clipboard()->text(), view.SelectedText());
 
-    // Every glyph of the found text lies on its mark, on both lines.
-    view.Select(0, 0);
-    for (const auto& [needle, line] :
-         {std::pair{QStringLiteral("WW"), 0}, std::pair{QStringLiteral("MM"), 1}}) {
-        SCOPED_TRACE(needle.toStdString());
-        view.SetHighlight(needle, true);
-        const QImage marked = Shot();
-        const qsizetype start = log.Store().LineStart(line) + 8;
-        const QRect mark = view.CharacterRect(start).united(view.CharacterRect(start + 1));
-        const QColor markColour = view.Colours().matchBackground;
-        EXPECT_EQ(marked.pixelColor(mark.left() + 1, mark.top()), markColour);
-        const auto [inkLeft, inkRight] = InkColumns(marked, Band(line, mark.right() + 1), base);
-        EXPECT_EQ(inkLeft, -1) << "a glyph right of its mark, at x " << inkLeft;
-        // The letters themselves are inside the mark.
-        const auto [letterLeft, letterRight] = InkColumns(marked, mark.adjusted(0, 1, 0, 0), markColour);
-        EXPECT_GE(letterLeft, mark.left());
-        EXPECT_LE(letterRight, mark.right());
-        EXPECT_GE(letterLeft, 0) << "the letters are on the mark";
+        // Every glyph of the found text lies on its mark, on both lines.
+        view.Select(0, 0);
+        for (const auto& [needle, line] :
+             {std::pair{QStringLiteral("WW"), 0}, std::pair{QStringLiteral("MM"), 1}}) {
+            SCOPED_TRACE(needle.toStdString());
+            view.SetHighlight(needle, true);
+            const QImage marked = Shot();
+            const qsizetype start = log.Store().LineStart(line) + 40;
+            const QRect mark = view.CharacterRect(start).united(view.CharacterRect(start + 1));
+            const QColor markColour = view.Colours().matchBackground;
+            EXPECT_EQ(marked.pixelColor(mark.left() + 1, mark.top()), markColour);
+            const auto [inkLeft, inkRight] = InkColumns(marked, Band(line, mark.right() + 1), base);
+            EXPECT_EQ(inkLeft, -1) << "a glyph right of its mark, at x " << inkLeft;
+            // The letters themselves are inside the mark.
+            const auto [letterLeft, letterRight] = InkColumns(marked, mark.adjusted(0, 1, 0, 0), markColour);
+            EXPECT_GE(letterLeft, mark.left());
+            EXPECT_LE(letterRight, mark.right());
+            EXPECT_GE(letterLeft, 0) << "the letters are on the mark";
+        }
+        view.SetHighlight(QString(), true);
     }
 }
 
