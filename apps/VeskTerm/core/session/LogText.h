@@ -129,6 +129,7 @@ private:
         Kind kind = Latin1;
         LogDirection direction = LogDirection::Other; ///< fits in the padding: a run costs no more
     };
+    static_assert(sizeof(Run) == 2 * sizeof(qsizetype) + 8, "a run's direction must not make it larger");
     /// The most characters one segment of rendered data holds.
     static constexpr qsizetype kScratchChars = 4 * kRunBytes;
 
