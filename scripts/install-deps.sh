@@ -12,6 +12,8 @@ packages=(
   qt6-wayland weston
   # a real window manager for the window-fit test, so the frame and the screen's limits are real
   openbox
+  # the log pane's font tests: a proportional font and its monospace sibling
+  fonts-dejavu-core
   dpkg-dev file fakeroot desktop-file-utils appstream man-db python3
   # a real network serial server (raw TCP and RFC 2217) for the socket:// and rfc2217:// port tests;
   # the tests start it themselves with their own configuration, never its system service

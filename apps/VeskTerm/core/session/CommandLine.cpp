@@ -4,6 +4,7 @@
 #include "channels/SerialChannel.h"
 #include "channels/VeskSocket.h"
 #include "session/TerminalSession.h"
+#include "wire/CustomString.h"
 
 #include <optional>
 
@@ -322,7 +323,17 @@ InformationRequest FindInformationRequest(const QStringList& tokens) {
     return InformationRequest::None;
 }
 
-QString CommandLineHelp() {
+namespace {
+
+// The syntax of -Send, -Expect and a script's send and expect, as the encoder takes it.
+QString CustomStringHelp() {
+    QString text = QStringLiteral("\nCustom strings (-Send, -Expect, and send and expect in a script):\n");
+    for (const QString& line : CustomString::SyntaxLines())
+        text += QStringLiteral("  ") + line + QLatin1Char('\n');
+    return text;
+}
+
+QString SwitchesHelp() {
     return QStringLiteral(
         "Usage: VeskTerm [-Product NAME] [-Serial PORT] [-Ethernet ADDRESS] [-SendPCTime] [-SendPCDate] "
         "[-Exit]\n"
@@ -378,6 +389,12 @@ QString CommandLineHelp() {
         "  4  an expected reply did not come in time (\"timed out waiting for ...\")\n"
         "A failure of automatic logging to a file is written to standard error but does not change the\n"
         "status: what was sent was sent.\n");
+}
+
+} // namespace
+
+QString CommandLineHelp() {
+    return SwitchesHelp() + CustomStringHelp();
 }
 
 QString ProgramVersionText() {

@@ -8,5 +8,6 @@
 
 #include <optional>
 
-/// Encodes text; on failure appends the error line to the log as plain text and yields nothing.
+/// Encodes text; on failure appends the error line and the line saying where to the log as plain text
+/// and yields nothing.
 std::optional<QByteArray> EncodeCustomString(const QString& text, LogSink& log);

@@ -22,18 +22,19 @@ LogDocument::~LogDocument() {
 // Each append stores the piece itself, so a received byte goes from the session to the store in one
 // call; Announce passes on what the store did.
 
-void LogDocument::AppendText(const QString& piece) {
+void LogDocument::AppendText(const QString& piece, LogDirection direction) {
     if (piece.isEmpty())
         return;
     const qsizetype before = m_text.Size();
-    Announce(before, m_text.Append(piece), [&] { return piece; });
+    Announce(before, m_text.Append(piece, direction), [&] { return piece; });
 }
 
-void LogDocument::AppendData(const QByteArray& data, int mode) {
+void LogDocument::AppendData(const QByteArray& data, int mode, LogDirection direction) {
     if (data.isEmpty())
         return;
     const qsizetype before = m_text.Size();
-    Announce(before, m_text.AppendData(data, mode), [&] { return LogRenderer::RenderData(data, mode); });
+    Announce(before, m_text.AppendData(data, mode, direction),
+             [&] { return LogRenderer::RenderData(data, mode); });
 }
 
 void LogDocument::AppendReceived(QByteArrayView bytes, int mode) {

@@ -24,10 +24,10 @@ public:
     /// Writes what is pending to the file and closes it; a failure then is not reported.
     ~LogDocument() override;
 
-    /// Literal text.
-    void AppendText(const QString& piece);
+    /// Literal text. The direction colours it on screen only.
+    void AppendText(const QString& piece, LogDirection direction = LogDirection::Other);
     /// Data of a message, shown by the log mode (NUL markers and zero bytes alike).
-    void AppendData(const QByteArray& data, int mode);
+    void AppendData(const QByteArray& data, int mode, LogDirection direction = LogDirection::Other);
     /// Received bytes, shown by the log mode as they arrived.
     void AppendReceived(QByteArrayView bytes, int mode);
     void Clear();

@@ -17,28 +17,28 @@ bool IsLatin1(QStringView piece) {
 
 } // namespace
 
-CLogText::Trim CLogText::Append(QStringView piece) {
+CLogText::Trim CLogText::Append(QStringView piece, LogDirection direction) {
     if (piece.isEmpty())
         return {};
     if (IsLatin1(piece)) {
         const QByteArray bytes = piece.toLatin1();
-        return StoreBytes(Latin1, bytes.constData(), bytes.size());
+        return StoreBytes(Latin1, direction, bytes.constData(), bytes.size());
     }
     // Rare (a port name or system message beyond Latin-1): only this piece pays two bytes a character.
-    return StoreBytes(Utf16, reinterpret_cast<const char*>(piece.utf16()), 2 * piece.size());
+    return StoreBytes(Utf16, direction, reinterpret_cast<const char*>(piece.utf16()), 2 * piece.size());
 }
 
-CLogText::Trim CLogText::AppendData(const QByteArray& data, int mode) {
+CLogText::Trim CLogText::AppendData(const QByteArray& data, int mode, LogDirection direction) {
     // Zero bytes render like the markers in every mode, so one glyph table serves sent and received.
     const QByteArray bytes = LogRenderer::MarkersToZeros(data);
-    return StoreBytes(Kind(LogRenderer::EffectiveMode(mode)), bytes.constData(), bytes.size());
+    return StoreBytes(Kind(LogRenderer::EffectiveMode(mode)), direction, bytes.constData(), bytes.size());
 }
 
-CLogText::Trim CLogText::AppendReceived(QByteArrayView bytes, int mode) {
-    return StoreBytes(Kind(LogRenderer::EffectiveMode(mode)), bytes.data(), bytes.size());
+CLogText::Trim CLogText::AppendReceived(QByteArrayView bytes, int mode, LogDirection direction) {
+    return StoreBytes(Kind(LogRenderer::EffectiveMode(mode)), direction, bytes.data(), bytes.size());
 }
 
-CLogText::Trim CLogText::StoreBytes(Kind kind, const char* data, qsizetype size) {
+CLogText::Trim CLogText::StoreBytes(Kind kind, LogDirection direction, const char* data, qsizetype size) {
     if (size <= 0)
         return {};
     const LogRenderer::NarrowGlyphTable& glyphs = LogRenderer::GlyphsFor(kind <= DataHex ? int(kind) : 0);
@@ -60,7 +60,7 @@ CLogText::Trim CLogText::StoreBytes(Kind kind, const char* data, qsizetype size)
     };
     while (size > 0) {
         qsizetype n = 0;
-        char* dst = Room(kind, size, n);
+        char* dst = Room(kind, direction, size, n);
         std::memcpy(dst, data, size_t(n));
         const auto* bytes = reinterpret_cast<const uchar*>(data);
         qsizetype stream = m_streamSize;
@@ -104,7 +104,7 @@ CLogText::Trim CLogText::StoreBytes(Kind kind, const char* data, qsizetype size)
     return DropToLimit();
 }
 
-char* CLogText::Room(Kind kind, qsizetype wanted, qsizetype& granted) {
+char* CLogText::Room(Kind kind, LogDirection direction, qsizetype wanted, qsizetype& granted) {
     const auto full = [this] { return m_blocks.empty() || m_blocks.back().size() == kBlockBytes; };
     const auto startBlock = [this] {
         m_blocks.emplace_back();
@@ -128,10 +128,11 @@ char* CLogText::Room(Kind kind, qsizetype wanted, qsizetype& granted) {
     QByteArray& block = m_blocks.back();
     const qsizetype at = (m_firstBlock + qsizetype(m_blocks.size()) - 1) * kBlockBytes + block.size();
     const bool variable = kind == DataAscii || kind == DataMixed;
-    if (m_runs.empty() || m_runs.back().kind != kind || m_runs.back().byte + m_runs.back().bytes != at ||
+    if (m_runs.empty() || m_runs.back().kind != kind || m_runs.back().direction != direction ||
+        m_runs.back().byte + m_runs.back().bytes != at ||
         m_runs.back().byte / kBlockBytes != at / kBlockBytes ||
         (variable && m_runs.back().bytes >= kRunBytes))
-        m_runs.push_back(Run{m_streamSize, at, 0, kind});
+        m_runs.push_back(Run{m_streamSize, at, 0, kind, direction});
     Run& run = m_runs.back();
     qsizetype room = kBlockBytes - block.size();
     if (variable)
@@ -346,4 +347,37 @@ qsizetype CLogText::LineOfOffset(qsizetype offset) const {
     const auto after = std::upper_bound(m_lineStarts.begin(), m_lineStarts.end(), stream,
                                         [](qsizetype s, qsizetype entry) { return s < StartOf(entry); });
     return qsizetype(after - m_lineStarts.begin()) - 1 + NoticeLines();
+}
+
+LogDirection CLogText::DirectionAt(qsizetype pos) const {
+    if (pos < NoticeSize() || pos >= Size() || m_runs.empty())
+        return LogDirection::Other;
+    return m_runs[RunIndexAt(ToStream(pos))].direction;
+}
+
+std::vector<CLogText::DirectionSpan> CLogText::Directions(qsizetype pos, qsizetype length) const {
+    std::vector<DirectionSpan> spans;
+    pos = std::clamp<qsizetype>(pos, 0, Size());
+    const qsizetype end = pos + std::clamp<qsizetype>(length, 0, Size() - pos);
+    const auto add = [&spans](qsizetype from, qsizetype to, LogDirection direction) {
+        if (from >= to)
+            return;
+        if (!spans.empty() && spans.back().direction == direction)
+            spans.back().length += to - from;
+        else
+            spans.push_back({from, to - from, direction});
+    };
+    const qsizetype notice = NoticeSize();
+    if (pos < notice) {
+        add(pos, std::min(end, notice), LogDirection::Other);
+        pos = std::min(end, notice);
+    }
+    if (pos >= end)
+        return spans;
+    for (size_t index = RunIndexAt(ToStream(pos)); index < m_runs.size() && pos < end; ++index) {
+        const qsizetype runEnd = std::min(end, FromStream(RunEnd(index)));
+        add(pos, runEnd, m_runs[index].direction);
+        pos = runEnd;
+    }
+    return spans;
 }

@@ -8,6 +8,15 @@
 
 #include <algorithm>
 #include <deque>
+#include <vector>
+
+/// Which way the bytes of a log entry went. Kept with the text for the screen only: the text itself
+/// (and so the log file and Save Log) is the same whatever the direction.
+enum class LogDirection : quint8 {
+    Other = 0,    ///< notices, errors and anything not part of a sent or received entry
+    Sent = 1,     ///< a sent entry: its time stamp, label, message and line end
+    Received = 2, ///< a received entry, likewise
+};
 
 /// The log with an index of its lines (split at "\r\n", "\n" or "\r"). What is kept is what arrived:
 /// literal text (labels, notices) and data bytes with the log mode they were logged in. The text the
@@ -16,7 +25,8 @@
 /// characters of the rendered text; the line index is built as pieces arrive.
 ///
 /// Storage is a row of fixed-size blocks of bytes and a table of runs: each run is one kind of
-/// piece (Latin-1 text, UTF-16 text, or data in one mode) over a stretch of bytes inside one block.
+/// piece (Latin-1 text, UTF-16 text, or data in one mode) of one direction over a stretch of bytes
+/// inside one block.
 /// Runs of data whose glyphs differ in width are kept short (kRunBytes), so reaching a character
 /// inside one scans little. An append costs the size of the piece however long the log has grown.
 ///
@@ -57,12 +67,12 @@ public:
     };
 
     /// Literal text, shown as it is.
-    Trim Append(QStringView piece);
+    Trim Append(QStringView piece, LogDirection direction = LogDirection::Other);
     /// Data of a message, shown by the log mode; NUL markers and real zero bytes are zero bytes.
-    Trim AppendData(const QByteArray& data, int mode);
+    Trim AppendData(const QByteArray& data, int mode, LogDirection direction = LogDirection::Other);
     /// Received bytes, shown by the log mode, each byte as it arrived (five bytes that spell the NUL
     /// marker are those five characters).
-    Trim AppendReceived(QByteArrayView bytes, int mode);
+    Trim AppendReceived(QByteArrayView bytes, int mode, LogDirection direction = LogDirection::Received);
     void Clear();
 
     /// The most memory, in bytes, the log may take; the newest block is always kept, whatever the
@@ -98,6 +108,17 @@ public:
     /// At least the length of the longest line (lines dropped since may have been longer).
     qsizetype LongestLine() const { return m_longestLine; }
 
+    /// One stretch of text of one direction.
+    struct DirectionSpan {
+        qsizetype offset = 0;
+        qsizetype length = 0;
+        LogDirection direction = LogDirection::Other;
+    };
+    /// The direction of the character at pos (Other for the notice line and beyond the end).
+    LogDirection DirectionAt(qsizetype pos) const;
+    /// The stretches of one direction that cover [pos, pos + length), in order, cut to that range.
+    std::vector<DirectionSpan> Directions(qsizetype pos, qsizetype length) const;
+
 private:
     /// How a run's bytes become characters.
     enum Kind : quint8 { DataAscii = 0, DataMixed = 1, DataHex = 2, Latin1 = 3, Utf16 = 4 };
@@ -106,7 +127,9 @@ private:
         qsizetype byte = 0;   ///< where its bytes start, counted over all blocks since Clear
         qint32 bytes = 0;
         Kind kind = Latin1;
+        LogDirection direction = LogDirection::Other; ///< fits in the padding: a run costs no more
     };
+    static_assert(sizeof(Run) == 2 * sizeof(qsizetype) + 8, "a run's direction must not make it larger");
     /// The most characters one segment of rendered data holds.
     static constexpr qsizetype kScratchChars = 4 * kRunBytes;
 
@@ -128,8 +151,8 @@ private:
                           qsizetype& glyphStart);
     /// The stretch starting at stream position stream, at most length characters, within one run.
     Segment SegmentAt(qsizetype stream, qsizetype length, char* scratch) const;
-    Trim StoreBytes(Kind kind, const char* data, qsizetype size);
-    char* Room(Kind kind, qsizetype wanted, qsizetype& granted);
+    Trim StoreBytes(Kind kind, LogDirection direction, const char* data, qsizetype size);
+    char* Room(Kind kind, LogDirection direction, qsizetype wanted, qsizetype& granted);
     void EndAppend();
     Trim DropToLimit();
 

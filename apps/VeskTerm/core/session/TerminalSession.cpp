@@ -97,6 +97,7 @@ bool TerminalSession::LoadSettings(const SettingsStore& store) {
                       .arg(store.FilePath())
                       .toUtf8(),
                   false);
+    emit SettingsLoaded();
     return loaded;
 }
 
@@ -370,7 +371,7 @@ void TerminalSession::SendCommand(const QByteArray& message, bool appendCr, Secr
 
 void TerminalSession::SendCustomString() {
     if (const std::optional<QByteArray> message = EncodeCustomString(m_settings.customString, *this))
-        SendCommand(*message, false);
+        SendCommand(*message, m_settings.customStringAppendCr);
 }
 
 bool TerminalSession::ReadyToSend(Channel& channel) {
@@ -394,7 +395,7 @@ void TerminalSession::LogSend(const Channel& channel, const SendResult& result, 
     }
     // An entry never starts inside a received line.
     if (texts.received.linesStayOpen && !m_newEntryPending)
-        AppendLog(kLineEnd, false);
+        AppendEntry(kLineEnd, false, LogDirection::Received);
     if (texts.endsEntry)
         m_newEntryPending = true;
     if (result.status == SendStatus::NotWritten) {
@@ -408,11 +409,11 @@ void TerminalSession::LogSend(const Channel& channel, const SendResult& result, 
         emit ConnectionChanged();
     }
     if (texts.received.timeStamped)
-        AppendTimeStamp();
+        AppendTimeStamp(LogDirection::Sent);
     if (m_settings.showDetails)
-        AppendLog("Sent (" + texts.where + "):  ", false);
-    AppendLog(shown, true);
-    AppendLog(kLineEnd, false);
+        AppendEntry("Sent (" + texts.where + "):  ", false, LogDirection::Sent);
+    AppendEntry(shown, true, LogDirection::Sent);
+    AppendEntry(kLineEnd, false, LogDirection::Sent);
     if (!result.reply.isEmpty())
         LogReceived(channel, result.reply, texts.where);
 }
@@ -431,15 +432,16 @@ void TerminalSession::LogReceivedEntry(const ChannelReceivedForm& form, const QB
         if (form.linesStayOpen)
             m_newEntryPending = false;
         if (form.timeStamped)
-            AppendTimeStamp();
+            AppendTimeStamp(LogDirection::Received);
         if (form.headsEveryReply || m_settings.showDetails)
-            AppendLog("Received (" + from + ")" + (vesknet ? " *VeskNet*" : "") + form.headerEnd, false);
+            AppendEntry("Received (" + from + ")" + (vesknet ? " *VeskNet*" : "") + form.headerEnd, false,
+                        LogDirection::Received);
     }
     // Rendering a serial burst at once keeps big inflows cheap; the line is closed after a burst
     // that held a line end.
     m_log.AppendReceived(bytes, m_settings.logMode);
     if (!form.linesStayOpen || bytes.contains('\r') || bytes.contains('\n')) {
-        AppendLog(kLineEnd, false);
+        AppendEntry(kLineEnd, false, LogDirection::Received);
         if (form.linesStayOpen)
             m_newEntryPending = true;
     }
@@ -467,9 +469,13 @@ void TerminalSession::FinishSending() {
         m_channels.serial->Flush();
 }
 
-void TerminalSession::AppendTimeStamp() {
-    if (m_settings.showTimeStamp)
-        AppendLog("[" + m_clock->TimeTextForCommand() + "] ", false);
+void TerminalSession::AppendTimeStamp(LogDirection direction) {
+    if (!m_settings.showTimeStamp)
+        return;
+    const QByteArray time = m_settings.showMilliseconds
+                                ? m_clock->LocalNow().toString(QStringLiteral("HH:mm:ss.zzz")).toLatin1()
+                                : m_clock->TimeTextForCommand();
+    AppendEntry("[" + time + "] ", false, direction);
 }
 
 void TerminalSession::ApplyRepeat() {
@@ -498,7 +504,7 @@ void TerminalSession::OnSerialData(const QByteArray& burst) {
 void TerminalSession::OnSerialLost(const QString& reason) {
     // A reply cut off by the loss is closed first, so the notice stands on a line of its own.
     if (!m_newEntryPending)
-        AppendLog(kLineEnd, false);
+        AppendEntry(kLineEnd, false, LogDirection::Received);
     m_newEntryPending = true;
     ReportFailure(Failure::NotSent,
                   QStringLiteral("Serial port %1 lost (%2); it will be reopened at the next send.\r\n")
@@ -538,7 +544,7 @@ void TerminalSession::OnSerialConnected() {
     m_reconnectTimer.stop();
     m_connectionFailure.clear();
     if (!m_newEntryPending)
-        AppendLog(kLineEnd, false);
+        AppendEntry(kLineEnd, false, LogDirection::Received);
     m_newEntryPending = true;
     const QString kernel = SerialPortList::CurrentKernelName(m_settings.comPort);
     AppendLog(
@@ -565,10 +571,14 @@ void TerminalSession::OnDatagram(const UdpReceiveRecord& record) {
 // Log
 
 void TerminalSession::AppendLog(const QByteArray& text, bool isData) {
+    AppendEntry(text, isData, LogDirection::Other);
+}
+
+void TerminalSession::AppendEntry(const QByteArray& text, bool isData, LogDirection direction) {
     if (isData)
-        m_log.AppendData(text, m_settings.logMode);
+        m_log.AppendData(text, m_settings.logMode, direction);
     else
-        m_log.AppendText(LogRenderer::RenderPlain(text));
+        m_log.AppendText(LogRenderer::RenderPlain(text), direction);
 }
 
 void TerminalSession::ReportFailure(Failure kind, const QByteArray& line) {

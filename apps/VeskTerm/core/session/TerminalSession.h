@@ -124,7 +124,8 @@ public:
 
     // --- sending -----------------------------------------------------------------------------
     void SendCommand(const QByteArray& message, bool appendCr, SecretRange secret = {}) override;
-    /// Encodes the custom string and sends it without a carriage return.
+    /// Encodes the custom string and sends it, with a carriage return added when the "Append CR" box
+    /// says so (customStringAppendCr).
     void SendCustomString();
     /// For the end of a run: waits until the serial port has written what sends queued, or reports
     /// that it could not within the write time-out. Blocks; the window is no longer answering then.
@@ -164,6 +165,8 @@ public:
     bool NewEntryPending() const { return m_newEntryPending; }
 
 signals:
+    /// The kept settings were read from the store (controls that show one refresh).
+    void SettingsLoaded();
     /// The product in use changed: the page sheet shows its pages.
     void ProductChanged(const ProductInfo* product);
     /// Kind, protocol or connection details changed: radio buttons and status need a refresh.
@@ -194,7 +197,9 @@ private:
     void OnSerialSendFailed();
     /// The connection in use failed: the status says why until it opens again.
     void NoteConnectionFailure(const QByteArray& line);
-    void AppendTimeStamp();
+    void AppendTimeStamp(LogDirection direction);
+    /// A piece of a sent or received entry, or any other log text (LogDirection::Other).
+    void AppendEntry(const QByteArray& text, bool isData, LogDirection direction);
     void OnSerialData(const QByteArray& burst);
     void OnSerialLost(const QString& reason);
     /// While a lost port with a stable name is watched: reopens it once its link leads to a device. A

@@ -54,6 +54,11 @@ const std::vector<Kept> kKept = {
     {.key = "RecentSerialUrls",
      .member = &TerminalSettings::recentSerialUrls,
      .writtenWhen = RecentUrlsWritten},
+    {.key = "LogMode", .member = &TerminalSettings::logMode, .low = LogAscii, .high = LogHex},
+    {.key = "ShowTimeStamp", .member = &TerminalSettings::showTimeStamp},
+    {.key = "ShowDetails", .member = &TerminalSettings::showDetails},
+    {.key = "ShowMilliseconds", .member = &TerminalSettings::showMilliseconds},
+    {.key = "CustomStringAppendCR", .member = &TerminalSettings::customStringAppendCr},
 };
 
 const TerminalSettings& Initial() {

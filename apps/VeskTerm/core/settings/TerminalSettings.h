@@ -48,10 +48,12 @@ struct LogSettings {
     int logLimitMiB = kDefaultLogLimitMiB; ///< "LogLimitMiB"
     bool autoLog = false;                  ///< "AutoLog": append the log to autoLogFile
     QString autoLogFile;                   ///< "AutoLogFile"
-    // Not kept.
-    int logMode = LogMixed;
-    bool showTimeStamp = false;
-    bool showDetails = true;
+    int logMode = LogMixed;                ///< "LogMode"
+    bool showTimeStamp = false;            ///< "ShowTimeStamp"
+    bool showDetails = true;               ///< "ShowDetails"
+    /// "ShowMilliseconds": time stamps as 14:05:09.123. Changes what the log file and Save Log
+    /// hold, so it is off unless chosen.
+    bool showMilliseconds = false;
 };
 
 /// The values the advanced dialog edits (not kept).
@@ -75,6 +77,8 @@ struct UpdateSettings {
 /// dialog.Result().Connection()).
 struct TerminalSettings : DeviceConnection, LogSettings, RepeatSettings, UpdateSettings {
     QString customString; ///< "CustomString"
+    /// "CustomStringAppendCR": the box's strings go out with a carriage return added.
+    bool customStringAppendCr = false;
     /// Size in bytes of a stored "CustomString" too long to load (0 when none). That value is kept in
     /// the file until the box holds text of its own, so it is never lost unseen.
     int unloadedCustomStringBytes = 0;

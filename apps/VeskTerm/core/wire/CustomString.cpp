@@ -24,6 +24,8 @@ char Lower(char c) {
     return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
 }
 
+constexpr char kTooLargeReason[] = "the number does not fit in 32 bits (at most 4294967295 or hFFFFFFFF)";
+
 class Encoder {
 public:
     // stopAt: the position of a character that has no byte; reading stops there with an error.
@@ -38,6 +40,9 @@ public:
                 break;
             }
             const char c = m_text[m_pos];
+            // An escape's fault is its backslash's, one before the letter.
+            if (state != State::Escape)
+                m_at = m_pos;
             switch (state) {
             case State::Outside:
                 if (c == '\t' || c == ' ' || c == ',' || c == '.') {
@@ -51,7 +56,7 @@ public:
                 } else if (IsDecimalDigit(c)) {
                     ReadDecimal();
                 } else {
-                    m_error = Error::NotFormatted;
+                    Fail(Error::NotFormatted, "text must be in double quotes");
                 }
                 break;
             case State::Quoted:
@@ -61,7 +66,7 @@ public:
                 else if (c == '\\')
                     state = State::Escape;
                 else if (c == '\r' || c == '\n')
-                    m_error = Error::MissingQuotes;
+                    Fail(Error::MissingQuotes, "a line break inside quotes; close the quotes before it");
                 else
                     EmitByte(c);
                 break;
@@ -75,30 +80,47 @@ public:
                 case 'n': EmitByte(0x0A); break;
                 case 'r': EmitByte(0x0D); break;
                 case 't': EmitByte(0x09); break;
-                default: m_error = Error::InvalidEscape; break;
+                default:
+                    Fail(Error::InvalidEscape,
+                         "\\" + Named(c) + " is no escape; use \\\" \\\\ \\b \\n \\r or \\t");
+                    break;
                 }
                 break;
             }
         }
         if (m_error != Error::None)
-            return {m_error, {}, {}};
-        return {Error::None, m_message, {}};
+            return {m_error, {}, {}, m_at, m_reason};
+        return {Error::None, m_message, {}, -1, {}};
     }
 
 private:
+    /// The fault that ends reading; it stands where the current element began.
+    void Fail(Error error, const QByteArray& reason) {
+        m_error = error;
+        m_reason = reason;
+    }
+
+    /// A byte as the reason names it: itself when printable, else in hex ("<0D>").
+    static QByteArray Named(char c) {
+        const uchar b = uchar(c);
+        if (b < 0x20 || b == 0x7F)
+            return "<" + QByteArray::number(b, 16).rightJustified(2, '0').toUpper() + ">";
+        return QString(QChar(b)).toUtf8(); // the typed character, whatever its byte
+    }
+
     // A trailing h at the end of the text adds nothing; any other non-hex byte is an error.
     void ReadHex() {
         if (m_pos >= m_text.size())
             return;
         if (HexValue(m_text[m_pos]) < 0) {
-            m_error = Error::BadHex;
+            Fail(Error::BadHex, "h must be followed by hex digits (0-9, A-F)");
             return;
         }
         quint64 value = 0;
         while (m_pos < m_text.size() && HexValue(m_text[m_pos]) >= 0) {
             value = value * 16 + quint64(HexValue(m_text[m_pos]));
             if (value > 0xFFFFFFFFull) {
-                m_error = Error::NumberTooLarge;
+                Fail(Error::NumberTooLarge, kTooLargeReason);
                 return;
             }
             ++m_pos;
@@ -111,7 +133,7 @@ private:
         while (m_pos < m_text.size() && IsDecimalDigit(m_text[m_pos])) {
             value = value * 10 + quint64(m_text[m_pos] - '0');
             if (value > 0xFFFFFFFFull) {
-                m_error = Error::NumberTooLarge;
+                Fail(Error::NumberTooLarge, kTooLargeReason);
                 return;
             }
             ++m_pos;
@@ -133,7 +155,7 @@ private:
 
     void EmitByte(char b) {
         if (++m_byteCount > kMaxMessageBytes) {
-            m_error = Error::TooLong;
+            Fail(Error::TooLong, "byte 1024 would be sent; at most 1023 can");
             return;
         }
         if (b == '\0')
@@ -145,9 +167,11 @@ private:
     const QByteArray& m_text;
     const qsizetype m_stopAt;
     qsizetype m_pos = 0;
+    qsizetype m_at = 0; ///< where the element being read began
     QByteArray m_message;
     int m_byteCount = 0;
     Error m_error = Error::None;
+    QByteArray m_reason;
 };
 
 } // namespace
@@ -162,8 +186,11 @@ Result EncodeText(const QString& text) {
     // stands for the unsendable character is never read.
     const QByteArray bytes = WireText::Bytes(text);
     Result result = Encoder(bytes, bad).Run();
-    if (result.error == Error::NotSendable)
+    if (result.error == Error::NotSendable) {
         result.unsendable = WireText::CharacterAt(text, bad);
+        result.position = bad;
+        result.reason = "only 8-bit characters can be sent";
+    }
     return result;
 }
 
@@ -187,6 +214,35 @@ QByteArray ErrorLine(Error error, const QString& unsendable) {
     return {};
 }
 
+QByteArray WhereLine(const Result& result) {
+    if (result.Ok())
+        return {};
+    return "at column " + QByteArray::number(result.Column()) + ": " + result.reason + "; see Help\r\n";
+}
+
+QStringList SyntaxLines() {
+    // What the encoder above takes, element by element.
+    return {
+        QStringLiteral("\"text\"      the characters between double quotes, one byte each (8-bit characters"),
+        QStringLiteral("            only). Inside the quotes: \\\" a quote, \\\\ a backslash, \\r carriage"),
+        QStringLiteral("            return (0x0D), \\n line feed (0x0A), \\t tab (0x09), \\b bell (0x07),"),
+        QStringLiteral("            in either case. A line break inside quotes is an error; quotes left"),
+        QStringLiteral("            open at the end are closed there."),
+        QStringLiteral("h0D, H1b2F  a hexadecimal number: h or H and hex digits."),
+        QStringLiteral("13, 0       a decimal number: digits alone (13 is 0x0D, 0 a zero byte)."),
+        QStringLiteral("            A number above 255 goes out as several bytes, its second byte up to"),
+        QStringLiteral("            its highest, then its lowest: h1234 is 0x12 0x34, h12345 is"),
+        QStringLiteral("            0x23 0x01 0x45. A number must fit in 32 bits (hFFFFFFFF)."),
+        QStringLiteral("            A lone h at the very end adds nothing."),
+        QStringLiteral("Blanks, tabs, commas and full stops between the parts are ignored; parts"),
+        QStringLiteral("may also follow each other directly (\"?V\"h0D)."),
+        QStringLiteral("At most 1023 bytes. With any error nothing is sent, and the log says"),
+        QStringLiteral("at which column and why."),
+        QStringLiteral("No carriage return is added: end the string with h0D (the window's"),
+        QStringLiteral("\"Append CR\" box adds one to what is typed in the box)."),
+    };
+}
+
 QString HelpText() {
     return QStringLiteral("How to Create a Custom String:\r\n\r\n"
                           "When entering ASCII characters into your custom string, be sure\r\n"
@@ -202,7 +258,8 @@ QString HelpText() {
                           "An Example of This is Searching a Filename:\r\n"
                           "\"\\\"Filename.mpg\\\"SE\" h0D\r\n\r\n"
                           "This example would be transmitted (hexadecimal shown in < >) as:\r\n"
-                          "\"Filename.mpg\"SE <0D>");
+                          "\"Filename.mpg\"SE <0D>") +
+           QStringLiteral("\r\n\r\nThe whole syntax:\r\n") + SyntaxLines().join(QStringLiteral("\r\n"));
 }
 
 } // namespace CustomString

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -24,9 +25,13 @@ enum class Error {
 
 struct Result {
     Error error = Error::None;
-    QByteArray message; ///< empty on error
-    QString unsendable; ///< for NotSendable: the character, to name it in the error line
+    QByteArray message;      ///< empty on error
+    QString unsendable;      ///< for NotSendable: the character, to name it in the error line
+    qsizetype position = -1; ///< on error: where in the text the fault stands, from 0
+    QByteArray reason;       ///< on error: what is wrong there, in a few words
     bool Ok() const { return error == Error::None; }
+    /// The column of the fault, counted from 1.
+    qsizetype Column() const { return position + 1; }
 };
 
 /// Encodes text already in wire bytes.
@@ -37,6 +42,12 @@ Result EncodeText(const QString& text);
 
 /// The line appended to the log for an error; unsendable names the character for NotSendable.
 QByteArray ErrorLine(Error error, const QString& unsendable = {});
+/// The line that follows it: where the fault stands and why ("at column 1: text must be in double
+/// quotes; see Help"). Empty when there is no error.
+QByteArray WhereLine(const Result& result);
+
+/// The whole syntax, one line a string, for the help box and the command line's help.
+QStringList SyntaxLines();
 
 /// The text of the "Custom String Help" box.
 QString HelpText();

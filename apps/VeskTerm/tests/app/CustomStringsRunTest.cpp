@@ -3,9 +3,12 @@
 #include "catalogue/CustomStringList.h"
 #include "settings/SettingsStore.h"
 #include "support/ProgramRun.h"
+#include "support/PtyPair.h"
+#include "support/TestEnvironment.h"
 
 #include <QFile>
 #include <QProcess>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -124,4 +127,23 @@ TEST(CustomStringsRun, TwoWindowsAddingStringsKeepBoth) {
     EXPECT_EQ(SavedRows(settings), all);
     second.Kill();
     EXPECT_EQ(SavedRows(settings), all);
+}
+
+// -Send sends exactly its string: the window's Append CR, ticked and kept, belongs to the box alone.
+TEST(CustomStringsRun, SendOnTheCommandLineAddsNoCarriageReturnWhateverTheBoxSays) {
+    PtyPair pty;
+    ASSERT_TRUE(pty.IsValid());
+    QTemporaryDir home;
+    const QString settings = FreshSettingsPath();
+    SettingsStore(settings).WriteDword("CustomStringAppendCR", 1);
+    StoreAnyLocalPort(settings);
+    QProcess program;
+    program.setProcessEnvironment(JobEnvironment(home.path(), settings));
+    program.start(QStringLiteral(VESKTERM_BINARY),
+                  {"-Serial", pty.SlavePath(), "-Send", "\"?V\"", "-Wait", "200"});
+    ASSERT_TRUE(program.waitForFinished(30000)) << "the run ends by itself";
+    EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
+    EXPECT_EQ(pty.Drain(300), "?V");
+    EXPECT_EQ(QSettings(settings, QSettings::IniFormat).value("VeskTerm/CustomStringAppendCR").toInt(), 1)
+        << "the tick stays as it was";
 }

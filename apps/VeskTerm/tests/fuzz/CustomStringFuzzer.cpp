@@ -1,5 +1,5 @@
 // libFuzzer entry for the custom-string encoder: any text must be encoded or refused with exactly one
-// error line, without a fault.
+// error entry (its line and where the fault stands), without a fault.
 #include "session/CustomString.h"
 
 #include <QString>
@@ -29,6 +29,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (result.Ok() ? result.message.contains('\0') : !result.message.isEmpty())
         std::abort(); // zero bytes travel as NUL markers; a refused text gives nothing
     if (!result.Ok() && CustomString::ErrorLine(result.error).isEmpty())
+        std::abort();
+    // A fault stands on a character of the text, and says why.
+    if (!result.Ok() && (result.position < 0 || result.position >= text.size() || result.reason.isEmpty() ||
+                         !CustomString::WhereLine(result).endsWith("\r\n")))
         std::abort();
 
     // The same bytes as typed text (UTF-8, so characters beyond Latin-1 come in too).

@@ -6,7 +6,7 @@
 #include "support/TestEnvironment.h"
 
 QDateTime FixedClock::Now() const {
-    return QDateTime(QDate(2011, 7, 3), QTime(14, 5, 9), QTimeZone::utc());
+    return QDateTime(QDate(2011, 7, 3), QTime(14, 5, 9, 47), QTimeZone::utc());
 }
 
 void SessionFixture::SetUp() {

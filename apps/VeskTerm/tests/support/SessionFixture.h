@@ -10,7 +10,7 @@
 
 #include <memory>
 
-/// A clock fixed at 3 July 2011, 14:05:09 UTC.
+/// A clock fixed at 3 July 2011, 14:05:09.047 UTC.
 class FixedClock : public ClockSource {
 public:
     QDateTime Now() const override;

@@ -1,5 +1,7 @@
 #include "dialogs/ErrorMsgsDlg.h"
 
+#include "catalogue/ErrorReplies.h"
+
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -19,11 +21,5 @@ CErrorMsgsDlg::CErrorMsgsDlg(QWidget* parent) : QDialog(parent) {
 }
 
 QString CErrorMsgsDlg::Text() {
-    return QStringLiteral(
-        "Below is a brief explaination of the possible error messages you may receive instead of an \"R\"\n\n"
-        "E00\tCommunication Error\tCheck your serial connections\n\n"
-        "E04\tFeature Not Available\tYet Have you entered the correct command? Check for avail.\n\n"
-        "E11\tMedia Not Present\tIs the Compact Flash inserted? Formatted? A recommended brand?\n\n"
-        "E12\tSearch Error\t\tSelecting the correct file? Is the file on the card? Is it named correctly?\n\n"
-        "E20\tFormat Error\t\tHas the Compact Flash been properly formatted?");
+    return ErrorReplies::WindowText();
 }

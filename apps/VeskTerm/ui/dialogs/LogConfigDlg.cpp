@@ -59,6 +59,15 @@ CLogConfigDlg::CLogConfigDlg(TerminalSettings settings, QWidget* parent)
     m_timeStampCheck->setChecked(m_settings.showTimeStamp);
     connect(m_timeStampCheck, &QCheckBox::toggled, this, [this](bool on) { m_settings.showTimeStamp = on; });
     detailsLayout->addWidget(m_timeStampCheck);
+    // Milliseconds tell apart replies that come within the same second; they belong to the stamp.
+    m_millisecondsCheck = new QCheckBox(QStringLiteral("Show Milliseconds"), detailsGroup);
+    Name(*m_millisecondsCheck, kDetailsGroup, m_millisecondsCheck->text());
+    m_millisecondsCheck->setChecked(m_settings.showMilliseconds);
+    m_millisecondsCheck->setEnabled(m_settings.showTimeStamp);
+    connect(m_millisecondsCheck, &QCheckBox::toggled, this,
+            [this](bool on) { m_settings.showMilliseconds = on; });
+    connect(m_timeStampCheck, &QCheckBox::toggled, m_millisecondsCheck, &QWidget::setEnabled);
+    detailsLayout->addWidget(m_millisecondsCheck);
     layout->addWidget(detailsGroup);
 
     // Days on site must not exhaust memory: the log keeps its newest text up to this much.

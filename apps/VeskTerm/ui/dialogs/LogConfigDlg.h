@@ -24,6 +24,7 @@ private:
     QButtonGroup* m_modeButtons = nullptr;
     QCheckBox* m_detailsCheck = nullptr;
     QCheckBox* m_timeStampCheck = nullptr;
+    QCheckBox* m_millisecondsCheck = nullptr;
     QSpinBox* m_limit = nullptr;
     QCheckBox* m_autoLogCheck = nullptr;
     QLineEdit* m_autoLogFile = nullptr;

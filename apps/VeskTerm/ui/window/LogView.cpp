@@ -1,5 +1,6 @@
 #include "window/LogView.h"
 
+#include "catalogue/ErrorReplies.h"
 #include "session/LogCursor.h"
 #include "session/LogSearch.h"
 #include "window/LogViewAccessible.h"
@@ -9,10 +10,12 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFontDatabase>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QToolTip>
 
 #include <algorithm>
 #include <utility>
@@ -20,15 +23,25 @@
 namespace {
 
 /// Control characters (ASCII mode shows received bytes as they are) are painted as blanks so the
-/// columns stay aligned; the text itself keeps them.
+/// columns stay aligned, and a soft hyphen, which fonts draw as nothing, as a hyphen; the text itself
+/// keeps them.
 QString Printable(QString shown) {
     for (QChar& c : shown) {
         const char16_t u = c.unicode();
         if (u < 0x20 || (u >= 0x7F && u < 0xA0))
             c = QLatin1Char(' ');
+        else if (u == 0xAD)
+            c = QLatin1Char('-');
     }
     return shown;
 }
+
+bool IsCodeCharacter(char16_t c) {
+    return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
+}
+
+// Error codes are three characters; a longer word is no code, so the search stops soon after.
+constexpr qsizetype kLongestCode = 4;
 
 } // namespace
 
@@ -48,7 +61,9 @@ CLogView::CLogView(const LogDocument& document, QWidget* parent)
     viewport()->setBackgroundRole(QPalette::Base);
     viewport()->setAutoFillBackground(true);
     viewport()->setCursor(Qt::IBeamCursor);
-    setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    // Some desktops (qt6ct, say) name a proportional font as their fixed one.
+    setFont(LogViewLook::FixedPitchFont(QFontDatabase::systemFont(QFontDatabase::FixedFont)));
+    m_colours = LogViewLook::ColoursFor(palette());
 
     // Whether to follow new text is the user's choice, made by where they leave the vertical bar.
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
@@ -148,7 +163,7 @@ int CLogView::VisibleLineCount() const {
 }
 
 int CLogView::VisibleColumnCount() const {
-    return std::max(1, (viewport()->width() - kLeftMargin) / m_charWidth);
+    return std::max(1, (viewport()->width() - TextLeft()) / m_charWidth);
 }
 
 QString CLogView::SelectedText() const {
@@ -199,13 +214,44 @@ qsizetype CLogView::OffsetAt(const QPoint& point) const {
     const qsizetype row = y >= 0 ? y / m_lineHeight : -((-y + m_lineHeight - 1) / m_lineHeight);
     const qsizetype line = std::clamp<qsizetype>(FirstVisibleLine() + row, 0, LineCount() - 1);
     // Nearest boundary between characters, as an editor places its caret.
-    const int x = point.x() - kLeftMargin + m_charWidth / 2;
+    const int x = point.x() - TextLeft() + m_charWidth / 2;
     const qsizetype column = horizontalScrollBar()->value() + (x > 0 ? x / m_charWidth : 0);
     return m_text.LineStart(line) + std::min(column, m_text.LineLength(line));
 }
 
 qsizetype CLogView::CharOffsetAt(const QPoint& point) const {
     return OffsetAt(point - QPoint(m_charWidth / 2, 0));
+}
+
+QRect CLogView::CharacterRect(qsizetype offset) const {
+    const qsizetype line = m_text.LineOfOffset(offset);
+    const qsizetype column = offset - m_text.LineStart(line) - horizontalScrollBar()->value();
+    const qsizetype row = line - FirstVisibleLine();
+    return QRect(TextLeft() + int(std::clamp<qsizetype>(column, -1, INT_MAX / 2 / m_charWidth)) * m_charWidth,
+                 int(std::clamp<qsizetype>(row, -1, INT_MAX / 2 / m_lineHeight)) * m_lineHeight, m_charWidth,
+                 m_lineHeight);
+}
+
+QString CLogView::ToolTipAt(const QPoint& point) const {
+    if (point.y() < 0 || point.x() < TextLeft())
+        return {};
+    const qsizetype line = FirstVisibleLine() + point.y() / m_lineHeight;
+    if (line >= LineCount())
+        return {};
+    const qsizetype column = horizontalScrollBar()->value() + (point.x() - TextLeft()) / m_charWidth;
+    const qsizetype start = m_text.LineStart(line);
+    const qsizetype end = start + m_text.LineLength(line);
+    const qsizetype at = start + column;
+    // An error is a reply: the same letters in what was sent or in a notice explain nothing.
+    if (at >= end || !IsCodeCharacter(m_text.At(at)) || m_text.DirectionAt(at) != LogDirection::Received)
+        return {};
+    qsizetype from = at;
+    while (from > start && at - from < kLongestCode && IsCodeCharacter(m_text.At(from - 1)))
+        --from;
+    qsizetype to = at + 1;
+    while (to < end && to - from <= kLongestCode && IsCodeCharacter(m_text.At(to)))
+        ++to;
+    return ErrorReplies::Explanation(m_text.Mid(from, to - from)).value_or(QString());
 }
 
 void CLogView::EnsureVisible(qsizetype offset) {
@@ -290,8 +336,13 @@ void CLogView::Flush() {
 void CLogView::UpdateMetrics() {
     const QFontMetrics metrics(font());
     m_lineHeight = std::max(1, metrics.lineSpacing());
-    m_charWidth = std::max(1, metrics.horizontalAdvance(QLatin1Char('0')));
+    const LogViewLook::Columns columns = LogViewLook::ColumnsFor(font());
+    m_paintCells = columns.eachCharacter;
+    m_charWidth = columns.width;
+    m_drawFont = columns.font;
     m_ascent = metrics.ascent();
+    // Room for a mark as tall as half a line, with a pixel or two either side.
+    m_markMargin = std::max(4, m_lineHeight / 2) + 4;
 }
 
 void CLogView::UpdateScrollRanges() {
@@ -323,11 +374,51 @@ void CLogView::ScrollToEnd() {
     h->setValue(int(first));
 }
 
+void CLogView::DrawShown(QPainter& painter, int x, int baseline, QStringView shown) const {
+    if (!m_paintCells) {
+        painter.drawText(QPoint(x, baseline), shown.toString());
+        return;
+    }
+    // Each character centred in its column, so the text lies where the columns say.
+    const QFontMetrics metrics(font());
+    for (qsizetype i = 0; i < shown.size(); ++i) {
+        const QChar c = shown[i];
+        if (c == QLatin1Char(' '))
+            continue;
+        const int cell = x + int(i) * m_charWidth;
+        painter.drawText(QPoint(cell + (m_charWidth - metrics.horizontalAdvance(c)) / 2, baseline),
+                         QString(c));
+    }
+}
+
+void CLogView::DrawMark(QPainter& painter, LogDirection direction, int y) const {
+    const QColor& colour = m_colours.MarkOf(direction);
+    if (direction == LogDirection::Other || !colour.isValid())
+        return;
+    // An arrow out of the terminal for what was sent, into it for what was received.
+    const qreal height = std::max(4, m_lineHeight / 2);
+    const qreal width = m_markMargin - 4;
+    const qreal left = 2;
+    const qreal middle = y + m_lineHeight / 2.0;
+    QPolygonF arrow;
+    if (direction == LogDirection::Sent)
+        arrow << QPointF(left, middle - height / 2) << QPointF(left + width, middle)
+              << QPointF(left, middle + height / 2);
+    else
+        arrow << QPointF(left + width, middle - height / 2) << QPointF(left, middle)
+              << QPointF(left + width, middle + height / 2);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(colour);
+    painter.drawPolygon(arrow);
+    painter.restore();
+}
+
 void CLogView::paintEvent(QPaintEvent* event) {
     QPainter painter(viewport());
     const QPalette& pal = palette();
-    painter.setFont(font());
-    const QColor matchColor(255, 214, 92); // every occurrence of the searched text
+    painter.setFont(m_drawFont);
 
     const qsizetype firstLine = FirstVisibleLine();
     const qsizetype firstColumn = horizontalScrollBar()->value();
@@ -335,11 +426,13 @@ void CLogView::paintEvent(QPaintEvent* event) {
     const qsizetype selStart = SelectionStart();
     const qsizetype selEnd = SelectionEnd();
     const qsizetype needle = m_highlight.size();
+    const int textLeft = TextLeft();
     const auto columnX = [&](qsizetype column) {
-        return kLeftMargin + int(std::clamp<qsizetype>(column - firstColumn, -1, columns + 1)) * m_charWidth;
+        return textLeft + int(std::clamp<qsizetype>(column - firstColumn, -1, columns + 1)) * m_charWidth;
     };
     const int top = event->rect().top();
     const int bottom = event->rect().bottom();
+    std::vector<QRect> matches;
     for (qsizetype row = top / m_lineHeight; row * m_lineHeight <= bottom; ++row) {
         const qsizetype line = firstLine + row;
         if (line >= LineCount())
@@ -347,7 +440,10 @@ void CLogView::paintEvent(QPaintEvent* event) {
         const int y = int(row) * m_lineHeight;
         const qsizetype start = m_text.LineStart(line);
         const qsizetype length = m_text.LineLength(line);
+        if (length > 0)
+            DrawMark(painter, m_text.DirectionAt(start), y);
 
+        matches.clear();
         if (needle > 0) {
             // Only the visible stretch is searched, widened so matches cut by the edges still show.
             const qsizetype from = std::max<qsizetype>(0, firstColumn - needle + 1);
@@ -355,9 +451,10 @@ void CLogView::paintEvent(QPaintEvent* event) {
             if (from < to) {
                 const QString stretch = m_text.Mid(start + from, to - from);
                 for (const qsizetype at : LogSearch::MatchesIn(stretch, m_highlight, m_highlightMatchCase)) {
-                    const int x0 = columnX(from + at);
-                    painter.fillRect(QRect(x0, y, columnX(from + at + needle) - x0, m_lineHeight),
-                                     matchColor);
+                    const int x0 = std::max(textLeft, columnX(from + at));
+                    const QRect mark(x0, y, columnX(from + at + needle) - x0, m_lineHeight);
+                    painter.fillRect(mark, m_colours.matchBackground);
+                    matches.push_back(mark);
                 }
             }
         }
@@ -365,23 +462,36 @@ void CLogView::paintEvent(QPaintEvent* event) {
         QString shown;
         if (length > firstColumn)
             shown = Printable(m_text.Mid(start + firstColumn, std::min(columns, length - firstColumn)));
-        const QPoint baseline(kLeftMargin, y + m_ascent);
-        painter.setPen(pal.color(QPalette::Text));
-        if (!shown.isEmpty())
-            painter.drawText(baseline, shown);
+        const int baseline = y + m_ascent;
+        if (!shown.isEmpty()) {
+            for (const CLogText::DirectionSpan& span : m_text.Directions(start + firstColumn, shown.size())) {
+                const qsizetype first = span.offset - start - firstColumn;
+                painter.setPen(m_colours.TextOf(span.direction));
+                DrawShown(painter, textLeft + int(first) * m_charWidth, baseline,
+                          QStringView(shown).mid(first, span.length));
+            }
+            // On a match the text takes the one colour that is sure to read there.
+            for (const QRect& mark : matches) {
+                painter.save();
+                painter.setClipRect(mark);
+                painter.setPen(m_colours.matchText);
+                DrawShown(painter, textLeft, baseline, shown);
+                painter.restore();
+            }
+        }
 
         // The selection, the line break counting as one column after the line's last character.
         const qsizetype a = std::max(selStart, start) - start;
         const qsizetype b = std::min(selEnd, start + length + 1) - start;
         if (a < b) {
-            const int x0 = columnX(a);
+            const int x0 = std::max(textLeft, columnX(a));
             const QRect band(x0, y, columnX(b) - x0, m_lineHeight);
             painter.save();
             painter.setClipRect(band);
             painter.fillRect(band, pal.brush(QPalette::Highlight));
             painter.setPen(pal.color(QPalette::HighlightedText));
             if (!shown.isEmpty())
-                painter.drawText(baseline, shown);
+                DrawShown(painter, textLeft, baseline, shown);
             painter.restore();
         }
     }
@@ -393,7 +503,7 @@ void CLogView::paintEvent(QPaintEvent* event) {
         const qsizetype row = line - firstLine;
         const qsizetype column = m_caret - m_text.LineStart(line) - firstColumn;
         if (row >= 0 && row * m_lineHeight <= bottom && column >= 0 && column < columns) {
-            const int x = kLeftMargin + int(column) * m_charWidth;
+            const int x = textLeft + int(column) * m_charWidth;
             painter.fillRect(QRect(x, int(row) * m_lineHeight, 1, m_lineHeight), pal.color(QPalette::Text));
         }
     }
@@ -543,6 +653,10 @@ void CLogView::focusOutEvent(QFocusEvent* event) {
 
 void CLogView::changeEvent(QEvent* event) {
     QAbstractScrollArea::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange) {
+        m_colours = LogViewLook::ColoursFor(palette());
+        viewport()->update();
+    }
     if (event->type() == QEvent::FontChange) {
         UpdateMetrics();
         ++m_adjusting;
@@ -554,4 +668,17 @@ void CLogView::changeEvent(QEvent* event) {
 
 void CLogView::scrollContentsBy(int, int) {
     viewport()->update();
+}
+
+bool CLogView::viewportEvent(QEvent* event) {
+    if (event->type() == QEvent::ToolTip) {
+        const auto* help = static_cast<QHelpEvent*>(event);
+        const QString tip = ToolTipAt(help->pos());
+        if (tip.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(help->globalPos(), tip, viewport());
+        return true;
+    }
+    return QAbstractScrollArea::viewportEvent(event);
 }

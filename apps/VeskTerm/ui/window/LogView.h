@@ -1,6 +1,7 @@
 #pragma once
 
 #include "session/LogDocument.h"
+#include "window/LogViewLook.h"
 
 #include <QAbstractScrollArea>
 #include <QElapsedTimer>
@@ -8,6 +9,7 @@
 #include <QTimer>
 
 class QAction;
+class QPainter;
 
 /// The read-only log pane: it shows a LogDocument, which it never changes, and paints only the lines
 /// and columns that are visible, so it stays responsive with megabytes of log. Appends are cheap: the
@@ -17,6 +19,12 @@ class QAction;
 /// The view follows new text only while it is at the bottom: scrolled up to read, it holds still
 /// while data keeps arriving; back at the bottom it follows again.
 ///
+/// Sent and received entries differ by colour and by a mark in the margin (an arrow out or in),
+/// with or without their labels; the colours come from the palette. Every character has a column of
+/// the same width: a font that is not fixed-pitch is replaced by a monospace one, and where none is
+/// found each character is painted in its own cell, so selection and find marks stay on their text.
+/// Resting the pointer on an error reply ("E04") shows its row of the Error Messages table.
+///
 /// Text is selected as in an editor: drag, double-click a word, triple-click a line, Shift+click or
 /// Shift+arrow keys to extend, Ctrl+A for all. Ctrl+C and the context menu's "Copy" (action
 /// "copyLog") copy the selection, or the whole log when nothing is selected.
@@ -25,7 +33,7 @@ class CLogView : public QAbstractScrollArea {
 
 public:
     static constexpr int kMinRefreshMs = 25;
-    /// Blank pixels left of the text.
+    /// Blank pixels between the margin's marks and the text.
     static constexpr int kLeftMargin = 3;
 
     /// document must outlive the view.
@@ -62,6 +70,20 @@ public:
     qsizetype OffsetAt(const QPoint& viewportPoint) const;
     /// Shows the line and column of offset, scrolling as little as possible.
     void EnsureVisible(qsizetype offset);
+    /// Where the character at offset is painted, in viewport coordinates (outside the viewport when
+    /// it is scrolled away).
+    QRect CharacterRect(qsizetype offset) const;
+    /// The x of the text's first column: the marks' margin and kLeftMargin.
+    int TextLeft() const { return m_markMargin + kLeftMargin; }
+    /// The width of one column.
+    int ColumnWidth() const { return m_charWidth; }
+    /// Whether each character is painted in its own cell (the font is not fixed-pitch); else each
+    /// line is drawn as one string, its letters spaced to whole columns.
+    bool PaintsCells() const { return m_paintCells; }
+    /// What the pointer at a viewport point explains: the Error Messages row of an error reply
+    /// under it, else nothing.
+    QString ToolTipAt(const QPoint& viewportPoint) const;
+    const LogViewLook::Colours& Colours() const { return m_colours; }
 
     /// Copies the selection, or the whole log when nothing is selected.
     void CopySelection() const;
@@ -90,6 +112,7 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
     void changeEvent(QEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
+    bool viewportEvent(QEvent* event) override;
 
 private:
     friend class CLogViewAccessible;
@@ -111,6 +134,9 @@ private:
     /// The offset of the character under a point (OffsetAt gives the nearest gap between two).
     qsizetype CharOffsetAt(const QPoint& viewportPoint) const;
     void SelectionChanged();
+    /// Draws shown text whose first character is in the column at x.
+    void DrawShown(QPainter& painter, int x, int baseline, QStringView shown) const;
+    void DrawMark(QPainter& painter, LogDirection direction, int y) const;
 
     const LogDocument& m_document;
     const CLogText& m_text;         ///< the document's store
@@ -123,6 +149,10 @@ private:
     int m_lineHeight = 1;
     int m_charWidth = 1;
     int m_ascent = 0;
+    int m_markMargin = 0;
+    bool m_paintCells = false;
+    QFont m_drawFont; ///< the font with its letters spaced to whole columns
+    LogViewLook::Colours m_colours;
 
     qsizetype m_anchor = 0;
     qsizetype m_caret = 0;

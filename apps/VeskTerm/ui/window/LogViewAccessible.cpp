@@ -63,12 +63,7 @@ public:
         const CLogView* v = View();
         if (offset < 0 || offset > characterCount())
             return {};
-        const qsizetype line = v->m_text.LineOfOffset(offset);
-        const qsizetype column = offset - v->m_text.LineStart(line);
-        const int x =
-            CLogView::kLeftMargin + int(column - v->horizontalScrollBar()->value()) * v->m_charWidth;
-        const int y = int(line - v->FirstVisibleLine()) * v->m_lineHeight;
-        const QRect local(x, y, v->m_charWidth, v->m_lineHeight);
+        const QRect local = v->CharacterRect(offset);
         if (!v->viewport()->rect().intersects(local))
             return {};
         return QRect(v->viewport()->mapToGlobal(local.topLeft()), local.size());
@@ -81,8 +76,8 @@ public:
         const qsizetype line = v->FirstVisibleLine() + local.y() / v->m_lineHeight;
         if (line >= v->LineCount())
             return -1;
-        const qsizetype column = v->horizontalScrollBar()->value() +
-                                 std::max(0, local.x() - CLogView::kLeftMargin) / v->m_charWidth;
+        const qsizetype column =
+            v->horizontalScrollBar()->value() + std::max(0, local.x() - v->TextLeft()) / v->m_charWidth;
         return int(v->m_text.LineStart(line) + std::min(column, v->m_text.LineLength(line)));
     }
     void scrollToSubstring(int startIndex, int) override {

@@ -268,6 +268,7 @@ void CVeskTermDlg::BuildControls() {
     connect(m_stopScript, &QPushButton::clicked, this, &CVeskTermDlg::StopScript);
     customLayout->addWidget(m_customString, 1);
     customLayout->addWidget(send);
+    customLayout->addWidget(CCustomStringEdit::MakeAppendCrBox(m_session, send));
     customLayout->addWidget(help);
     customLayout->addWidget(m_stopScript);
     lower->addWidget(customGroup);

@@ -110,6 +110,57 @@ TEST_F(SerialSession, SendInTheMiddleOfAReplyClosesTheLineFirst) {
                                       Port(pty) + "):  X\r\n");
 }
 
+// Each entry knows which way it went, labels or not: time stamp, label, bytes and line end of a send
+// are Sent, those of a reply Received, a notice neither. The text is the same either way.
+TEST_F(SerialSession, EntriesKnowTheirDirectionWithOrWithoutLabels) {
+    StartOnPty();
+    session->Settings().showTimeStamp = true;
+    for (const bool details : {true, false}) {
+        SCOPED_TRACE(details ? "with details" : "without details");
+        session->ClearLog();
+        session->Settings().showDetails = details;
+        session->SendCommand("?V", true);
+        pty.Read(3);
+        pty.Write("E04\r");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return session->LogText().endsWith("E04<0D>\r\n"); }))
+            << "the reply logged: " << session->LogText().toStdString();
+        session->AppendLog("a notice\r\n", false);
+        const QString sent = details ? "Sent (" + Port(pty) + "):  " : QString();
+        const QString received = details ? "Received (" + Port(pty) + "): " : QString();
+        EXPECT_EQ(session->LogText(),
+                  "[14:05:09] " + sent + "?V<0D>\r\n[14:05:09] " + received + "E04<0D>\r\na notice\r\n");
+        const CLogText& text = session->LogDoc().Store();
+        const LogDirection expected[] = {LogDirection::Sent, LogDirection::Received, LogDirection::Other};
+        for (int line = 0; line < 3; ++line) {
+            SCOPED_TRACE(line);
+            // The whole line with its line end is one stretch of one direction.
+            const std::vector<CLogText::DirectionSpan> spans =
+                text.Directions(text.LineStart(line), text.LineLength(line) + 2);
+            ASSERT_EQ(spans.size(), 1u);
+            EXPECT_EQ(spans[0].direction, expected[line]);
+            EXPECT_EQ(spans[0].length, text.LineLength(line) + 2);
+        }
+    }
+}
+
+// Milliseconds tell apart replies within one second; off, the stamp is as it always was.
+TEST_F(SerialSession, TimeStampsShowMillisecondsWhenAsked) {
+    StartOnPty();
+    session->Settings().showTimeStamp = true;
+    for (const bool ms : {false, true}) {
+        session->ClearLog();
+        session->Settings().showMilliseconds = ms;
+        session->SendCommand("?V", true);
+        pty.Read(3);
+        pty.Write("R\r");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return session->LogText().endsWith("R<0D>\r\n"); }))
+            << "the reply logged: " << session->LogText().toStdString();
+        const QString stamp = ms ? "[14:05:09.047] " : "[14:05:09] ";
+        EXPECT_EQ(session->LogText(), stamp + "Sent (" + Port(pty) + "):  ?V<0D>\r\n" + stamp + "Received (" +
+                                          Port(pty) + "): R<0D>\r\n");
+    }
+}
+
 TEST_F(SerialSession, LabelsCanBeTurnedOff) {
     StartOnPty();
     session->Settings().showDetails = false;
@@ -244,7 +295,8 @@ TEST_F(SerialSession, TypedTextInTheBoxGoesOutOneBytePerCharacter) {
         QString logged;
     };
     const QString error =
-        u"ERROR: Character '€' cannot be sent (only 8-bit characters can).  Nothing was sent.\r\n"_qs;
+        u"ERROR: Character '€' cannot be sent (only 8-bit characters can).  Nothing was sent.\r\n"
+        u"at column 3: only 8-bit characters can be sent; see Help\r\n"_qs;
     const Case cases[] = {
         {u"\"café\""_qs, LogMixed, "caf\xE9", u"Sent (%1):  caf<E9>\r\n"_qs},
         {u"\"café\""_qs, LogHex, "caf\xE9", u"Sent (%1):  <63><61><66><E9>\r\n"_qs},

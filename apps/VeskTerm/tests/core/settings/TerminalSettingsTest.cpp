@@ -121,6 +121,12 @@ TEST(TerminalSettings, EachRangeCheck) {
         {"SerialReconnect", 0, "false"},
         {"SerialReconnect", 1, "true"},
         {"SerialReconnect", 2, "true"},
+        {"LogMode", -1, "1"},
+        {"LogMode", 0, "0"},
+        {"LogMode", 2, "2"},
+        {"LogMode", 3, "1"},
+        {"ShowDetails", 2, "true"},
+        {"ShowMilliseconds", 2, "false"},
     };
     const TerminalSettings held = Changed();
     for (const Case& c : cases) {
@@ -159,6 +165,52 @@ TEST(TerminalSettings, ABlankRateReadsAsMissing) {
         TerminalSettings loaded = Changed();
         ASSERT_TRUE(loaded.Load(*store, kProducts));
         EXPECT_EQ(loaded.baudRate, TerminalSettings::kDefaultBaudRate);
+    }
+}
+
+// The log's form and the custom-string box's Append CR are kept under keys of their own. A file
+// written before they were kept loads what every run started with then; each value goes into the
+// file as the number it loads from.
+TEST(TerminalSettings, TheLogFormAndAppendCrAreKeptAndOldFilesLoadTheFormerDefaults) {
+    struct Case {
+        const char* key;
+        const char* withoutKey; ///< the member a file without the key gives
+        qint64 stored;
+        const char* loaded;
+    };
+    const Case cases[] = {
+        {"LogMode", "1", 0, "0"},
+        {"LogMode", "1", 2, "2"},
+        {"ShowTimeStamp", "false", 1, "true"},
+        {"ShowDetails", "true", 0, "false"},
+        {"ShowMilliseconds", "false", 1, "true"},
+        {"CustomStringAppendCR", "false", 1, "true"},
+    };
+    const std::unique_ptr<SettingsStore> old =
+        StoreHolding("[VeskTerm]\nProduct=3\nConnection=0\nBaudRate=9600\nLogLimitMiB=64\nAutoLog=0\n");
+    TerminalSettings before;
+    ASSERT_TRUE(before.Load(*old, kProducts));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1=%2").arg(c.key).arg(c.stored).toStdString());
+        const auto kept =
+            std::find_if(TerminalSettings::KeptValues().begin(), TerminalSettings::KeptValues().end(),
+                         [&](const Kept& k) { return qstrcmp(k.key, c.key) == 0; });
+        ASSERT_NE(kept, TerminalSettings::KeptValues().end()) << "not kept";
+        EXPECT_EQ(Value(before, *kept), c.withoutKey);
+
+        const std::unique_ptr<SettingsStore> store =
+            StoreHolding(QStringLiteral("[VeskTerm]\n%1=%2\n").arg(c.key).arg(c.stored).toUtf8());
+        TerminalSettings loaded;
+        ASSERT_TRUE(loaded.Load(*store, kProducts));
+        EXPECT_EQ(Value(loaded, *kept), c.loaded);
+
+        const QString path = FreshSettingsPath();
+        {
+            SettingsStore saved(path);
+            ASSERT_TRUE(loaded.Save(saved));
+        }
+        QSettings file(path, QSettings::IniFormat);
+        EXPECT_EQ(file.value(QStringLiteral("VeskTerm/%1").arg(c.key)).toLongLong(), c.stored);
     }
 }
 

@@ -95,6 +95,32 @@ TEST(LogConfigDlg, SizeBoundAndLogFileAreEditedOnTheCopy) {
     EXPECT_EQ(result.logMode, settings.logMode);
 }
 
+// Milliseconds belong to the time stamp: the box is usable only while stamps are shown.
+TEST(LogConfigDlg, MillisecondsGoWithTheTimeStamp) {
+    TerminalSettings settings;
+    CLogConfigDlg dialog(settings);
+    dialog.show();
+    auto* stamp = Child<QCheckBox>(dialog, "showTimeStamp");
+    auto* ms = Child<QCheckBox>(dialog, "showMilliseconds");
+    EXPECT_EQ(ms->text(), "Show Milliseconds");
+    EXPECT_EQ(ms->accessibleDescription(), "Log Details/Show Milliseconds");
+    EXPECT_FALSE(ms->isChecked());
+    EXPECT_FALSE(ms->isEnabled());
+    Click(stamp);
+    EXPECT_TRUE(ms->isEnabled());
+    Click(ms);
+    Click(Child<QPushButton>(dialog, "oK"));
+    EXPECT_TRUE(dialog.Result().showTimeStamp);
+    EXPECT_TRUE(dialog.Result().showMilliseconds);
+
+    settings.showTimeStamp = true;
+    settings.showMilliseconds = true;
+    CLogConfigDlg again(settings);
+    again.show();
+    EXPECT_TRUE(Child<QCheckBox>(again, "showMilliseconds")->isChecked());
+    EXPECT_TRUE(Child<QCheckBox>(again, "showMilliseconds")->isEnabled());
+}
+
 TEST(LogConfigDlg, ModeRadioButtonsAreExclusiveAndCancelIsRejected) {
     TerminalSettings settings;
     CLogConfigDlg dialog(settings);

@@ -240,7 +240,8 @@ TEST_F(CustomPage, SendEncodesTheSelectedRowAndSendsItWithoutCr) {
     Click(&p, "Custom Strings/Send");
     EXPECT_TRUE(target.sent.isEmpty());
     EXPECT_EQ(target.log.All(),
-              "ERROR: Custom String not Formatted properly.  Click the 'Help' Button for assistance.\r\n");
+              "ERROR: Custom String not Formatted properly.  Click the 'Help' Button for assistance.\r\n"
+              "at column 2: text must be in double quotes; see Help\r\n");
 }
 
 TEST_F(CustomPage, RemoveDeletesTheSelectedRowOnly) {
@@ -526,7 +527,8 @@ TEST_F(CustomPage, TypedStringsAreKeptAsTypedAndSentOneBytePerCharacter) {
     Click(&again, "Custom Strings/Send");
     EXPECT_TRUE(target.sent.isEmpty());
     EXPECT_EQ(QString::fromUtf8(target.log.All()),
-              u"ERROR: Character '€' cannot be sent (only 8-bit characters can).  Nothing was sent.\r\n"_qs);
+              u"ERROR: Character '€' cannot be sent (only 8-bit characters can).  Nothing was sent.\r\n"
+              u"at column 3: only 8-bit characters can be sent; see Help\r\n"_qs);
 }
 
 TEST_F(CustomPage, ASecondShorterSaveDeletesWhatTheFirstWrote) {

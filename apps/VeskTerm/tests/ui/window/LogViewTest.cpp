@@ -318,15 +318,16 @@ protected:
     /// The middle of the character at (line, column).
     QPoint At(int line, int column) const {
         const QFontMetrics m(view.font());
-        const int cw = m.horizontalAdvance(QLatin1Char('0'));
-        return QPoint(3 + column * cw + cw / 2 - 1,
+        const int cw = view.ColumnWidth();
+        return QPoint(view.TextLeft() + column * cw + cw / 2 - 1,
                       int(line - view.FirstVisibleLine()) * m.lineSpacing() + 2);
     }
     /// The gap just before the character at (line, column).
     QPoint Before(int line, int column) const {
         const QFontMetrics m(view.font());
-        const int cw = m.horizontalAdvance(QLatin1Char('0'));
-        return QPoint(3 + column * cw + 1, int(line - view.FirstVisibleLine()) * m.lineSpacing() + 2);
+        const int cw = view.ColumnWidth();
+        return QPoint(view.TextLeft() + column * cw + 1,
+                      int(line - view.FirstVisibleLine()) * m.lineSpacing() + 2);
     }
     void Move(const QPoint& to) {
         QMouseEvent move(QEvent::MouseMove, to, view.viewport()->mapToGlobal(to), Qt::NoButton,
@@ -426,7 +427,8 @@ TEST_F(LogViewSelection, SelectionPaintsOnlyVisibleLinesInHighlight) {
     const int rowHeight = int(view.fontMetrics().lineSpacing() * image.devicePixelRatio());
     int highlighted = 0;
     for (int row = 0; row < 3; ++row)
-        if (image.pixelColor(4 * int(image.devicePixelRatio()), row * rowHeight) == highlight)
+        if (image.pixelColor((view.TextLeft() + 1) * int(image.devicePixelRatio()), row * rowHeight) ==
+            highlight)
             ++highlighted;
     EXPECT_EQ(highlighted, 3);
     // Below the text nothing is highlighted.
