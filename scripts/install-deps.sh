@@ -10,7 +10,7 @@ packages=(
   xvfb xauth dbus-x11 at-spi2-core libxtst-dev python3-xlib
   # the window under Wayland, and a headless compositor for its test
   qt6-wayland weston
-  dpkg-dev file fakeroot desktop-file-utils appstream man-db python3
+  dpkg-dev file fakeroot desktop-file-utils shared-mime-info appstream man-db python3
   # the format check of scripts/test.sh (scripts/format.sh --check)
   clang-format
   # the sanitizer and fuzzer pass of scripts/test.sh: clang, its sanitizer and libFuzzer runtimes,
