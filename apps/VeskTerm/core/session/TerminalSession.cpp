@@ -16,14 +16,14 @@
 namespace {
 
 constexpr int kMaxProbedPorts = 8;
-const QByteArray kLineEnd = "\r\n";
 
 } // namespace
 
 TerminalSession::TerminalSession(Prompter& prompter, Channels channels, std::unique_ptr<PcClockInfo> clock,
                                  QObject* parent)
     : QObject(parent), m_prompter(prompter), m_channels(std::move(channels)),
-      m_clock(clock ? std::move(clock) : std::make_unique<PcClockInfo>()), m_products(BuildCatalogue()) {
+      m_clock(clock ? std::move(clock) : std::make_unique<PcClockInfo>()), m_products(BuildCatalogue()),
+      m_sink(m_log) {
     m_selected = m_products.front().get();
     m_picks.reserve(m_products.size());
     for (const auto& product : m_products)
@@ -342,59 +342,20 @@ bool TerminalSession::ReadyToSend(Channel& channel) {
 }
 
 void TerminalSession::LogSend(const Channel& channel, const SendResult& result, const QByteArray& shown) {
-    const ChannelLogForm texts = channel.LogForm(m_settings);
-    if (result.status == SendStatus::NotOpen) {
-        ReportFailure(Failure::NotSent, texts.notOpen);
-        if (const QByteArray reason = channel.NotOpenReason(m_settings); !reason.isEmpty())
-            ReportFailure(Failure::NotSent, reason);
-        return;
-    }
-    // An entry never starts inside a received line.
-    if (texts.received.linesStayOpen && !m_newEntryPending)
-        AppendLog(kLineEnd, false);
-    if (texts.endsEntry)
-        m_newEntryPending = true;
-    if (result.status == SendStatus::NotWritten) {
-        // Logging a message that never left as "Sent" would mislead; the next send reopens.
-        ReportFailure(Failure::NotSent, texts.notWritten);
-        return;
-    }
-    if (texts.received.timeStamped)
-        AppendTimeStamp();
-    if (m_settings.showDetails)
-        AppendLog("Sent (" + texts.where + "):  ", false);
-    AppendLog(shown, true);
-    AppendLog(kLineEnd, false);
-    if (!result.reply.isEmpty())
-        LogReceived(channel, result.reply, texts.where);
+    const LogEntries::Failures failures =
+        m_entries.Send(m_sink, channel, m_settings, result, shown, m_settings, *m_clock);
+    if (failures.failed)
+        ReportFailure(Failure::NotSent, failures.first);
+    if (!failures.second.isEmpty())
+        ReportFailure(Failure::NotSent, failures.second);
+    if (result.status == SendStatus::Sent && !result.reply.isEmpty())
+        emit Received(result.reply);
 }
 
 void TerminalSession::LogReceived(const Channel& channel, const QByteArray& bytes, const QByteArray& from,
                                   bool vesknet) {
-    LogReceivedEntry(channel.ReceivedForm(), bytes, from, vesknet);
+    m_entries.Received(m_sink, channel.ReceivedForm(), bytes, from, vesknet, m_settings, *m_clock);
     emit Received(bytes);
-}
-
-void TerminalSession::LogReceivedEntry(const ChannelReceivedForm& form, const QByteArray& bytes,
-                                       const QByteArray& from, bool vesknet) {
-    // The header comes before the first byte of a new entry. Only a line left open (serial) clears
-    // newEntryPending, so after any send every datagram gets its own; a USB reply is always headed.
-    if (form.headsEveryReply || m_newEntryPending) {
-        if (form.linesStayOpen)
-            m_newEntryPending = false;
-        if (form.timeStamped)
-            AppendTimeStamp();
-        if (form.headsEveryReply || m_settings.showDetails)
-            AppendLog("Received (" + from + ")" + (vesknet ? " *VeskNet*" : "") + form.headerEnd, false);
-    }
-    // Rendering a serial burst at once keeps big inflows cheap; the line is closed after a burst
-    // that held a line end.
-    m_log.AppendReceived(bytes, m_settings.logMode);
-    if (!form.linesStayOpen || bytes.contains('\r') || bytes.contains('\n')) {
-        AppendLog(kLineEnd, false);
-        if (form.linesStayOpen)
-            m_newEntryPending = true;
-    }
 }
 
 void TerminalSession::OnSerialSendFailed() {
@@ -414,11 +375,6 @@ bool TerminalSession::HasReachedTheLine(quint64 mark) const {
 void TerminalSession::FinishSending() {
     if (m_channels.serial->IsOpen())
         m_channels.serial->Flush();
-}
-
-void TerminalSession::AppendTimeStamp() {
-    if (m_settings.showTimeStamp)
-        AppendLog("[" + m_clock->TimeTextForCommand() + "] ", false);
 }
 
 void TerminalSession::ApplyRepeat() {
@@ -446,9 +402,7 @@ void TerminalSession::OnSerialData(const QByteArray& burst) {
 
 void TerminalSession::OnSerialLost(const QString& reason) {
     // A reply cut off by the loss is closed first, so the notice stands on a line of its own.
-    if (!m_newEntryPending)
-        AppendLog(kLineEnd, false);
-    m_newEntryPending = true;
+    m_entries.CloseOpenLine(m_sink);
     ReportFailure(Failure::NotSent,
                   QStringLiteral("Serial port %1 lost (%2); it will be reopened at the next send.\r\n")
                       .arg(m_settings.comPort, reason)
@@ -474,9 +428,7 @@ void TerminalSession::OnReconnectTick() {
     if (!m_channels.serial->IsOpen())
         return;
     m_reconnectTimer.stop();
-    if (!m_newEntryPending)
-        AppendLog(kLineEnd, false);
-    m_newEntryPending = true;
+    m_entries.CloseOpenLine(m_sink);
     AppendLog(QStringLiteral("Serial port %1 is back (%2); reopened.\r\n")
                   .arg(m_settings.comPort, SerialPortList::CurrentKernelName(m_settings.comPort))
                   .toUtf8(),

@@ -6,6 +6,7 @@
 #include "session/CommandTarget.h"
 #include "session/ConnectionChoice.h"
 #include "session/LogDocument.h"
+#include "session/LogEntries.h"
 #include "session/LogSink.h"
 #include "session/ProtocolPicks.h"
 #include "settings/TerminalSettings.h"
@@ -152,7 +153,7 @@ public:
     PcClockInfo& PcClock() override { return *m_clock; }
     Prompter& GetPrompter() override { return m_prompter; }
     LogSink& Log() override { return *this; }
-    bool NewEntryPending() const { return m_newEntryPending; }
+    bool NewEntryPending() const { return m_entries.NewEntryPending(); }
 
 signals:
     /// The product in use changed: the page sheet shows its pages.
@@ -180,10 +181,7 @@ private:
     /// sender's address); vesknet marks a datagram that came in a VeskNet frame.
     void LogReceived(const Channel& channel, const QByteArray& bytes, const QByteArray& from,
                      bool vesknet = false);
-    void LogReceivedEntry(const ChannelReceivedForm& form, const QByteArray& bytes, const QByteArray& from,
-                          bool vesknet);
     void OnSerialSendFailed();
-    void AppendTimeStamp();
     void OnSerialData(const QByteArray& burst);
     void OnSerialLost(const QString& reason);
     /// While a lost port with a stable name is watched: reopens it once its link leads to a device.
@@ -210,11 +208,12 @@ private:
     bool m_ethernetAvailable = false;
     ConnectionKind m_chosenConnection = Serial;
     std::optional<ConnectionKind> m_pinnedConnection;
-    bool m_newEntryPending = true;
     QByteArray m_lastMessage;
     SecretRange m_lastSecret;
     bool m_lastAppendCr = false;
     QTimer m_repeatTimer;
     QTimer m_reconnectTimer; ///< runs while a lost port with a stable name is awaited
     LogDocument m_log;
+    DocumentSink m_sink;  ///< m_log, as the entries' rules write to it
+    LogEntries m_entries; ///< the rules sends and replies are logged by
 };
