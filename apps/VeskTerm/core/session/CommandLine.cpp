@@ -132,6 +132,14 @@ void UseEthernetAddressSwitch(TerminalSession& session, const QString& address) 
                 .toUtf8());
 }
 
+QByteArray PcTimeMessage(const PcClockInfo& clock) {
+    return clock.TimeTextForCommand() + "TI";
+}
+
+QByteArray PcDateMessage(const PcClockInfo& clock) {
+    return clock.DateTextForCommand() + "DA";
+}
+
 bool CommandLineRequestsExit(const QStringList& tokens) {
     for (qsizetype i = 0; i < tokens.size(); ++i) {
         if (tokens[i] == "-Exit" || IsScriptSwitch(tokens[i]))
@@ -281,10 +289,10 @@ bool ProcessCommandLine(const QStringList& tokens, TerminalSession& session, Com
             session.SelectProductByName(tokens[++i]);
         } else if (token == "-SendPCTime") {
             if (sendsAllowed)
-                session.SendCommand(session.PcClock().TimeTextForCommand() + "TI", true);
+                session.SendCommand(PcTimeMessage(session.PcClock()), true);
         } else if (token == "-SendPCDate") {
             if (sendsAllowed)
-                session.SendCommand(session.PcClock().DateTextForCommand() + "DA", true);
+                session.SendCommand(PcDateMessage(session.PcClock()), true);
         } else if (IsScriptOption(token)) {
             if (TakesArgument(token))
                 ++i;

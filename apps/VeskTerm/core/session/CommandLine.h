@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+class PcClockInfo;
 class TerminalSession;
 
 /// What -Output asks of received bytes on stdout (values of LogMode).
@@ -22,6 +23,11 @@ struct CommandLineScript {
     OutputMode output = OutputMode::Text;
     std::optional<ScriptError> error; ///< the first error; then nothing is sent
 };
+
+/// What -SendPCTime sends: the PC's local time as "HH:MM:SSTI" (a carriage return follows).
+QByteArray PcTimeMessage(const PcClockInfo& clock);
+/// What -SendPCDate sends: the PC's local date as "MM.DD.YYYYDA" (a carriage return follows).
+QByteArray PcDateMessage(const PcClockInfo& clock);
 
 /// Reads the scripted switches (and the script files they name). Other switches are skipped.
 CommandLineScript ParseScriptSwitches(const QStringList& tokens);

@@ -199,13 +199,25 @@ private:
     /// Lets go of one device's part of the connections (a line no one uses any more is closed).
     void CloseDevice(SiteDevice& device);
     Line* LineOf(const SiteDevice& device) const;
-    /// The channel the device sends through, aimed at it; null when it has none open.
-    Channel* ChannelFor(SiteDevice& device);
+    /// The channel the device sends through (its line, or the shared socket), aimed at it; on a serial
+    /// line the device becomes the one replies go to.
+    Channel& ChannelFor(SiteDevice& device);
+    /// A serial line found closed is opened again first (as the session reopens its port); false
+    /// when it does not open.
+    bool ReadyToSend(SiteDevice& device, Channel& channel);
+    /// Bytes came from the device: the watch hears it answered.
+    void OnAnswer(SiteDevice& device);
+    /// A failure line was shown in the device's log: told on, and kept for the group under way.
+    void OnDeviceFailure(SiteDevice& device, const QString& line);
+    /// A state change the log tells (the watch's, a lost line): one time-stamped line in the device's
+    /// log and the All devices log, and StateLine.
+    void NoteState(SiteDevice& device, SiteDevice::State state, const QString& reason, const QString& why);
     void OnDatagram(const UdpReceiveRecord& record);
     void MapAddress(SiteDevice& device, bool add);
-    /// Writes one device's piece to the All devices log, labelled at each new line.
-    void AppendToAll(const SiteDevice* device, const QString& label, int kind, const QByteArray& bytes,
-                     int mode);
+    enum class Piece { Plain, Data, Received };
+    /// Writes one piece of an entry to the All devices log; a line of another owner left open is
+    /// ended first, and each new line begins with the label ("Lobby video: ").
+    void AppendToAll(const void* owner, const QString& label, Piece kind, QByteArrayView bytes, int mode);
     void OnLogGrew();
     void EnforceLogBound();
     void WatchLog(LogDocument& document);
@@ -229,12 +241,42 @@ private:
     LogDocument m_allLog;
     std::unique_ptr<LabelSink> m_unknownSink;
     LogEntries m_unknownEntries;
-    const SiteDevice* m_allOpenLineOwner = nullptr; ///< whose entry the All devices log's last line is
-    bool m_allLineOpen = false;
+    const void* m_allOpenLineOwner = nullptr; ///< whose entry the All devices log's open last line is
     qsizetype m_logBytes = 0;
     std::map<const LogDocument*, qsizetype> m_logSizes; ///< each log's memory when last counted
     std::unique_ptr<SiteWatch> m_watch;
     std::map<const ProductInfo*, std::unique_ptr<CommandTarget>> m_pageTargets;
-    GroupOutcome* m_group = nullptr; ///< the group command under way: failures are collected here
-    SiteDevice* m_groupDevice = nullptr;
+    GroupOutcome* m_group = nullptr;     ///< the group command under way: failures are collected here
+    SiteDevice* m_groupDevice = nullptr; ///< the device it is sending to now
+    bool m_groupDeviceFailed = false;
+};
+
+/// Writes an entry's pieces to a device's own log (when it has one) and, labelled, to the All devices
+/// log.
+class Site::LabelSink : public EntrySink {
+public:
+    LabelSink(Site& site, SiteDevice& device) : LabelSink(site, &device, &device.LogDoc(), device.Name()) {}
+    LabelSink(Site& site, const void* owner, LogDocument* own, QString label)
+        : m_site(site), m_owner(owner), m_own(own), m_label(std::move(label)) {}
+    void AppendPlain(const QByteArray& text) override {
+        if (m_own)
+            DocumentSink(*m_own).AppendPlain(text);
+        m_site.AppendToAll(m_owner, m_label, Piece::Plain, text, 0);
+    }
+    void AppendData(const QByteArray& data, int mode) override {
+        if (m_own)
+            m_own->AppendData(data, mode);
+        m_site.AppendToAll(m_owner, m_label, Piece::Data, data, mode);
+    }
+    void AppendReceived(QByteArrayView bytes, int mode) override {
+        if (m_own)
+            m_own->AppendReceived(bytes, mode);
+        m_site.AppendToAll(m_owner, m_label, Piece::Received, bytes, mode);
+    }
+
+private:
+    Site& m_site;
+    const void* m_owner;
+    LogDocument* m_own;
+    QString m_label;
 };

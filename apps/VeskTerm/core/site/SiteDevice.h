@@ -1,5 +1,6 @@
 #pragma once
 
+#include "catalogue/ProductInfo.h"
 #include "session/CommandTarget.h"
 #include "session/LogDocument.h"
 #include "session/LogEntries.h"
@@ -12,7 +13,6 @@
 #include <QStringList>
 
 class Channel;
-class ProductInfo;
 class ProtocolInfo;
 class Site;
 struct UdpReceiveRecord;
@@ -39,7 +39,7 @@ public:
     const QString& Name() const { return m_entry.name; }
     /// As the site file holds it (what Edit and Duplicate start from).
     const SiteDeviceEntry& Entry() const { return m_entry; }
-    const ProductInfo& Product() const { return m_product; }
+    const ProductInfo& Product() const { return *m_product; }
     ConnectionKind Kind() const { return m_entry.kind; }
     /// The connection values the channels are aimed with (product, kind, port or address, rate,
     /// product port, unit address), built from the entry and the product's defaults.
@@ -81,6 +81,8 @@ public:
     /// Version queries the watch sent to this device, and the answers it counted (never logged).
     quint64 WatchQueries() const { return m_watchQueries; }
     quint64 WatchAnswers() const { return m_watchAnswers; }
+    /// Whether its protocol has a version query (a custom or MIDI protocol has none: not watched).
+    bool CanBeWatched() const;
 
 signals:
     /// The state (or its reason) changed.
@@ -95,6 +97,8 @@ private:
     friend class SiteWatch;
 
     /// The site's parts call these.
+    /// Takes a new entry (Edit): product, protocol and connection values are made from it again.
+    void Assign(const SiteDeviceEntry& entry, const ProductInfo& product);
     void SetState(State state, const QString& reason = {});
     void Report(const QByteArray& line);
     /// Bytes that came from this device (a datagram from its address and port, or a serial burst
@@ -109,7 +113,7 @@ private:
 
     Site& m_site;
     SiteDeviceEntry m_entry;
-    const ProductInfo& m_product;
+    const ProductInfo* m_product;
     const ProtocolInfo* m_protocol = nullptr;
     DeviceConnection m_connection;
     State m_state = State::Closed;
