@@ -19,9 +19,12 @@
 #include "sheet/ProductPage.h"
 #include "sheet/ProductPropertySheet.h"
 #include "window/CustomStringEdit.h"
+#include "window/DevicesPane.h"
 #include "window/LogFindBar.h"
 #include "window/LogSaver.h"
 #include "window/LogView.h"
+#include "window/SiteMenu.h"
+#include "window/SiteWindow.h"
 #include "window/StatusLineLabel.h"
 
 #include <QAction>
@@ -80,6 +83,7 @@ CVeskTermDlg::CVeskTermDlg(TerminalSession& session, SettingsStore& store, QWidg
     setWindowIcon(QIcon(QStringLiteral(":/icons/veskterm.svg")));
     setWindowFlags(windowFlags() | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint);
     m_logSaver = new CLogSaver(m_session.LogDoc(), m_session.GetPrompter(), this);
+    m_siteWindow = new SiteWindow(m_session, this);
     BuildControls();
     BuildLogActions();
     resize(kStartSize);
@@ -174,8 +178,10 @@ void CVeskTermDlg::BuildControls() {
     }
     leftLayout->addWidget(statusGroup);
     leftLayout->addStretch(1);
+    // The Devices list of an open site, in place of the one-device product and connection choice.
+    leftLayout->insertWidget(0, &m_siteWindow->Pane(), 1);
 
-    m_sheet = new CProductPropertySheet(m_session, this);
+    m_sheet = new CProductPropertySheet(m_siteWindow->PageTarget(), this);
     m_sheet->setObjectName(QStringLiteral("productPages"));
     connect(m_sheet, &CProductPropertySheet::KeptValuesChanged, this,
             [this](CProductPage* page) { SaveKeptValues(*page); });
@@ -233,7 +239,10 @@ void CVeskTermDlg::BuildControls() {
     auto* logLayout = new QVBoxLayout(logGroup);
     auto* clear =
         MakeButton(QStringLiteral("Clear Log"), QStringLiteral("Log"), QStringLiteral("clearLog"), logGroup);
-    connect(clear, &QPushButton::clicked, this, [this] { m_session.ClearLog(); });
+    connect(clear, &QPushButton::clicked, this, [this] {
+        if (!m_siteWindow->ClearShownLog())
+            m_session.ClearLog();
+    });
     auto* configureLog = MakeButton(QStringLiteral("Configure"), QStringLiteral("Log"),
                                     QStringLiteral("configureLog"), logGroup);
     connect(configureLog, &QPushButton::clicked, this, &CVeskTermDlg::OpenLogDialog);
@@ -246,6 +255,8 @@ void CVeskTermDlg::BuildControls() {
     logLayout->addStretch(1);
     bottom->addWidget(logGroup);
     lower->addLayout(bottom, 1);
+    m_siteWindow->Bind(
+        {m_log, m_logSaver, m_sheet, [this] { RefreshConnection(); }, {productGroup, connectionGroup}});
 }
 
 void CVeskTermDlg::RunScript() {
@@ -280,6 +291,7 @@ bool CVeskTermDlg::ScriptRunning() const {
 
 void CVeskTermDlg::BuildMenu(QMenuBar* menuBar) {
     QMenu* file = menuBar->addMenu(QStringLiteral("&File"));
+    m_siteWindow->Menu().AddTo(*file);
     QAction* saveAs = file->addAction(QStringLiteral("Save Log As…"), m_logSaver, &CLogSaver::SaveLogAs);
     saveAs->setObjectName(QStringLiteral("actionSaveLogAs"));
     saveAs->setShortcut(QKeySequence::Save);
@@ -326,7 +338,10 @@ void CVeskTermDlg::BuildLogActions() {
     m_log->addAction(save);
     auto* clear = new QAction(QStringLiteral("Clear Log"), m_log);
     clear->setObjectName(QStringLiteral("clearLogAction"));
-    connect(clear, &QAction::triggered, this, [this] { m_session.ClearLog(); });
+    connect(clear, &QAction::triggered, this, [this] {
+        if (!m_siteWindow->ClearShownLog())
+            m_session.ClearLog();
+    });
     m_log->addAction(clear);
 
     auto* next = new QAction(QStringLiteral("Find Next"), this);
@@ -343,6 +358,7 @@ void CVeskTermDlg::BuildLogActions() {
 
 void CVeskTermDlg::ApplyLogSettings() {
     m_session.LogDoc().ApplySettings(m_session.Settings().Log());
+    m_siteWindow->ApplyLogSettings(m_session.Settings().Log());
 }
 
 void CVeskTermDlg::ShowProducts(const QStringList& names) {
@@ -353,6 +369,7 @@ void CVeskTermDlg::ShowProducts(const QStringList& names) {
 void CVeskTermDlg::SettingsLoaded(const SettingsStore& store) {
     m_sheet->LoadSettings(store);
     m_history->Load(store);
+    m_siteWindow->SettingsLoaded();
     RestoreLayout(store);
 }
 
@@ -373,7 +390,7 @@ void CVeskTermDlg::RefreshConnection() {
         m_kindButtons[size_t(k)]->setEnabled(m_session.IsKindEnabled(ConnectionKind(k)));
         m_kindButtons[size_t(k)]->setChecked(k == kind);
     }
-    const QStringList lines = m_session.StatusLines();
+    const QStringList lines = m_siteWindow->StatusLines().value_or(m_session.StatusLines());
     for (size_t i = 0; i < m_statusLines.size(); ++i)
         m_statusLines[i]->SetLine(lines.value(qsizetype(i)));
 }
@@ -383,7 +400,8 @@ void CVeskTermDlg::OnProductActivated(int index) {
 }
 
 void CVeskTermDlg::OnProductChanged(const ProductInfo* product) {
-    m_sheet->SetProduct(product);
+    if (!m_siteWindow->IsOpen()) // an open site's pages are its device's
+        m_sheet->SetProduct(product);
     const QSignalBlocker block(m_productList);
     m_productList->setCurrentIndex(m_session.Settings().product);
 }
@@ -394,7 +412,8 @@ void CVeskTermDlg::SendCustomStringFromBox() {
     const QString text = m_customString->text();
     m_session.Settings().customString = text;
     m_history->Add(text);
-    m_session.SendCustomString();
+    if (!m_siteWindow->SendCustomString(text))
+        m_session.SendCustomString();
 }
 
 void CVeskTermDlg::RestoreLayout(const SettingsStore& store) {
@@ -517,6 +536,7 @@ void CVeskTermDlg::done(int result) {
     // Every way out (Exit, the close box, Ctrl+Q, -Exit, a signal) saves the settings once; a script
     // started from the menu sends nothing more.
     m_script->Stop();
+    m_siteWindow->BeforeClosing();
     SaveBeforeClosing();
     QDialog::done(result);
 }
