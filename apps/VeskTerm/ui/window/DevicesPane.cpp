@@ -47,6 +47,12 @@ DevicesPane::DevicesPane(Prompter& prompter, QWidget* parent)
     m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_list->setAllColumnsShowFocus(true);
     m_list->header()->setStretchLastSection(true);
+    // Fixed starting widths: fitting the columns to their contents would measure every row of a large
+    // site at each change.
+    m_list->setColumnWidth(NameColumn, 110);
+    m_list->setColumnWidth(ProductColumn, 80);
+    m_list->setColumnWidth(ConnectionColumn, 130);
+    setMinimumWidth(300);
     layout->addWidget(m_list, 1);
     connect(m_list, &QTreeWidget::itemSelectionChanged, this, &DevicesPane::OnSelectionChanged);
     connect(m_list, &QTreeWidget::currentItemChanged, this, &DevicesPane::OnCurrentChanged);
@@ -110,11 +116,17 @@ void DevicesPane::SetSite(Site* site) {
         connect(m_site, &Site::Reset, this, &DevicesPane::Rebuild);
         connect(m_site, &Site::DeviceAdded, this, &DevicesPane::InsertRow);
         connect(m_site, &Site::DeviceRemoved, this, [this](int index) {
-            const QSignalBlocker block(m_list);
-            delete m_list->takeTopLevelItem(index + 1);
-            // Removing the focus row moves the focus without a signal while blocked: say it now.
-            OnCurrentChanged();
+            {
+                const QSignalBlocker block(m_list);
+                QTreeWidgetItem* row = m_list->topLevelItem(index + 1);
+                // The focus leaves a removed device for the All devices log, not for a neighbour
+                // the person did not choose.
+                if (row == m_list->currentItem())
+                    m_list->setCurrentItem(m_list->topLevelItem(0));
+                delete row;
+            }
             OnSelectionChanged();
+            OnCurrentChanged();
         });
         connect(m_site, &Site::DeviceChanged, this, [this](int index) {
             if (QTreeWidgetItem* row = RowOf(index))

@@ -120,7 +120,14 @@ void CVeskTermDlg::BuildControls() {
     m_logSplitter = new QSplitter(Qt::Vertical, this);
     m_logSplitter->setObjectName(QStringLiteral("logSplitter"));
     m_logSplitter->setChildrenCollapsible(false);
-    root->addWidget(m_logSplitter, 1);
+    // An open site's Devices list runs the window's height, beside the pages and the log.
+    auto* siteSplitter = new QSplitter(Qt::Horizontal, this);
+    siteSplitter->setObjectName(QStringLiteral("siteSplitter"));
+    siteSplitter->setChildrenCollapsible(false);
+    siteSplitter->addWidget(&m_siteWindow->Pane());
+    siteSplitter->addWidget(m_logSplitter);
+    siteSplitter->setStretchFactor(1, 1);
+    root->addWidget(siteSplitter, 1);
     m_pageSplitter = new QSplitter(Qt::Horizontal, m_logSplitter);
     m_pageSplitter->setObjectName(QStringLiteral("pageSplitter"));
     m_pageSplitter->setChildrenCollapsible(false);
@@ -178,8 +185,6 @@ void CVeskTermDlg::BuildControls() {
     }
     leftLayout->addWidget(statusGroup);
     leftLayout->addStretch(1);
-    // The Devices list of an open site, in place of the one-device product and connection choice.
-    leftLayout->insertWidget(0, &m_siteWindow->Pane(), 1);
 
     m_sheet = new CProductPropertySheet(m_siteWindow->PageTarget(), this);
     m_sheet->setObjectName(QStringLiteral("productPages"));
