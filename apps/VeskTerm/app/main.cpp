@@ -1,3 +1,4 @@
+#include "app/SiteRun.h"
 #include "app/ToolkitMessages.h"
 #include "app/ToolkitState.h"
 #include "app/VeskTermApp.h"
@@ -56,6 +57,7 @@ int AnswerInformationRequest(InformationRequest request) {
         for (const QString& line : SerialPortList::ListingLines(SerialPortList::FreeSystemPorts(QString())))
             text += line + '\n';
         break;
+    case InformationRequest::ListDevices:
     case InformationRequest::None: break;
     }
     std::fputs(text.toUtf8().constData(), stdout);
@@ -69,6 +71,8 @@ int main(int argc, char* argv[]) {
     QStringList tokens;
     for (int i = 1; i < argc; ++i)
         tokens << QString::fromLocal8Bit(argv[i]);
+    if (FindInformationRequest(tokens) == InformationRequest::ListDevices)
+        return ListSiteDevices(tokens);
     if (const InformationRequest request = FindInformationRequest(tokens);
         request != InformationRequest::None) {
         // Opening a port to see that it is free wants the core application object.
@@ -76,6 +80,14 @@ int main(int argc, char* argv[]) {
         if (request == InformationRequest::ListPorts)
             core.emplace(argc, argv);
         return AnswerInformationRequest(request);
+    }
+
+    // A site's run without the window needs no toolkit: a thousand devices start in a moment.
+    if (!SiteFileFromCommandLine(tokens).isEmpty() && SiteRunIsUnattended(tokens)) {
+        QCoreApplication core(argc, argv);
+        QCoreApplication::setApplicationName(QStringLiteral("Vesk Terminal"));
+        QCoreApplication::setOrganizationName(QStringLiteral("TivaneOsterby"));
+        return RunSiteFromCommandLine(QCoreApplication::arguments().mid(1));
     }
 
     // Unattended runs and -Quiet keep stderr for the program's own lines.

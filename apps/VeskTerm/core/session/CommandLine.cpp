@@ -10,8 +10,9 @@
 namespace {
 
 bool TakesArgument(const QString& token) {
-    static const QStringList withArgument = {"-Serial",  "-Ethernet", "-Product", "-Send",  "-Expect",
-                                             "-Timeout", "-Wait",     "-Script",  "-Output"};
+    static const QStringList withArgument = {"-Serial", "-Ethernet", "-Product", "-Send",
+                                             "-Expect", "-Timeout",  "-Wait",    "-Script",
+                                             "-Output", "-Site",     "-Device",  "-Watch"};
     return withArgument.contains(token);
 }
 
@@ -21,6 +22,11 @@ bool IsScriptSwitch(const QString& token) {
 
 bool IsScriptOption(const QString& token) {
     return IsScriptSwitch(token) || token == "-Timeout" || token == "-Quiet" || token == "-Output";
+}
+
+// A device step stands among the scripted steps, so that what follows it goes to that device.
+bool IsDeviceSwitch(const QString& token) {
+    return token == "-Device" || token == "-AllDevices";
 }
 
 // The product selected once the -Product switches have run: the last one that names a product.
@@ -66,8 +72,23 @@ QStringList SwitchArgumentErrors(const QStringList& tokens) {
     QStringList errors;
     for (qsizetype i = 0; i < tokens.size(); ++i) {
         const QString& token = tokens[i];
+        if (token == "-AllDevices")
+            errors << QStringLiteral("argument %1: -AllDevices is for a site: open one with -Site FILE")
+                          .arg(i + 1);
         if (!TakesArgument(token))
             continue;
+        if (token == "-Site") {
+            ++i; // the site's run (or the window) opens it
+            continue;
+        }
+        if (token == "-Device" || token == "-Watch") {
+            // This run opens no site (a site's run reads its own switches).
+            errors << QStringLiteral("argument %1: %2 is for a site: open one with -Site FILE")
+                          .arg(i + 1)
+                          .arg(token);
+            ++i;
+            continue;
+        }
         if (i + 1 >= tokens.size()) {
             const QString needs = token == "-Serial"     ? QStringLiteral("a port name")
                                   : token == "-Ethernet" ? QStringLiteral("a dotted IPv4 address")
@@ -170,6 +191,15 @@ CommandLineScript ParseScriptSwitches(const QStringList& tokens) {
     };
     for (qsizetype i = 0; i < tokens.size() && !script.error; ++i) {
         const QString& token = tokens[i];
+        if (IsDeviceSwitch(token)) {
+            if (token == "-Device" && i + 1 >= tokens.size())
+                break; // reported with the switches
+            ScriptStep step;
+            step.kind = ScriptStep::Kind::Device;
+            step.text = token == "-Device" ? tokens[++i] : QString::fromLatin1(Script::kEveryDevice);
+            script.steps.push_back(std::move(step));
+            continue;
+        }
         if (!IsScriptOption(token)) {
             if (TakesArgument(token))
                 ++i;
@@ -257,6 +287,24 @@ bool ProcessCommandLine(const QStringList& tokens, TerminalSession& session, Com
         session.ReportFailure(TerminalSession::Failure::CommandLine,
                               "Command Line Error: " + scripted.error->Text().toUtf8() + "\r\n");
     }
+    // A device step of a script run without a site has no device to go to.
+    if (!scripted.error)
+        for (const ScriptStep& step : scripted.steps)
+            if (step.kind == ScriptStep::Kind::Device && step.text != QLatin1String(Script::kEveryDevice)) {
+                // -Device itself is reported with the switches below; a script's step here.
+                bool fromSwitch = false;
+                for (qsizetype i = 0; i + 1 < tokens.size(); ++i)
+                    fromSwitch = fromSwitch || (tokens[i] == "-Device" && tokens[i + 1] == step.text);
+                if (fromSwitch)
+                    continue;
+                scripted.error =
+                    ScriptError{QStringLiteral("device ") + step.text, 0, 0,
+                                QStringLiteral("a device step is for a site: open one with -Site FILE")};
+                scripted.steps.clear();
+                session.ReportFailure(TerminalSession::Failure::CommandLine,
+                                      "Command Line Error: " + scripted.error->Text().toUtf8() + "\r\n");
+                break;
+            }
     // A switch without its argument, or a product nobody has, would send where or as what nobody
     // meant: like a mistyped step, it keeps everything on the line from being sent.
     for (const QString& reason : SwitchArgumentErrors(tokens)) {
@@ -293,7 +341,8 @@ bool ProcessCommandLine(const QStringList& tokens, TerminalSession& session, Com
         } else if (token == "-SendPCDate") {
             if (sendsAllowed)
                 session.SendCommand(PcDateMessage(session.PcClock()), true);
-        } else if (IsScriptOption(token)) {
+        } else if (IsScriptOption(token) || IsSiteSwitch(token) || token == "-Site") {
+            // Scripted steps run later; a site's switches were reported above.
             if (TakesArgument(token))
                 ++i;
         } else if (token == "-Exit") {
@@ -305,6 +354,24 @@ bool ProcessCommandLine(const QStringList& tokens, TerminalSession& session, Com
     if (script)
         *script = std::move(scripted);
     return exitRequested;
+}
+
+QString SiteFileFromCommandLine(const QStringList& tokens) {
+    for (qsizetype i = 0; i + 1 < tokens.size(); ++i) {
+        if (tokens[i] == "-Site")
+            return tokens[i + 1];
+        if (TakesArgument(tokens[i]))
+            ++i;
+    }
+    return {};
+}
+
+bool IsSiteSwitch(const QString& token) {
+    return IsDeviceSwitch(token) || token == "-Watch";
+}
+
+bool SwitchTakesArgument(const QString& token) {
+    return TakesArgument(token);
 }
 
 bool CommandLineNamesConnection(const QStringList& tokens) {
@@ -321,6 +388,8 @@ InformationRequest FindInformationRequest(const QStringList& tokens) {
             return InformationRequest::ListProducts;
         if (tokens[i] == "--list-ports")
             return InformationRequest::ListPorts;
+        if (tokens[i] == "--list-devices")
+            return InformationRequest::ListDevices;
         if (TakesArgument(tokens[i]))
             ++i;
     }

@@ -15,7 +15,8 @@ class TerminalSession;
 enum class OutputMode { Text, Hex, Mixed };
 
 /// The scripted part of a command line: -Send, -Expect, -Timeout, -Wait and -Script in order, with
-/// -Quiet and -Output. The steps run after the other switches, and the program ends when they are done.
+/// -Quiet and -Output; -Device NAME and -AllDevices stand among them as device steps. The steps run after the
+/// other switches, and the program ends when they are done.
 struct CommandLineScript {
     std::vector<ScriptStep> steps;
     bool present = false; ///< any of -Send, -Expect, -Wait or -Script was given
@@ -55,10 +56,10 @@ bool CommandLineNamesConnection(const QStringList& tokens);
 
 /// What "--help" and "--version" ask for: they are answered before anything starts, on standard
 /// output, and the program ends.
-enum class InformationRequest { None, Help, Version, ListProducts, ListPorts };
+enum class InformationRequest { None, Help, Version, ListProducts, ListPorts, ListDevices };
 
-/// The first "--help", "--version", "--list-products" or "--list-ports" standing where a switch may stand
-/// (not as the argument of -Serial, -Ethernet or -Product).
+/// The first "--help", "--version", "--list-products", "--list-ports" or "--list-devices" standing where
+/// a switch may stand (not as the argument of -Serial, -Ethernet, -Product, -Site, ...).
 InformationRequest FindInformationRequest(const QStringList& tokens);
 
 /// The command line as "--help" prints it.
@@ -74,3 +75,12 @@ bool CommandLineRequestsExit(const QStringList& tokens);
 
 /// Whether -Quiet is given: nothing but errors goes to stderr.
 bool CommandLineRequestsQuiet(const QStringList& tokens);
+
+/// The file of the first -Site FILE, empty when the command line opens no site.
+QString SiteFileFromCommandLine(const QStringList& tokens);
+
+/// Whether a token is one of the switches that only a site's run takes (-Device, -AllDevices, -Watch).
+bool IsSiteSwitch(const QString& token);
+
+/// Whether the token is a switch that takes the next token as its argument.
+bool SwitchTakesArgument(const QString& token);

@@ -203,8 +203,12 @@ void Site::SetModified() {
 // ---------------------------------------------------------------------------------------------
 // Devices
 
-std::unique_ptr<SiteDevice> Site::MakeDevice(const SiteDeviceEntry& entry) const {
-    return std::make_unique<SiteDevice>(const_cast<Site&>(*this), entry, *ProductNamed(entry.product));
+std::unique_ptr<SiteDevice> Site::MakeDevice(const SiteDeviceEntry& entry) {
+    auto device = std::make_unique<SiteDevice>(*this, entry, *ProductNamed(entry.product));
+    SiteDevice* made = device.get();
+    connect(made, &SiteDevice::Received, this,
+            [this, made](const QByteArray& bytes) { emit Received(made, bytes); });
+    return device;
 }
 
 void Site::ClearDevices() {

@@ -193,7 +193,7 @@ private:
     struct Line;
 
     void ClearDevices();
-    std::unique_ptr<SiteDevice> MakeDevice(const SiteDeviceEntry& entry) const;
+    std::unique_ptr<SiteDevice> MakeDevice(const SiteDeviceEntry& entry);
     /// Opens one device's connection (its line, or the shared socket), setting its state.
     void OpenDevice(SiteDevice& device);
     /// Lets go of one device's part of the connections (a line no one uses any more is closed).
