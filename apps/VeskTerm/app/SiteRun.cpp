@@ -42,8 +42,11 @@ std::vector<SiteDevice*> TargetsOf(Site& site, const QString& target) {
 } // namespace
 
 bool SiteRunIsUnattended(const QStringList& tokens) {
-    Q_UNUSED(tokens);
-    return true;
+    // "-Site FILE" alone, with a display, is the window's: it opens the site and waits for a person.
+    const bool display =
+        !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+    const bool offscreen = qgetenv("QT_QPA_PLATFORM") == "offscreen";
+    return !(tokens.size() == 2 && tokens.front() == QLatin1String("-Site") && display && !offscreen);
 }
 
 int ListSiteDevices(const QStringList& tokens) {

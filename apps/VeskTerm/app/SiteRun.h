@@ -2,8 +2,8 @@
 
 #include <QStringList>
 
-/// Whether a command line with -Site runs without the window: -Exit, scripted steps, -Watch, and a run
-/// without a display do; so does every other one for now (the window holds no site yet).
+/// Whether a command line with -Site runs without the window: every one does but "-Site FILE" alone
+/// with a display, which the window opens (as it opens a site file given alone, a double-click).
 bool SiteRunIsUnattended(const QStringList& tokens);
 
 /// Runs a site from the command line without a window: opens the site (it sends nothing), runs the

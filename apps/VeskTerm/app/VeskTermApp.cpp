@@ -15,6 +15,7 @@
 #include "session/UnattendedPrompter.h"
 #include "settings/SettingsStore.h"
 #include "window/MessageBoxPrompter.h"
+#include "window/SiteWindow.h"
 #include "window/VeskTermDlg.h"
 
 #include <QApplication>
@@ -218,6 +219,10 @@ int CVeskTermApp::Run(const QStringList& commandLine) {
         }
         if ((exitRequested && !scriptRuns) || endRequested)
             QTimer::singleShot(0, &window, &QDialog::accept);
+        else if (!scriptRuns && !unattended)
+            // Once the window is up: the site the command line names, or the one open at the last close.
+            QTimer::singleShot(0, &window,
+                               [&window, &commandLine] { window.Sites().OpenAtStart(commandLine); });
     });
     startup.Start(commandLine, window);
     // Registered late, so the toolkit's own exit-time clean-up of what the save uses comes after it.

@@ -5,6 +5,7 @@
 #include "catalogue/ProductInfo.h"
 #include "channels/SerialPortList.h"
 #include "session/CommandLine.h"
+#include "session/SiteArgument.h"
 #include "session/TerminalSession.h"
 
 #include <QApplication>
@@ -71,6 +72,7 @@ int main(int argc, char* argv[]) {
     QStringList tokens;
     for (int i = 1; i < argc; ++i)
         tokens << QString::fromLocal8Bit(argv[i]);
+    tokens = SiteFileArgumentAsSwitch(tokens);
     if (FindInformationRequest(tokens) == InformationRequest::ListDevices)
         return ListSiteDevices(tokens);
     if (const InformationRequest request = FindInformationRequest(tokens);
@@ -87,7 +89,7 @@ int main(int argc, char* argv[]) {
         QCoreApplication core(argc, argv);
         QCoreApplication::setApplicationName(QStringLiteral("Vesk Terminal"));
         QCoreApplication::setOrganizationName(QStringLiteral("TivaneOsterby"));
-        return RunSiteFromCommandLine(QCoreApplication::arguments().mid(1));
+        return RunSiteFromCommandLine(SiteFileArgumentAsSwitch(QCoreApplication::arguments().mid(1)));
     }
 
     // Unattended runs and -Quiet keep stderr for the program's own lines.
@@ -104,5 +106,5 @@ int main(int argc, char* argv[]) {
 
     // Without a window nobody can answer a message box.
     CVeskTermApp application(QCoreApplication::applicationDirPath(), windowless);
-    return application.Run(QCoreApplication::arguments().mid(1));
+    return application.Run(SiteFileArgumentAsSwitch(QCoreApplication::arguments().mid(1)));
 }

@@ -102,8 +102,6 @@ void SiteWindow::SettingsLoaded() {
 }
 
 QString SiteWindow::SiteFileToOpen(const QStringList& commandLine) {
-    if (commandLine.size() == 1 && !commandLine.front().startsWith('-'))
-        return commandLine.front();
     if (commandLine.size() == 2 && commandLine.front() == QLatin1String("-Site"))
         return commandLine.back();
     return {};

@@ -73,9 +73,9 @@ public:
     // --- start and end -------------------------------------------------------------------------------
     /// The settings were read: the recent list comes from them.
     void SettingsLoaded();
-    /// The window is up: opens the site file the command line names ("-Site FILE", or the file alone,
-    /// as a double-click gives it), else, for a start with nothing on its command line, the site open
-    /// when the window last closed. Any other command line is a one-device run: no site. Opening sends
+    /// The window is up: opens the site file the command line names ("-Site FILE", which a file given
+    /// alone, a double-click, becomes), else, for a start with nothing on its command line, the site
+    /// open when the window last closed. Any other command line is a one-device run: no site. Opening sends
     /// nothing. A last site that is gone is said in the log.
     void OpenAtStart(const QStringList& commandLine);
     /// The site file a command line names for the window to open, if any.

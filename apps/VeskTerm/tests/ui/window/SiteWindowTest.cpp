@@ -384,8 +384,8 @@ TEST_F(SiteWindowTest, NewSaveAsRecentAndReopenAtTheNextStart) {
     Restart({"-Serial", pty.SlavePath()});
     EXPECT_FALSE(Sites().IsOpen());
     EXPECT_EQ(Sites().Menu().Recent(), QStringList({siteFile, saved + ".vesksite"}));
-    // A lone file on the command line (a double-click) opens it.
-    Restart({saved + ".vesksite"});
+    // A site named on the command line opens.
+    Restart({"-Site", saved + ".vesksite"});
     ASSERT_TRUE(Sites().IsOpen());
     EXPECT_EQ(Sites().CurrentSite()->FilePath(), saved + ".vesksite");
 
