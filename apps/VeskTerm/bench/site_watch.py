@@ -290,7 +290,10 @@ def set_clock_phase(args, work, site, settings, base):
     window = [(began_wall + datetime.timedelta(seconds=s)).strftime("%H:%M:%S")
               for s in range(-1, int(took) + 2)]
     holding = sum(1 for data in answers.values() if data.strip().decode(errors="replace") in window)
+    missing = [f"{port - base + 1}:{answers.get(port, b'-')!r}" for port in range(base, base + args.devices)
+               if answers.get(port, b"").strip().decode(errors="replace") not in window]
     return {
+        "clock_not_holding": " ".join(missing[:5]),
         "clock_exit_status": run.returncode,
         "clock_run_s": took,
         "clock_devices_holding": holding,
