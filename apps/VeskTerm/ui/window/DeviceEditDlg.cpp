@@ -74,19 +74,34 @@ ProtocolPicks CDeviceEditDlg::PicksFor(const SiteDeviceEntry& entry, const Produ
 
 SiteDeviceEntry CDeviceEditDlg::WithConnection(SiteDeviceEntry entry, const ConnectionChoice& choice,
                                                const ProductInfo& product) {
+    // What the dialog showed unchanged stays as the entry had it (named, or left to the product); a
+    // change to the product's own value is left to the product.
+    const SiteDeviceEntry before = entry;
+    const TerminalSettings shown = SettingsFor(before, product);
     entry.kind = ConnectionKind(choice.connection);
-    const QString protocol =
+    const bool sameKind = entry.kind == before.kind;
+    const QString chosen =
         choice.protocols[size_t(std::clamp(choice.connection, 0, kConnectionKindCount - 1))];
     const ProtocolInfo* fallback = product.DefaultProtocol(entry.kind);
-    entry.protocol = fallback && protocol == fallback->DisplayName() ? QString() : protocol;
+    if (!(sameKind && chosen == shown.protocol))
+        entry.protocol = fallback && chosen == fallback->DisplayName() ? QString() : chosen;
     const ProtocolInfo* used = ProtocolOf(entry, product);
-    entry.serial = entry.kind == Serial ? choice.comPort : QString();
-    entry.rate =
-        entry.kind == Serial && !(used && choice.baudRate == used->defaultBaud) ? choice.baudRate : QString();
-    entry.ethernet = entry.kind == Ethernet ? choice.productIpAddress : QString();
-    entry.udpPort = entry.kind == Ethernet && !(used && choice.productUdpPort == used->productPort)
-                        ? choice.productUdpPort
-                        : 0;
+    if (entry.kind == Serial) {
+        entry.serial = choice.comPort;
+        if (!(sameKind && choice.baudRate == shown.baudRate))
+            entry.rate = used && choice.baudRate == used->defaultBaud ? QString() : choice.baudRate;
+    } else {
+        entry.serial.clear();
+        entry.rate.clear();
+    }
+    if (entry.kind == Ethernet) {
+        entry.ethernet = choice.productIpAddress;
+        if (!(sameKind && choice.productUdpPort == shown.productUdpPort))
+            entry.udpPort = used && choice.productUdpPort == used->productPort ? 0 : choice.productUdpPort;
+    } else {
+        entry.ethernet.clear();
+        entry.udpPort = 0;
+    }
     entry.unit = choice.sendUnitAddress ? std::optional<int>(choice.unitAddress) : std::nullopt;
     return entry;
 }

@@ -34,8 +34,8 @@ public:
     /// protocol and unit address, the product's defaults where the entry has none.
     static TerminalSettings SettingsFor(const SiteDeviceEntry& entry, const ProductInfo& product);
     static ProtocolPicks PicksFor(const SiteDeviceEntry& entry, const ProductInfo& product);
-    /// The entry with what the connection dialog handed back; a value equal to the product's default
-    /// is left out, so the file keeps following the product.
+    /// The entry with what the connection dialog handed back: what it showed unchanged stays as the
+    /// entry had it; a value changed to the product's own is left out, so the file follows the product.
     static SiteDeviceEntry WithConnection(SiteDeviceEntry entry, const ConnectionChoice& choice,
                                           const ProductInfo& product);
 
