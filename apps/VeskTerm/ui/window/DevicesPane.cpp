@@ -1,7 +1,9 @@
 #include "window/DevicesPane.h"
 
 #include "catalogue/ProductInfo.h"
+#include "dialogs/ConnectionConfig.h"
 #include "session/Prompter.h"
+#include "session/ProtocolPicks.h"
 #include "site/Site.h"
 #include "window/DeviceEditDlg.h"
 
@@ -265,6 +267,24 @@ void DevicesPane::EditDevice() {
         [this, index](const SiteDeviceEntry& e) { return m_site->EditDevice(index, e); }, this);
     dialog.setObjectName(QStringLiteral("editDeviceDialog"));
     dialog.exec();
+}
+
+void DevicesPane::EditConnection() {
+    SiteDevice* device = ShownDevice();
+    if (!device)
+        return;
+    const int index = m_site->IndexOf(device);
+    const SiteDeviceEntry entry = device->Entry();
+    const ProductInfo& product = device->Product();
+    CConnectionConfig dialog(CDeviceEditDlg::SettingsFor(entry, product),
+                             CDeviceEditDlg::PicksFor(entry, product), m_prompter, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const SiteDeviceEntry changed = CDeviceEditDlg::WithConnection(entry, dialog.Result(), product);
+    if (changed == entry)
+        return;
+    if (const QString problem = m_site->EditDevice(index, changed); !problem.isEmpty())
+        m_prompter.Inform(problem, QStringLiteral("Connection Setup"), Prompter::Icon::Warning);
 }
 
 void DevicesPane::DuplicateDevice() {

@@ -42,6 +42,8 @@ public:
     void AddDevice();
     /// Edits the focus row's device in the device dialog.
     void EditDevice();
+    /// Edits the focus row's device's connection in Connection Setup (Config › Connection).
+    void EditConnection();
     void DuplicateDevice();
     /// Removes the selected devices after one confirmation.
     void RemoveDevices();

@@ -476,6 +476,10 @@ void CVeskTermDlg::ShowErrorMessages() {
 }
 
 void CVeskTermDlg::OpenConnectionDialog() {
+    if (m_siteWindow->IsOpen()) { // the connection of the device shown
+        m_siteWindow->Pane().EditConnection();
+        return;
+    }
     if (!m_session.SelectedProduct())
         return;
     // Closed so that the dialog finds the port free; SwitchConnection, or the next send, reopens it.

@@ -463,3 +463,26 @@ TEST_F(SiteWindowTest, TheWatchToggleAndPeriod) {
     Sites().CurrentSite()->SetWatching(false);
     EXPECT_FALSE(watch->isChecked());
 }
+
+// While a site is open, Config › Connection edits the connection of the device shown, and the device
+// is reached where it now is.
+TEST_F(SiteWindowTest, ConnectionSetupEditsTheDeviceShown) {
+    OpenTheSite();
+    Click("Lobby video");
+    Person person({[this](QWidget* dialog) {
+        for (auto* edit : dialog->findChildren<QLineEdit*>())
+            if (edit->accessibleDescription().endsWith("/Product Port"))
+                edit->setText(QString::number(foyer.Port()));
+        QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+    }});
+    Trigger("actionConnection");
+    EXPECT_EQ(person.StepsTaken(), 1);
+    EXPECT_EQ(Sites().CurrentSite()->Device(0).Entry().udpPort, foyer.Port());
+    EXPECT_EQ(Row("Lobby video")->text(DevicesPane::ConnectionColumn),
+              QStringLiteral("127.0.0.1:%1").arg(foyer.Port()));
+    TypeAndSend("\"moved\"");
+    EXPECT_EQ(foyer.Read(1), QList<QByteArray>{"moved"});
+    EXPECT_EQ(lobby.Silence(), QList<QByteArray>());
+    EXPECT_EQ(session->Settings().productUdpPort,
+              TerminalSettings().productUdpPort); // the session's own untouched
+}
