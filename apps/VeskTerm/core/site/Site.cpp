@@ -641,10 +641,10 @@ void Site::WatchLog(LogDocument& document) {
 
 void Site::EnforceLogBound() {
     const qsizetype limit = qsizetype(m_logSettings.logLimitMiB) * CLogText::kMiB;
-    static bool enforcing = false; // trimming a log announces it, which counts again
-    if (enforcing || m_logBytes <= limit)
+    // Trimming a log announces it, which counts again: that count must not trim once more.
+    if (m_enforcingBound || m_logBytes <= limit)
         return;
-    enforcing = true;
+    m_enforcingBound = true;
     std::vector<LogDocument*> logs;
     logs.push_back(&m_allLog);
     for (const auto& device : m_devices)
@@ -667,7 +667,7 @@ void Site::EnforceLogBound() {
         if (m_logBytes <= limit)
             break;
     }
-    enforcing = false;
+    m_enforcingBound = false;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -243,6 +243,7 @@ private:
     LogEntries m_unknownEntries;
     const void* m_allOpenLineOwner = nullptr; ///< whose entry the All devices log's open last line is
     qsizetype m_logBytes = 0;
+    bool m_enforcingBound = false;
     std::map<const LogDocument*, qsizetype> m_logSizes; ///< each log's memory when last counted
     std::unique_ptr<SiteWatch> m_watch;
     std::map<const ProductInfo*, std::unique_ptr<CommandTarget>> m_pageTargets;

@@ -101,7 +101,8 @@ protected:
         SiteDescription udpOnly = site;
         udpOnly.devices.pop_back();
         ASSERT_FALSE(SiteFile::Save(m_dir.filePath("udp-only.vesksite"), udpOnly));
-        site.devices.push_back(serial("Gone", "/dev/no-such-port-of-the-site-run-test"));
+        // First in its file, so that the devices after it show they still get theirs.
+        site.devices.insert(site.devices.begin(), serial("Gone", "/dev/no-such-port-of-the-site-run-test"));
         ASSERT_FALSE(SiteFile::Save(m_dir.filePath("with-gone.vesksite"), site));
         QFile script(m_dir.filePath("steps.vsk"));
         ASSERT_TRUE(script.open(QIODevice::WriteOnly));
