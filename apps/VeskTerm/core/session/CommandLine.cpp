@@ -5,6 +5,7 @@
 #include "channels/VeskSocket.h"
 #include "session/TerminalSession.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -287,24 +288,23 @@ bool ProcessCommandLine(const QStringList& tokens, TerminalSession& session, Com
         session.ReportFailure(TerminalSession::Failure::CommandLine,
                               "Command Line Error: " + scripted.error->Text().toUtf8() + "\r\n");
     }
-    // A device step of a script run without a site has no device to go to.
-    if (!scripted.error)
-        for (const ScriptStep& step : scripted.steps)
-            if (step.kind == ScriptStep::Kind::Device && step.text != QLatin1String(Script::kEveryDevice)) {
-                // -Device itself is reported with the switches below; a script's step here.
-                bool fromSwitch = false;
-                for (qsizetype i = 0; i + 1 < tokens.size(); ++i)
-                    fromSwitch = fromSwitch || (tokens[i] == "-Device" && tokens[i + 1] == step.text);
-                if (fromSwitch)
-                    continue;
-                scripted.error =
-                    ScriptError{QStringLiteral("device ") + step.text, 0, 0,
-                                QStringLiteral("a device step is for a site: open one with -Site FILE")};
-                scripted.steps.clear();
-                session.ReportFailure(TerminalSession::Failure::CommandLine,
-                                      "Command Line Error: " + scripted.error->Text().toUtf8() + "\r\n");
-                break;
-            }
+    // A device step of a script run without a site has no device to go to. -Device and -AllDevices
+    // are reported with the switches below; a script's own device step here.
+    if (!scripted.error) {
+        const qsizetype fromSwitches =
+            tokens.count(QStringLiteral("-Device")) + tokens.count(QStringLiteral("-AllDevices"));
+        const auto deviceSteps =
+            std::count_if(scripted.steps.begin(), scripted.steps.end(),
+                          [](const ScriptStep& step) { return step.kind == ScriptStep::Kind::Device; });
+        if (deviceSteps > fromSwitches) {
+            scripted.error =
+                ScriptError{QStringLiteral("command line"), 0, 0,
+                            QStringLiteral("a script's device step is for a site: open one with -Site FILE")};
+            scripted.steps.clear();
+            session.ReportFailure(TerminalSession::Failure::CommandLine,
+                                  "Command Line Error: " + scripted.error->Text().toUtf8() + "\r\n");
+        }
+    }
     // A switch without its argument, or a product nobody has, would send where or as what nobody
     // meant: like a mistyped step, it keeps everything on the line from being sent.
     for (const QString& reason : SwitchArgumentErrors(tokens)) {

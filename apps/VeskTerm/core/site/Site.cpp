@@ -213,6 +213,8 @@ std::unique_ptr<SiteDevice> Site::MakeDevice(const SiteDeviceEntry& entry) {
 
 void Site::ClearDevices() {
     CloseConnections();
+    if (m_allOpenLineOwner)
+        m_allOpenLineOwner = this;
     m_selection.clear();
     m_lines.clear();
     m_byAddress.clear();
@@ -300,8 +302,9 @@ void Site::RemoveDevice(int index) {
     if (wasSelected)
         m_selection.erase(selected);
     CloseDevice(*device);
+    // A line of its left open stays the site's: the next entry still begins on a line of its own.
     if (m_allOpenLineOwner == device)
-        m_allOpenLineOwner = nullptr;
+        m_allOpenLineOwner = this;
     m_logBytes -= m_logSizes[&device->LogDoc()];
     m_logSizes.erase(&device->LogDoc());
     m_devices.erase(m_devices.begin() + index);
@@ -367,8 +370,8 @@ void Site::OpenDevice(SiteDevice& device) {
                     QStringLiteral("Serial port %1 lost (%2); it will be reopened at the next send.\r\n")
                         .arg(line->port, reason);
                 for (SiteDevice* each : std::vector<SiteDevice*>(line->devices)) {
-                    each->OnLost(notice, reason);
-                    emit DeviceChanged(IndexOf(each));
+                    each->OnLost(notice);
+                    NoteState(*each, SiteDevice::State::Failed, reason, QStringLiteral("the line was lost"));
                 }
             });
             connect(channel, &Channel::SendFailed, this,
@@ -470,6 +473,19 @@ bool Site::ReadyToSend(SiteDevice& device, Channel& channel) {
         emit DeviceChanged(IndexOf(each));
     }
     return true;
+}
+
+void Site::TryReopen(SiteDevice& device) {
+    Line* line = LineOf(device);
+    if (!m_connectionsOpen || !line || line->channel->IsOpen() || line->devices.front() != &device)
+        return;
+    // Only a port that is there is opened: a missing one is not worth a failed open every period.
+    if (!SerialChannel::CanOpen(line->port))
+        return;
+    if (!line->channel->OpenAt(device.Connection()))
+        return;
+    for (SiteDevice* each : line->devices)
+        NoteState(*each, SiteDevice::State::Open, {}, QStringLiteral("%1 reopened").arg(line->port));
 }
 
 void Site::OnDatagram(const UdpReceiveRecord& record) {

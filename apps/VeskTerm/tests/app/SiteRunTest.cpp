@@ -273,6 +273,39 @@ TEST_F(SiteRunTest, CommandLineTable) {
     }
 }
 
+// Without -Site, the site's switches and a script's device step are command-line errors, and nothing is
+// sent (not to the connection named, not to the stored one).
+TEST_F(SiteRunTest, WithoutASiteTheSiteSwitchesSendNothing) {
+    QFile script(m_dir.filePath("device-step.vsk"));
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("device *\nsend \"A\" h0D\n");
+    script.close();
+    const QStringList pty = {"-Serial", m_pty.SlavePath()};
+    const struct {
+        QStringList arguments;
+        const char* error;
+    } cases[] = {
+        {pty + QStringList{"-Device", "Lobby video", "-SendPCTime", "-Exit"},
+         "argument 3: -Device is for a site: open one with -Site FILE"},
+        {pty + QStringList{"-AllDevices", "-SendPCTime", "-Exit"},
+         "argument 3: -AllDevices is for a site: open one with -Site FILE"},
+        {pty + QStringList{"-Watch", "5", "-SendPCTime", "-Exit"},
+         "argument 3: -Watch is for a site: open one with -Site FILE"},
+        {pty + QStringList{"-Script", script.fileName(), "-SendPCTime"},
+         "a script's device step is for a site: open one with -Site FILE"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        QProcess program;
+        program.setProcessEnvironment(JobEnvironment(m_dir.path(), m_settings));
+        program.start(QStringLiteral(VESKTERM_BINARY), c.arguments);
+        ASSERT_TRUE(program.waitForFinished(15000));
+        EXPECT_EQ(program.exitCode(), CVeskTermApp::kExitCommandLineError);
+        EXPECT_TRUE(QString::fromUtf8(program.readAllStandardError()).contains(QLatin1String(c.error)));
+        EXPECT_EQ(m_pty.Silence(), QByteArray());
+    }
+}
+
 // -Watch runs until a signal: a simulator that stops and comes back gives one line per device and
 // change on stdout, and SIGTERM ends the run cleanly (status 0), saving nothing.
 TEST_F(SiteRunTest, WatchPrintsEachStateChangeUntilSigterm) {
