@@ -2,6 +2,7 @@
 // playing two products on 127.0.0.1:41000-41001, and a serial device on a pty of the test's: exactly
 // what each device received, stdout, stderr and the exit status.
 #include "app/VeskTermApp.h"
+#include "session/CommandLine.h"
 #include "site/SiteFile.h"
 #include "support/ProgramRun.h"
 #include "support/PtyPair.h"
@@ -19,6 +20,31 @@
 namespace {
 
 constexpr quint16 kFirstPort = 41000;
+
+QString ReadText(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+// The site's switches are in --help, and the manual page (its source, where "\-" is a hyphen) and the
+// user guide name each of them.
+TEST(SiteDocumentation, HelpTheManPageAndTheGuideNameEverySiteSwitch) {
+    QProcess help;
+    help.start(QStringLiteral(VESKTERM_BINARY), {"--help"});
+    ASSERT_TRUE(help.waitForFinished(10000));
+    const QString shown = QString::fromUtf8(help.readAllStandardOutput());
+    EXPECT_TRUE(shown.endsWith(SiteCommandLineHelp()));
+    const QString manPage =
+        ReadText(QStringLiteral(VESKTERM_MAN_PAGE)).replace(QLatin1String("\\-"), QLatin1String("-"));
+    const QString guide = ReadText(QStringLiteral(VESKTERM_USER_GUIDE));
+    for (const char* name : {"-Site", "-Device", "-AllDevices", "-Watch", "--list-devices", "device *"}) {
+        EXPECT_TRUE(SiteCommandLineHelp().contains(QLatin1String(name))) << name;
+        EXPECT_TRUE(manPage.contains(QLatin1String(name))) << name;
+        EXPECT_TRUE(guide.contains(QLatin1String(name))) << name;
+    }
+    EXPECT_TRUE(guide.contains(QLatin1String("## Sites")));
+    EXPECT_TRUE(manPage.contains(QLatin1String(".SH SITES")));
+}
 
 /// VeskSim with two products on consecutive ports, in a network namespace of its own, or in another
 /// process's (to start it again beside the program that stayed there).
