@@ -116,6 +116,12 @@ int RunSiteFromCommandLine(const QStringList& tokens) {
     QObject::connect(&site, &Site::DeviceFailed,
                      [&](SiteDevice*, const QString& line) { fail(CVeskTermApp::kExitNotSent, line); });
     site.OpenConnections(settings.localUdpPort);
+    // A watched device that cannot be opened is said at once: the watch has nothing to say of it until
+    // its port is there.
+    if (plan.watchSeconds)
+        for (int i = 0; i < site.DeviceCount(); ++i)
+            if (const SiteDevice& device = site.Device(i); device.GetState() == SiteDevice::State::Failed)
+                Say(device.Name() + QStringLiteral(": ") + device.StateText());
 
     // The clock switches, each to the target of its place.
     std::set<SiteDevice*> unreachable;

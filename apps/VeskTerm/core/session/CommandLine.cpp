@@ -5,6 +5,7 @@
 #include "channels/VeskSocket.h"
 #include "session/TerminalSession.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -287,24 +288,23 @@ bool ProcessCommandLine(const QStringList& tokens, TerminalSession& session, Com
         session.ReportFailure(TerminalSession::Failure::CommandLine,
                               "Command Line Error: " + scripted.error->Text().toUtf8() + "\r\n");
     }
-    // A device step of a script run without a site has no device to go to.
-    if (!scripted.error)
-        for (const ScriptStep& step : scripted.steps)
-            if (step.kind == ScriptStep::Kind::Device && step.text != QLatin1String(Script::kEveryDevice)) {
-                // -Device itself is reported with the switches below; a script's step here.
-                bool fromSwitch = false;
-                for (qsizetype i = 0; i + 1 < tokens.size(); ++i)
-                    fromSwitch = fromSwitch || (tokens[i] == "-Device" && tokens[i + 1] == step.text);
-                if (fromSwitch)
-                    continue;
-                scripted.error =
-                    ScriptError{QStringLiteral("device ") + step.text, 0, 0,
-                                QStringLiteral("a device step is for a site: open one with -Site FILE")};
-                scripted.steps.clear();
-                session.ReportFailure(TerminalSession::Failure::CommandLine,
-                                      "Command Line Error: " + scripted.error->Text().toUtf8() + "\r\n");
-                break;
-            }
+    // A device step of a script run without a site has no device to go to. -Device and -AllDevices
+    // are reported with the switches below; a script's own device step here.
+    if (!scripted.error) {
+        const qsizetype fromSwitches =
+            tokens.count(QStringLiteral("-Device")) + tokens.count(QStringLiteral("-AllDevices"));
+        const auto deviceSteps =
+            std::count_if(scripted.steps.begin(), scripted.steps.end(),
+                          [](const ScriptStep& step) { return step.kind == ScriptStep::Kind::Device; });
+        if (deviceSteps > fromSwitches) {
+            scripted.error =
+                ScriptError{QStringLiteral("command line"), 0, 0,
+                            QStringLiteral("a script's device step is for a site: open one with -Site FILE")};
+            scripted.steps.clear();
+            session.ReportFailure(TerminalSession::Failure::CommandLine,
+                                  "Command Line Error: " + scripted.error->Text().toUtf8() + "\r\n");
+        }
+    }
     // A switch without its argument, or a product nobody has, would send where or as what nobody
     // meant: like a mistyped step, it keeps everything on the line from being sent.
     for (const QString& reason : SwitchArgumentErrors(tokens)) {
@@ -398,74 +398,59 @@ InformationRequest FindInformationRequest(const QStringList& tokens) {
 
 QString CommandLineHelp() {
     return QStringLiteral(
-               "Usage: VeskTerm [-Product NAME] [-Serial PORT] [-Ethernet ADDRESS] [-SendPCTime] "
-               "[-SendPCDate] "
-               "[-Exit]\n"
-               "                [-Send STRING] [-Timeout MS] [-Expect TEXT] [-Wait MS] [-Script FILE]...\n"
-               "                [-Quiet] [-Output text|hex|mixed]\n"
-               "       VeskTerm --help | --version | --list-products | --list-ports\n"
-               "\n"
-               "Vesk Terminal, the Product Communication Terminal. The switches run once, left to right, "
-               "after\n"
-               "the last used connection has been opened, or, when the line names one with -Serial or "
-               "-Ethernet,\n"
-               "once the first one named is in place; each argument is one word (quote a product name with\n"
-               "spaces).\n"
-               "\n"
-               "  -Product NAME      select the product with this display name\n"
-               "  -Serial PORT       use the serial port PORT (such as /dev/ttyUSB0), and only it\n"
-               "  -Ethernet ADDRESS  use Ethernet (UDP) and send to the dotted IPv4 ADDRESS, and only there\n"
-               "  -SendPCTime        send the PC's local time (HH:MM:SSTI)\n"
-               "  -SendPCDate        send the PC's local date (MM.DD.YYYYDA)\n"
-               "  -Exit              close the program once the switches have run\n"
-               "  --help             print this text and exit\n"
-               "  --version          print the version and exit\n"
-               "  --list-products    print the product names, one a line, and exit\n"
-               "  --list-ports       print the serial ports the terminal would offer, and exit\n"
-               "\n"
-               "Scripted steps run in order after the switches above, and the program then ends (as with "
-               "-Exit):\n"
-               "  -Send STRING       send STRING, a custom string (\"?V\" h0D), without an added carriage "
-               "return\n"
-               "  -Expect TEXT       wait until the bytes received since the last send hold TEXT (custom "
-               "string)\n"
-               "  -Timeout MS        time limit of the -Expect switches after it (default 2000)\n"
-               "  -Wait MS           pause\n"
-               "  -Script FILE       run the steps of a script file, one a line:\n"
-               "                       send STRING | expect TEXT [timeout MS] | wait MS | product NAME |\n"
-               "                       serial PORT [RATE] | ethernet ADDRESS | # comment\n"
-               "  -Quiet             write nothing to standard error but errors\n"
-               "  -Output MODE       how received bytes go to standard output: text (unchanged, the "
-               "default),\n"
-               "                     hex (<0D>) or mixed (printable bytes as they are, others as <0D>)\n"
-               "Received bytes go to standard output as they arrive; a line on standard error marks each "
-               "step.\n"
-               "A syntax error names the file, line and column, and then nothing is sent.\n"
-               "\n"
-               "Anything else is logged as \"Command Line Error\" and the rest still runs. A connection "
-               "named\n"
-               "with -Serial or -Ethernet that cannot be used is reported, and nothing is sent anywhere "
-               "else.\n"
-               "-Serial, -Ethernet or -Product without its argument, or a -Product naming no product, is a\n"
-               "command-line error too, and then nothing is sent.\n"
-               "Without a display the program runs without a window. Settings: $VESKTERM_SETTINGS, else\n"
-               "~/.config/TivaneOsterby/VeskTerm.conf.\n"
-               "\n"
-               "With -Exit, scripted steps, or without a display, every failure the log shows is also "
-               "written\n"
-               "to standard error, and the exit status says what failed (when several did, the highest "
-               "number):\n"
-               "  0  everything was sent (and every expected reply came)\n"
-               "  1  the settings could not be saved to their file\n"
-               "  2  command-line error (\"Command Line Error\"), a script's syntax error included\n"
-               "  3  a connection could not be used or a message was not sent (\"Message not sent! ...\")\n"
-               "     (also: a script ended by a signal before its steps were done, or stdout could not be "
-               "written)\n"
-               "  4  an expected reply did not come in time (\"timed out waiting for ...\")\n"
-               "A failure of automatic logging to a file is written to standard error but does not change "
-               "the\n"
-               "status: what was sent was sent.\n") +
-           SiteCommandLineHelp();
+        "Usage: VeskTerm [-Product NAME] [-Serial PORT] [-Ethernet ADDRESS] [-SendPCTime] [-SendPCDate] "
+        "[-Exit]\n"
+        "                [-Send STRING] [-Timeout MS] [-Expect TEXT] [-Wait MS] [-Script FILE]...\n"
+        "                [-Quiet] [-Output text|hex|mixed]\n"
+        "       VeskTerm --help | --version | --list-products | --list-ports\n"
+        "\n"
+        "Vesk Terminal, the Product Communication Terminal. The switches run once, left to right, after\n"
+        "the last used connection has been opened, or, when the line names one with -Serial or -Ethernet,\n"
+        "once the first one named is in place; each argument is one word (quote a product name with\n"
+        "spaces).\n"
+        "\n"
+        "  -Product NAME      select the product with this display name\n"
+        "  -Serial PORT       use the serial port PORT (such as /dev/ttyUSB0), and only it\n"
+        "  -Ethernet ADDRESS  use Ethernet (UDP) and send to the dotted IPv4 ADDRESS, and only there\n"
+        "  -SendPCTime        send the PC's local time (HH:MM:SSTI)\n"
+        "  -SendPCDate        send the PC's local date (MM.DD.YYYYDA)\n"
+        "  -Exit              close the program once the switches have run\n"
+        "  --help             print this text and exit\n"
+        "  --version          print the version and exit\n"
+        "  --list-products    print the product names, one a line, and exit\n"
+        "  --list-ports       print the serial ports the terminal would offer, and exit\n"
+        "\n"
+        "Scripted steps run in order after the switches above, and the program then ends (as with -Exit):\n"
+        "  -Send STRING       send STRING, a custom string (\"?V\" h0D), without an added carriage return\n"
+        "  -Expect TEXT       wait until the bytes received since the last send hold TEXT (custom string)\n"
+        "  -Timeout MS        time limit of the -Expect switches after it (default 2000)\n"
+        "  -Wait MS           pause\n"
+        "  -Script FILE       run the steps of a script file, one a line:\n"
+        "                       send STRING | expect TEXT [timeout MS] | wait MS | product NAME |\n"
+        "                       serial PORT [RATE] | ethernet ADDRESS | # comment\n"
+        "  -Quiet             write nothing to standard error but errors\n"
+        "  -Output MODE       how received bytes go to standard output: text (unchanged, the default),\n"
+        "                     hex (<0D>) or mixed (printable bytes as they are, others as <0D>)\n"
+        "Received bytes go to standard output as they arrive; a line on standard error marks each step.\n"
+        "A syntax error names the file, line and column, and then nothing is sent.\n"
+        "\n"
+        "Anything else is logged as \"Command Line Error\" and the rest still runs. A connection named\n"
+        "with -Serial or -Ethernet that cannot be used is reported, and nothing is sent anywhere else.\n"
+        "-Serial, -Ethernet or -Product without its argument, or a -Product naming no product, is a\n"
+        "command-line error too, and then nothing is sent.\n"
+        "Without a display the program runs without a window. Settings: $VESKTERM_SETTINGS, else\n"
+        "~/.config/TivaneOsterby/VeskTerm.conf.\n"
+        "\n"
+        "With -Exit, scripted steps, or without a display, every failure the log shows is also written\n"
+        "to standard error, and the exit status says what failed (when several did, the highest number):\n"
+        "  0  everything was sent (and every expected reply came)\n"
+        "  1  the settings could not be saved to their file\n"
+        "  2  command-line error (\"Command Line Error\"), a script's syntax error included\n"
+        "  3  a connection could not be used or a message was not sent (\"Message not sent! ...\")\n"
+        "     (also: a script ended by a signal before its steps were done, or stdout could not be written)\n"
+        "  4  an expected reply did not come in time (\"timed out waiting for ...\")\n"
+        "A failure of automatic logging to a file is written to standard error but does not change the\n"
+        "status: what was sent was sent.\n");
 }
 
 QString SiteCommandLineHelp() {

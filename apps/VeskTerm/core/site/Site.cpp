@@ -4,16 +4,11 @@
 #include "channels/PcClockInfo.h"
 #include "channels/SerialChannel.h"
 #include "channels/VeskSocket.h"
-#include "session/CommandLine.h"
-#include "session/CustomString.h"
-#include "session/LogRenderer.h"
 #include "site/SiteWatch.h"
 
 #include <algorithm>
 
 namespace {
-
-const QByteArray kLineEnd = "\r\n";
 
 QString AddressKey(const QString& address, quint16 port) {
     return address + u':' + QString::number(port);
@@ -39,60 +34,6 @@ struct Site::Line {
     SiteDevice* lastSent = nullptr; ///< where a reply on the line goes
     SiteDevice* Receiver() const { return lastSent ? lastSent : devices.front(); }
 };
-
-namespace {
-
-/// Plain lines of the site's own (the custom-string encoder's errors) into the All devices log.
-class SiteLineSink : public LogSink {
-public:
-    explicit SiteLineSink(Site& site) : m_site(site) {}
-    void AppendLog(const QByteArray& text, bool) override { m_site.AppendSiteLine(text); }
-
-private:
-    Site& m_site;
-};
-
-/// A product page's target while a site is open: a button goes to every selected device of the product.
-class ProductGroupTarget : public CommandTarget, public LogSink {
-public:
-    ProductGroupTarget(Site& site, const ProductInfo& product) : m_site(site), m_product(product) {}
-
-    void SendCommand(const QByteArray& message, bool appendCr, SecretRange secret) override {
-        const std::vector<SiteDevice*> devices = Devices();
-        if (devices.size() == 1) {
-            devices.front()->SendCommand(message, appendCr, secret);
-            return;
-        }
-        std::vector<SiteDevice*> chosen = m_site.Selection();
-        m_site.SetSelection(devices);
-        m_site.SendToSelected(message, appendCr, secret);
-        m_site.SetSelection(chosen);
-    }
-    const ProtocolInfo* CurrentProtocol() const override {
-        const std::vector<SiteDevice*> devices = Devices();
-        return devices.empty() ? nullptr : devices.front()->CurrentProtocol();
-    }
-    PcClockInfo& PcClock() override { return m_site.Clock(); }
-    Prompter& GetPrompter() override { return m_site.GetPrompter(); }
-    LogSink& Log() override { return *this; }
-    void AppendLog(const QByteArray& text, bool isData) override {
-        for (SiteDevice* device : Devices())
-            device->AppendLog(text, isData);
-    }
-
-private:
-    std::vector<SiteDevice*> Devices() const {
-        std::vector<SiteDevice*> devices;
-        for (SiteDevice* device : m_site.Selection())
-            if (&device->Product() == &m_product)
-                devices.push_back(device);
-        return devices;
-    }
-    Site& m_site;
-    const ProductInfo& m_product;
-};
-
-} // namespace
 
 Site::Site(Prompter& prompter, std::unique_ptr<PcClockInfo> clock, QObject* parent)
     : QObject(parent), m_prompter(prompter),
@@ -213,6 +154,8 @@ std::unique_ptr<SiteDevice> Site::MakeDevice(const SiteDeviceEntry& entry) {
 
 void Site::ClearDevices() {
     CloseConnections();
+    if (m_allOpenLineOwner)
+        m_allOpenLineOwner = this;
     m_selection.clear();
     m_lines.clear();
     m_byAddress.clear();
@@ -300,8 +243,9 @@ void Site::RemoveDevice(int index) {
     if (wasSelected)
         m_selection.erase(selected);
     CloseDevice(*device);
+    // A line of its left open stays the site's: the next entry still begins on a line of its own.
     if (m_allOpenLineOwner == device)
-        m_allOpenLineOwner = nullptr;
+        m_allOpenLineOwner = this;
     m_logBytes -= m_logSizes[&device->LogDoc()];
     m_logSizes.erase(&device->LogDoc());
     m_devices.erase(m_devices.begin() + index);
@@ -367,8 +311,8 @@ void Site::OpenDevice(SiteDevice& device) {
                     QStringLiteral("Serial port %1 lost (%2); it will be reopened at the next send.\r\n")
                         .arg(line->port, reason);
                 for (SiteDevice* each : std::vector<SiteDevice*>(line->devices)) {
-                    each->OnLost(notice, reason);
-                    emit DeviceChanged(IndexOf(each));
+                    each->OnLost(notice);
+                    NoteState(*each, SiteDevice::State::Failed, reason, QStringLiteral("the line was lost"));
                 }
             });
             connect(channel, &Channel::SendFailed, this,
@@ -472,6 +416,19 @@ bool Site::ReadyToSend(SiteDevice& device, Channel& channel) {
     return true;
 }
 
+void Site::TryReopen(SiteDevice& device) {
+    Line* line = LineOf(device);
+    if (!m_connectionsOpen || !line || line->channel->IsOpen() || line->devices.front() != &device)
+        return;
+    // Only a port that is there is opened: a missing one is not worth a failed open every period.
+    if (!SerialChannel::CanOpen(line->port))
+        return;
+    if (!line->channel->OpenAt(device.Connection()))
+        return;
+    for (SiteDevice* each : line->devices)
+        NoteState(*each, SiteDevice::State::Open, {}, QStringLiteral("%1 reopened").arg(line->port));
+}
+
 void Site::OnDatagram(const UdpReceiveRecord& record) {
     if (SiteDevice* device = m_byAddress.value(AddressKey(record.senderAddress, record.senderPort))) {
         device->Deliver(*m_udp, record.data, record.senderAddress.toUtf8(), record.vesknet);
@@ -505,169 +462,6 @@ void Site::NoteState(SiteDevice& device, SiteDevice::State state, const QString&
     sink.AppendPlain(QStringLiteral("[%1] State: %2 (%3)\r\n").arg(stamp, said, why).toUtf8());
     emit StateLine(&device, QStringLiteral("%1 %2: %3").arg(stamp, device.Name(), said));
     emit DeviceChanged(IndexOf(&device));
-}
-
-// ---------------------------------------------------------------------------------------------
-// Selection and group commands
-
-void Site::SetSelection(const std::vector<SiteDevice*>& devices) {
-    std::vector<SiteDevice*> selection;
-    for (const auto& device : m_devices)
-        if (std::find(devices.begin(), devices.end(), device.get()) != devices.end())
-            selection.push_back(device.get());
-    if (selection == m_selection)
-        return;
-    m_selection = std::move(selection);
-    emit SelectionChanged();
-}
-
-GroupOutcome Site::RunGroup(const QString& what, const std::vector<SiteDevice*>& devices,
-                            const std::function<void(SiteDevice&)>& send) {
-    GroupOutcome outcome;
-    outcome.total = int(devices.size());
-    m_group = &outcome;
-    for (SiteDevice* device : devices) {
-        m_groupDevice = device;
-        m_groupDeviceFailed = false;
-        send(*device);
-        if (!m_groupDeviceFailed)
-            ++outcome.reached;
-    }
-    m_group = nullptr;
-    m_groupDevice = nullptr;
-    outcome.summary = outcome.total == 0 ? QStringLiteral("%1: no device is selected").arg(what)
-                                         : QStringLiteral("%1: %2 of %3 %4")
-                                               .arg(what)
-                                               .arg(outcome.reached)
-                                               .arg(outcome.total)
-                                               .arg(outcome.total == 1 ? QStringLiteral("device")
-                                                                       : QStringLiteral("devices"));
-    for (const QString& failure : outcome.failures)
-        outcome.summary += QStringLiteral("; ") + failure;
-    AppendSiteLine((outcome.summary + QStringLiteral("\r\n")).toUtf8());
-    return outcome;
-}
-
-GroupOutcome Site::SendToSelected(const QByteArray& message, bool appendCr, SecretRange secret,
-                                  const QString& what) {
-    return RunGroup(what, m_selection,
-                    [&](SiteDevice& device) { device.SendCommand(message, appendCr, secret); });
-}
-
-GroupOutcome Site::SendCustomStringToSelected(const QString& customString) {
-    // The string is encoded once: an error is the site's line, and then nothing goes to anyone.
-    SiteLineSink errors(*this);
-    const std::optional<QByteArray> message = EncodeCustomString(customString, errors);
-    if (!message) {
-        GroupOutcome outcome;
-        outcome.total = int(m_selection.size());
-        outcome.summary = QStringLiteral("Send: nothing sent");
-        return outcome;
-    }
-    return SendToSelected(*message, false);
-}
-
-GroupOutcome Site::SetClockOnSelected() {
-    // One reading of the clock for the whole group: every device gets the same time.
-    const QByteArray time = PcTimeMessage(*m_clock);
-    const QByteArray date = PcDateMessage(*m_clock);
-    return RunGroup(QStringLiteral("Set clock"), m_selection, [&](SiteDevice& device) {
-        device.SendCommand(time, true);
-        device.SendCommand(date, true);
-    });
-}
-
-CommandTarget& Site::PageTarget(const ProductInfo& product) {
-    std::unique_ptr<CommandTarget>& target = m_pageTargets[&product];
-    if (!target)
-        target = std::make_unique<ProductGroupTarget>(*this, product);
-    return *target;
-}
-
-// ---------------------------------------------------------------------------------------------
-// Logs
-
-void Site::AppendSiteLine(const QByteArray& line) {
-    if (m_allOpenLineOwner)
-        m_allLog.AppendText(QString::fromLatin1(kLineEnd));
-    m_allOpenLineOwner = nullptr;
-    m_allLog.AppendText(LogRenderer::RenderPlain(line));
-}
-
-void Site::AppendToAll(const void* owner, const QString& label, Piece kind, QByteArrayView bytes, int mode) {
-    if (bytes.isEmpty())
-        return;
-    // Entries of several devices never share a line: one left open by another is ended first.
-    if (m_allOpenLineOwner && m_allOpenLineOwner != owner)
-        m_allLog.AppendText(QString::fromLatin1(kLineEnd));
-    if (m_allOpenLineOwner != owner)
-        m_allLog.AppendText(label + QStringLiteral(": "));
-    switch (kind) {
-    case Piece::Plain: m_allLog.AppendText(LogRenderer::RenderPlain(bytes.toByteArray())); break;
-    case Piece::Data: m_allLog.AppendData(bytes.toByteArray(), mode); break;
-    case Piece::Received: m_allLog.AppendReceived(bytes, mode); break;
-    }
-    const CLogText& text = m_allLog.Store();
-    const char16_t last = text.Size() > 0 ? text.At(text.Size() - 1) : u'\n';
-    m_allOpenLineOwner = (last == u'\n' || last == u'\r') ? nullptr : owner;
-}
-
-void Site::ApplyLogSettings(const LogSettings& settings) {
-    m_logSettings = settings;
-    const qsizetype limit = qsizetype(settings.logLimitMiB) * CLogText::kMiB;
-    // Each log alone is held to the site's bound too; together they are held by EnforceLogBound.
-    m_allLog.SetLimitBytes(limit);
-    for (const auto& device : m_devices)
-        device->LogDoc().SetLimitBytes(limit);
-    EnforceLogBound();
-}
-
-void Site::WatchLog(LogDocument& document) {
-    document.SetLimitBytes(qsizetype(m_logSettings.logLimitMiB) * CLogText::kMiB);
-    m_logSizes[&document] = document.Store().MemoryBytes();
-    m_logBytes += m_logSizes[&document];
-    const auto recount = [this, &document] {
-        qsizetype& counted = m_logSizes[&document];
-        const qsizetype now = document.Store().MemoryBytes();
-        m_logBytes += now - counted;
-        counted = now;
-        if (m_logBytes > qsizetype(m_logSettings.logLimitMiB) * CLogText::kMiB)
-            EnforceLogBound();
-    };
-    connect(&document, &LogDocument::Appended, this, recount);
-    connect(&document, &LogDocument::Cleared, this, recount);
-    connect(&document, &LogDocument::Trimmed, this, recount);
-}
-
-void Site::EnforceLogBound() {
-    const qsizetype limit = qsizetype(m_logSettings.logLimitMiB) * CLogText::kMiB;
-    static bool enforcing = false; // trimming a log announces it, which counts again
-    if (enforcing || m_logBytes <= limit)
-        return;
-    enforcing = true;
-    std::vector<LogDocument*> logs;
-    logs.push_back(&m_allLog);
-    for (const auto& device : m_devices)
-        logs.push_back(&device->LogDoc());
-    // The largest first; one that cannot give up a block (its newest is its only one) is passed over.
-    std::sort(logs.begin(), logs.end(), [](const LogDocument* a, const LogDocument* b) {
-        return a->Store().MemoryBytes() > b->Store().MemoryBytes();
-    });
-    for (LogDocument* log : logs) {
-        while (m_logBytes > limit) {
-            const qsizetype before = log->Store().MemoryBytes();
-            log->SetLimitBytes(before - 1);
-            log->SetLimitBytes(limit);
-            const qsizetype after = log->Store().MemoryBytes();
-            m_logBytes += after - m_logSizes[log];
-            m_logSizes[log] = after;
-            if (after >= before)
-                break;
-        }
-        if (m_logBytes <= limit)
-            break;
-    }
-    enforcing = false;
 }
 
 // ---------------------------------------------------------------------------------------------

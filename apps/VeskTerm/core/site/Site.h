@@ -205,6 +205,8 @@ private:
     /// A serial line found closed is opened again first (as the session reopens its port); false
     /// when it does not open.
     bool ReadyToSend(SiteDevice& device, Channel& channel);
+    /// The watch asks a failed serial device's line to open again (once its port is there).
+    void TryReopen(SiteDevice& device);
     /// Bytes came from the device: the watch hears it answered.
     void OnAnswer(SiteDevice& device);
     /// A failure line was shown in the device's log: told on, and kept for the group under way.
@@ -241,8 +243,10 @@ private:
     LogDocument m_allLog;
     std::unique_ptr<LabelSink> m_unknownSink;
     LogEntries m_unknownEntries;
-    const void* m_allOpenLineOwner = nullptr; ///< whose entry the All devices log's open last line is
+    /// Whose entry the All devices log's open last line is (the site itself for one whose device went).
+    const void* m_allOpenLineOwner = nullptr;
     qsizetype m_logBytes = 0;
+    bool m_enforcingBound = false;
     std::map<const LogDocument*, qsizetype> m_logSizes; ///< each log's memory when last counted
     std::unique_ptr<SiteWatch> m_watch;
     std::map<const ProductInfo*, std::unique_ptr<CommandTarget>> m_pageTargets;

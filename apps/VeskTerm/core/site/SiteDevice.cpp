@@ -163,11 +163,10 @@ void SiteDevice::OnQueueDropped(Channel& channel) {
     Report(failures.first);
 }
 
-void SiteDevice::OnLost(const QString& notice, const QString& reason) {
+void SiteDevice::OnLost(const QString& notice) {
     Site::LabelSink sink(m_site, *this);
     m_entries.CloseOpenLine(sink);
     Report(notice.toUtf8());
-    SetState(State::Failed, reason);
 }
 
 bool SiteDevice::CanBeWatched() const {

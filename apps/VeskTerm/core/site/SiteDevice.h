@@ -108,8 +108,8 @@ private:
     void OnQueueDropped(Channel& channel);
     /// Sends a watch query, unlogged; false when it could not go.
     bool SendWatchQuery();
-    /// The connection lost: notice line and state Failed.
-    void OnLost(const QString& notice, const QString& reason);
+    /// The connection was lost: an open reply line is ended and the notice reported.
+    void OnLost(const QString& notice);
 
     Site& m_site;
     SiteDeviceEntry m_entry;

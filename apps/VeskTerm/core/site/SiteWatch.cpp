@@ -45,6 +45,8 @@ void SiteWatch::OnTick() {
     for (int i = 0; i < m_site.DeviceCount(); ++i) {
         SiteDevice& device = m_site.Device(i);
         const SiteDevice::State state = device.GetState();
+        if (state == SiteDevice::State::Failed && device.Kind() == Serial)
+            m_site.TryReopen(device);
         if ((state != SiteDevice::State::Open && state != SiteDevice::State::NotAnswering) ||
             !device.CanBeWatched())
             continue;

@@ -2,6 +2,7 @@
 // playing two products on 127.0.0.1:41000-41001, and a serial device on a pty of the test's: exactly
 // what each device received, stdout, stderr and the exit status.
 #include "app/VeskTermApp.h"
+#include "session/CommandLine.h"
 #include "site/SiteFile.h"
 #include "support/ProgramRun.h"
 #include "support/PtyPair.h"
@@ -19,6 +20,31 @@
 namespace {
 
 constexpr quint16 kFirstPort = 41000;
+
+QString ReadText(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+// The site's switches are in --help, and the manual page (its source, where "\-" is a hyphen) and the
+// user guide name each of them.
+TEST(SiteDocumentation, HelpTheManPageAndTheGuideNameEverySiteSwitch) {
+    QProcess help;
+    help.start(QStringLiteral(VESKTERM_BINARY), {"--help"});
+    ASSERT_TRUE(help.waitForFinished(10000));
+    const QString shown = QString::fromUtf8(help.readAllStandardOutput());
+    EXPECT_TRUE(shown.endsWith(SiteCommandLineHelp()));
+    const QString manPage =
+        ReadText(QStringLiteral(VESKTERM_MAN_PAGE)).replace(QLatin1String("\\-"), QLatin1String("-"));
+    const QString guide = ReadText(QStringLiteral(VESKTERM_USER_GUIDE));
+    for (const char* name : {"-Site", "-Device", "-AllDevices", "-Watch", "--list-devices", "device *"}) {
+        EXPECT_TRUE(SiteCommandLineHelp().contains(QLatin1String(name))) << name;
+        EXPECT_TRUE(manPage.contains(QLatin1String(name))) << name;
+        EXPECT_TRUE(guide.contains(QLatin1String(name))) << name;
+    }
+    EXPECT_TRUE(guide.contains(QLatin1String("## Sites")));
+    EXPECT_TRUE(manPage.contains(QLatin1String(".SH SITES")));
+}
 
 /// VeskSim with two products on consecutive ports, in a network namespace of its own, or in another
 /// process's (to start it again beside the program that stayed there).
@@ -101,7 +127,8 @@ protected:
         SiteDescription udpOnly = site;
         udpOnly.devices.pop_back();
         ASSERT_FALSE(SiteFile::Save(m_dir.filePath("udp-only.vesksite"), udpOnly));
-        site.devices.push_back(serial("Gone", "/dev/no-such-port-of-the-site-run-test"));
+        // First in its file, so that the devices after it show they still get theirs.
+        site.devices.insert(site.devices.begin(), serial("Gone", "/dev/no-such-port-of-the-site-run-test"));
         ASSERT_FALSE(SiteFile::Save(m_dir.filePath("with-gone.vesksite"), site));
         QFile script(m_dir.filePath("steps.vsk"));
         ASSERT_TRUE(script.open(QIODevice::WriteOnly));
@@ -269,6 +296,39 @@ TEST_F(SiteRunTest, CommandLineTable) {
         EXPECT_TRUE(
             QRegularExpression("^" + c.serial + "$").match(QString::fromLatin1(m_received)).hasMatch())
             << m_received.toStdString();
+    }
+}
+
+// Without -Site, the site's switches and a script's device step are command-line errors, and nothing is
+// sent (not to the connection named, not to the stored one).
+TEST_F(SiteRunTest, WithoutASiteTheSiteSwitchesSendNothing) {
+    QFile script(m_dir.filePath("device-step.vsk"));
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("device *\nsend \"A\" h0D\n");
+    script.close();
+    const QStringList pty = {"-Serial", m_pty.SlavePath()};
+    const struct {
+        QStringList arguments;
+        const char* error;
+    } cases[] = {
+        {pty + QStringList{"-Device", "Lobby video", "-SendPCTime", "-Exit"},
+         "argument 3: -Device is for a site: open one with -Site FILE"},
+        {pty + QStringList{"-AllDevices", "-SendPCTime", "-Exit"},
+         "argument 3: -AllDevices is for a site: open one with -Site FILE"},
+        {pty + QStringList{"-Watch", "5", "-SendPCTime", "-Exit"},
+         "argument 3: -Watch is for a site: open one with -Site FILE"},
+        {pty + QStringList{"-Script", script.fileName(), "-SendPCTime"},
+         "a script's device step is for a site: open one with -Site FILE"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        QProcess program;
+        program.setProcessEnvironment(JobEnvironment(m_dir.path(), m_settings));
+        program.start(QStringLiteral(VESKTERM_BINARY), c.arguments);
+        ASSERT_TRUE(program.waitForFinished(15000));
+        EXPECT_EQ(program.exitCode(), CVeskTermApp::kExitCommandLineError);
+        EXPECT_TRUE(QString::fromUtf8(program.readAllStandardError()).contains(QLatin1String(c.error)));
+        EXPECT_EQ(m_pty.Silence(), QByteArray());
     }
 }
 

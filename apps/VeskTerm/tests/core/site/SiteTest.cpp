@@ -289,6 +289,33 @@ TEST_F(SiteTest, WatchMarksAStoppedSimulatorAndItsReturnWithTwoLines) {
     EXPECT_GE(site.Device(0).WatchAnswers(), 3u);
 }
 
+// The watch tries a serial device whose port was missing again each period: once the port is there,
+// the device is open again, with one state line.
+TEST_F(SiteTest, WatchReopensASerialPortThatCameBack) {
+    PtyPair pty;
+    ASSERT_TRUE(pty.IsValid());
+    QTemporaryDir dir;
+    const QString link = dir.filePath("by-id-link");
+    Site site(prompter);
+    SiteDescription description;
+    description.options.watchSeconds = 1;
+    description.devices = {SerialDevice("Booth player", link)};
+    ASSERT_TRUE(site.SetDescription(description).empty());
+    site.OpenConnections(0);
+    ASSERT_EQ(site.Device(0).GetState(), SiteDevice::State::Failed);
+    QStringList stateLines;
+    QObject::connect(&site, &Site::StateLine, [&](SiteDevice*, const QString& line) { stateLines << line; });
+    site.SetWatching(true);
+    QTest::qWait(1200);
+    EXPECT_TRUE(stateLines.isEmpty());
+    ASSERT_TRUE(QFile::link(pty.SlavePath(), link));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !stateLines.isEmpty(); }, 3000));
+    EXPECT_TRUE(stateLines[0].endsWith(" Booth player: open")) << stateLines[0].toStdString();
+    EXPECT_EQ(site.Device(0).GetState(), SiteDevice::State::Open);
+    // From then on it is asked, unlogged, like any open device.
+    EXPECT_EQ(pty.Read(3, 2500), "?V\r");
+}
+
 // The logs of a site share one bound: the largest go first, oldest blocks first, each then beginning
 // with its notice line; a small log keeps everything.
 TEST_F(SiteTest, LogsOfASiteShareOneBound) {
