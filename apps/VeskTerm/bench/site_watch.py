@@ -29,6 +29,7 @@ Needs Debian's python3 with python3-xlib, Xvfb, iproute2 and util-linux.
 import argparse
 import datetime
 import os
+import random
 import re
 import shutil
 import signal
@@ -240,7 +241,8 @@ def watch_phase(args, work, site, settings, base, sim_binary, last_sim):
         started = time.monotonic()
         if not last_sim.out.wait_for(r" <- ", started, 3 * args.period + 10):
             raise RuntimeError("the unattended watch did not start")
-        time.sleep(max(3.0, 3 * args.period))
+        # At any point of the watch's period: the worst case is just after an answer came.
+        time.sleep(max(3.0, 3 * args.period) + random.uniform(0, args.period))
         ticks0, t_cpu = cpu_ticks(program.pid), time.monotonic()
         rss = status_kib(program.pid, "VmRSS")
         last_sim.stop()
