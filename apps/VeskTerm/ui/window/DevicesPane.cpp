@@ -246,9 +246,14 @@ void DevicesPane::AddDevice() {
         entry = shown->Entry(); // the likeliest neighbour: same product, same line or network
     entry.name = m_site->FreeName(QStringLiteral("Device"));
     if (entry.product.isEmpty()) {
+        // A first device: the first product on Ethernet at the products' own address.
         entry.kind = Ethernet;
-        entry.ethernet = QStringLiteral("192.168.0.254");
-        entry.product = Site::Products().front()->displayName;
+        entry.ethernet = QString(DeviceConnection().productIpAddress);
+        for (const auto& product : Site::Products())
+            if (product->DefaultProtocol(Ethernet)) {
+                entry.product = product->displayName;
+                break;
+            }
     }
     CDeviceEditDlg dialog(
         entry, m_prompter, [this](const SiteDeviceEntry& e) { return m_site->AddDevice(e); }, this);

@@ -486,3 +486,35 @@ TEST_F(SiteWindowTest, ConnectionSetupEditsTheDeviceShown) {
     EXPECT_EQ(session->Settings().productUdpPort,
               TerminalSettings().productUdpPort); // the session's own untouched
 }
+
+// Add… starts from the device shown (its product and connection) under a free name; in an empty site
+// from the first product on Ethernet.
+TEST_F(SiteWindowTest, AddStartsFromTheDeviceShown) {
+    OpenTheSite();
+    Click("Booth player");
+    QString offered;
+    Person person({[&offered](QWidget* dialog) {
+        offered = dialog->findChild<QLineEdit*>("deviceName")->text();
+        QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+    }});
+    QTest::mouseClick(Find<QPushButton>("addDevice"), Qt::LeftButton);
+    EXPECT_EQ(offered, "Device");
+    ASSERT_EQ(Sites().CurrentSite()->DeviceCount(), 4);
+    const SiteDevice& added = Sites().CurrentSite()->Device(3);
+    EXPECT_EQ(added.Name(), "Device");
+    EXPECT_EQ(added.Product().displayName, "Cinder");
+    EXPECT_EQ(added.Entry().serial, pty.SlavePath());
+    EXPECT_EQ(Sites().ShownDevice(), &added);
+    EXPECT_EQ(pty.Silence(), QByteArray());
+
+    // Offered, not taken: Cancel adds nothing (the products' own address is never given a device here).
+    Trigger("actionNewSite");
+    QString connection;
+    Person first({[&connection](QWidget* dialog) {
+        connection = dialog->findChild<QLabel*>("deviceConnection")->text();
+        QMetaObject::invokeMethod(dialog, "reject", Qt::QueuedConnection);
+    }});
+    QTest::mouseClick(Find<QPushButton>("addDevice"), Qt::LeftButton);
+    EXPECT_TRUE(connection.startsWith("Ethernet 192.168.0.254:")) << connection.toStdString();
+    EXPECT_EQ(Sites().CurrentSite()->DeviceCount(), 0);
+}
