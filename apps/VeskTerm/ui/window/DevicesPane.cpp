@@ -68,7 +68,7 @@ DevicesPane::DevicesPane(Prompter& prompter, QWidget* parent)
     m_edit = Button(QStringLiteral("&Edit…"), QStringLiteral("editDevice"), this);
     m_duplicate = Button(QStringLiteral("D&uplicate"), QStringLiteral("duplicateDevice"), this);
     m_remove = Button(QStringLiteral("&Remove"), QStringLiteral("removeDevice"), this);
-    m_setClock = Button(QStringLiteral("Set C&lock…"), QStringLiteral("setClock"), this);
+    m_setClock = Button(QStringLiteral("Set Cloc&k…"), QStringLiteral("setClock"), this);
     m_setClock->setToolTip(QStringLiteral("Send the PC's time and date to each selected device"));
     buttons->addWidget(m_add, 0, 0);
     buttons->addWidget(m_edit, 0, 1);

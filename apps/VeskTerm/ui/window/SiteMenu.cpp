@@ -15,11 +15,11 @@ SiteMenu::SiteMenu(QObject* parent) : QObject(parent) {
     m_new = make(QStringLiteral("&New Site"), QStringLiteral("actionNewSite"), &SiteMenu::NewSite);
     m_open = make(QStringLiteral("&Open Site…"), QStringLiteral("actionOpenSite"), &SiteMenu::OpenSite);
     m_open->setShortcut(QKeySequence::Open);
-    m_save = make(QStringLiteral("Save Si&te"), QStringLiteral("actionSaveSite"), &SiteMenu::SaveSite);
+    m_save = make(QStringLiteral("&Save Site"), QStringLiteral("actionSaveSite"), &SiteMenu::SaveSite);
     m_saveAs =
         make(QStringLiteral("Save Site &As…"), QStringLiteral("actionSaveSiteAs"), &SiteMenu::SaveSiteAs);
     m_close = make(QStringLiteral("&Close Site"), QStringLiteral("actionCloseSite"), &SiteMenu::CloseSite);
-    m_recentMenu = new QMenu(QStringLiteral("&Recent Sites"));
+    m_recentMenu = new QMenu(QStringLiteral("Rec&ent Sites"));
     m_recentMenu->setObjectName(QStringLiteral("menuRecentSites"));
     SetSiteOpen(false);
     FillRecentMenu();
