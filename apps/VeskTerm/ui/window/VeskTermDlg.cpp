@@ -114,6 +114,7 @@ void CVeskTermDlg::BuildControls() {
     auto* root = new QVBoxLayout(this);
     auto* menuBar = new QMenuBar(this);
     BuildMenu(menuBar);
+    m_siteWindow->Menu().AddTo(*menuBar->actions().constFirst()->menu()); // the site entries lead File
     root->setMenuBar(menuBar);
 
     // Two splitters let the user give the pages or the log more room; their positions are kept.
@@ -296,7 +297,6 @@ bool CVeskTermDlg::ScriptRunning() const {
 
 void CVeskTermDlg::BuildMenu(QMenuBar* menuBar) {
     QMenu* file = menuBar->addMenu(QStringLiteral("&File"));
-    m_siteWindow->Menu().AddTo(*file);
     QAction* saveAs = file->addAction(QStringLiteral("Save Log As…"), m_logSaver, &CLogSaver::SaveLogAs);
     saveAs->setObjectName(QStringLiteral("actionSaveLogAs"));
     saveAs->setShortcut(QKeySequence::Save);
