@@ -52,12 +52,12 @@ const std::vector<Kept> kKept = {
      .high = LogSettings::kMaxLogLimitMiB},
     {.key = "AutoLog", .member = &TerminalSettings::autoLog},
     {.key = "AutoLogFile", .member = &TerminalSettings::autoLogFile},
-    {.key = "SerialReconnect", .member = &TerminalSettings::serialReconnect, .writtenWhen = ReconnectWritten},
     {.key = "LastSite", .member = &TerminalSettings::lastSite, .writtenWhen = SiteRowsWritten},
     {.key = "RecentSite1", .member = &TerminalSettings::recentSite1, .writtenWhen = SiteRowsWritten},
     {.key = "RecentSite2", .member = &TerminalSettings::recentSite2, .writtenWhen = SiteRowsWritten},
     {.key = "RecentSite3", .member = &TerminalSettings::recentSite3, .writtenWhen = SiteRowsWritten},
     {.key = "RecentSite4", .member = &TerminalSettings::recentSite4, .writtenWhen = SiteRowsWritten},
+    {.key = "SerialReconnect", .member = &TerminalSettings::serialReconnect, .writtenWhen = ReconnectWritten},
 };
 
 constexpr std::array<QString TerminalSettings::*, TerminalSettings::kRecentSites> kRecentMembers = {
