@@ -6,7 +6,10 @@
 #include "channels/VeskSocket.h"
 #include "site/SiteWatch.h"
 
+#include <QTimer>
+
 #include <algorithm>
+#include <deque>
 
 namespace {
 
@@ -33,6 +36,10 @@ struct Site::Line {
     std::vector<SiteDevice*> devices;
     SiteDevice* lastSent = nullptr; ///< where a reply on the line goes
     SiteDevice* Receiver() const { return lastSent ? lastSent : devices.front(); }
+    // The watch asks the units in turn, so that a reply is known to be the unit's asked.
+    std::deque<SiteDevice*> watchWaiting;
+    SiteDevice* watchAsked = nullptr;
+    QTimer watchTurn; ///< how long the unit asked has to answer
 };
 
 Site::Site(Prompter& prompter, std::unique_ptr<PcClockInfo> clock, QObject* parent)
@@ -318,6 +325,11 @@ void Site::OpenDevice(SiteDevice& device) {
             connect(channel, &Channel::SendFailed, this,
                     [line] { line->Receiver()->OnQueueDropped(*line->channel); });
             connect(channel, &SerialChannel::LineAdvanced, this, &Site::LineAdvanced);
+            made->watchTurn.setSingleShot(true);
+            connect(&made->watchTurn, &QTimer::timeout, this, [this, line] {
+                line->watchAsked = nullptr;
+                AskNextOnLine(*line);
+            });
             m_lines.push_back(std::move(made));
         }
         if (!line->devices.empty() &&
@@ -345,6 +357,9 @@ void Site::CloseDevice(SiteDevice& device) {
         MapAddress(device, false);
     if (Line* line = LineOf(device)) {
         std::erase(line->devices, &device);
+        std::erase(line->watchWaiting, &device);
+        if (line->watchAsked == &device)
+            line->watchAsked = nullptr;
         if (line->lastSent == &device)
             line->lastSent = nullptr;
         if (line->devices.empty())
@@ -441,8 +456,43 @@ void Site::OnDatagram(const UdpReceiveRecord& record) {
                               record.vesknet, m_logSettings, *m_clock);
 }
 
-void Site::OnAnswer(SiteDevice& device) {
-    m_watch->Answered(device);
+void Site::OnAnswer(SiteDevice& device, bool watchAnswer) {
+    m_watch->Answered(device, watchAnswer);
+    Line* line = LineOf(device);
+    if (line && line->watchAsked == &device && !device.m_swallowReply) {
+        line->watchTurn.stop();
+        line->watchAsked = nullptr;
+        AskNextOnLine(*line);
+    }
+}
+
+void Site::QueueWatchQuery(SiteDevice& device) {
+    Line* line = LineOf(device);
+    if (!line)
+        return;
+    if (std::find(line->watchWaiting.begin(), line->watchWaiting.end(), &device) == line->watchWaiting.end())
+        line->watchWaiting.push_back(&device);
+    AskNextOnLine(*line);
+}
+
+void Site::ClearWatchQueues() {
+    for (const auto& line : m_lines) {
+        line->watchWaiting.clear();
+        line->watchAsked = nullptr;
+        line->watchTurn.stop();
+    }
+}
+
+void Site::AskNextOnLine(Line& line) {
+    while (!line.watchAsked && !line.watchWaiting.empty()) {
+        SiteDevice* device = line.watchWaiting.front();
+        line.watchWaiting.pop_front();
+        if (!device->SendWatchQuery())
+            continue; // not asked: its round counts it missed
+        m_watch->CountQuery();
+        line.watchAsked = device;
+        line.watchTurn.start(m_watch->TurnMs(int(line.devices.size())));
+    }
 }
 
 void Site::OnDeviceFailure(SiteDevice& device, const QString& line) {

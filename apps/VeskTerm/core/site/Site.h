@@ -207,8 +207,15 @@ private:
     bool ReadyToSend(SiteDevice& device, Channel& channel);
     /// The watch asks a failed serial device's line to open again (once its port is there).
     void TryReopen(SiteDevice& device);
-    /// Bytes came from the device: the watch hears it answered.
-    void OnAnswer(SiteDevice& device);
+    /// Bytes came from the device (watchAnswer: they answered the watch): the watch hears it, and the
+    /// next unit on its serial line is asked.
+    void OnAnswer(SiteDevice& device, bool watchAnswer);
+    /// The watch's query to a device on a serial line: the units of one line are asked in turn.
+    void QueueWatchQuery(SiteDevice& device);
+    /// Asks the line's next waiting unit, unless one is being asked.
+    void AskNextOnLine(Line& line);
+    /// The watch stopped: no unit waits to be asked.
+    void ClearWatchQueues();
     /// A failure line was shown in the device's log: told on, and kept for the group under way.
     void OnDeviceFailure(SiteDevice& device, const QString& line);
     /// A state change the log tells (the watch's, a lost line): one time-stamped line in the device's

@@ -138,16 +138,18 @@ void SiteDevice::SendCustomString(const QString& customString) {
 
 void SiteDevice::Deliver(Channel& channel, QByteArrayView bytes, const QByteArray& from, bool vesknet) {
     const bool watchAnswer = m_swallowReply;
-    m_site.OnAnswer(*this);
     if (watchAnswer) {
         // The watch's answer is counted, never logged; a serial answer runs to its line end.
         const qsizetype end = std::max(bytes.indexOf('\r'), bytes.indexOf('\n'));
         if (channel.Kind() != Serial || end >= 0)
             m_swallowReply = false;
         ++m_watchAnswers;
+        m_site.OnAnswer(*this, true);
         if (channel.Kind() != Serial || end < 0 || end + 1 >= bytes.size())
             return;
         bytes = bytes.sliced(end + 1);
+    } else {
+        m_site.OnAnswer(*this, false);
     }
     Site::LabelSink sink(m_site, *this);
     m_entries.Received(sink, channel.ReceivedForm(), bytes, from, vesknet, m_site.LogSettingsInUse(),

@@ -26,6 +26,7 @@ void SiteWatch::SetOn(bool on) {
         m_tick.stop();
         m_deadline.stop();
         m_roundOpen = false;
+        m_site.ClearWatchQueues();
         for (int i = 0; i < m_site.DeviceCount(); ++i) {
             SiteDevice& device = m_site.Device(i);
             device.m_awaitingAnswer = false;
@@ -50,10 +51,13 @@ void SiteWatch::OnTick() {
         if ((state != SiteDevice::State::Open && state != SiteDevice::State::NotAnswering) ||
             !device.CanBeWatched())
             continue;
-        // A query that could not go is one the device did not answer.
-        if (device.SendWatchQuery())
-            ++m_queries;
+        // A query that could not go is one the device did not answer. The units of a serial line are
+        // asked in turn (the site paces them); the others at once.
         device.m_awaitingAnswer = true;
+        if (device.Kind() == Serial)
+            m_site.QueueWatchQuery(device);
+        else if (device.SendWatchQuery())
+            ++m_queries;
     }
     m_roundOpen = true;
     if (m_deadline.interval() < m_tick.interval())
@@ -74,8 +78,13 @@ void SiteWatch::Evaluate() {
     }
 }
 
-void SiteWatch::Answered(SiteDevice& device) {
-    if (device.m_swallowReply)
+int SiteWatch::TurnMs(int unitsOnTheLine) const {
+    // Every unit is asked before the round's deadline, with a margin.
+    return std::max(1, m_deadline.interval() / (std::max(unitsOnTheLine, 1) + 1));
+}
+
+void SiteWatch::Answered(SiteDevice& device, bool watchAnswer) {
+    if (watchAnswer)
         ++m_answers;
     device.m_awaitingAnswer = false;
     device.m_missed = 0;

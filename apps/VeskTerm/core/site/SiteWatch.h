@@ -22,8 +22,13 @@ public:
     void SetOn(bool on);
     bool IsOn() const { return m_tick.isActive(); }
     void SetPeriod(int seconds);
-    /// Bytes came from the device.
-    void Answered(SiteDevice& device);
+    /// Bytes came from the device; watchAnswer: they answered the watch's query.
+    void Answered(SiteDevice& device, bool watchAnswer);
+    /// How long a device on a serial line is given to answer before the next unit on the line is
+    /// asked: the units of one line are asked in turn, so each reply is known to be its own.
+    int TurnMs(int unitsOnTheLine) const;
+    /// A query sent by the site's pacing of a serial line.
+    void CountQuery() { ++m_queries; }
     quint64 Queries() const { return m_queries; }
     quint64 Answers() const { return m_answers; }
 

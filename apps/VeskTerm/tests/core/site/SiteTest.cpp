@@ -228,6 +228,40 @@ TEST_F(SiteTest, UnitsOnOneLineShareItAndRepliesGoToTheLastSentTo) {
     EXPECT_FALSE(Text(two.LogDoc()).contains("first"));
 }
 
+// The watch asks the units of one line in turn, so each answer is the asked unit's: a unit that
+// answers stays open, a silent one beside it is marked not answering.
+TEST_F(SiteTest, WatchAsksTheUnitsOfALineInTurn) {
+    PtyPair pty;
+    ASSERT_TRUE(pty.IsValid());
+    Site site(prompter);
+    SiteDescription description;
+    description.options.watchSeconds = 1;
+    description.devices = {SerialDevice("Unit one", pty.SlavePath(), 1),
+                           SerialDevice("Unit two", pty.SlavePath(), 2)};
+    ASSERT_TRUE(site.SetDescription(description).empty());
+    site.OpenConnections(0);
+    QStringList stateLines;
+    QObject::connect(&site, &Site::StateLine, [&](SiteDevice*, const QString& line) { stateLines << line; });
+    site.SetWatching(true);
+    // Unit one answers each of its queries at once; unit two never does.
+    QByteArray heard;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            heard += pty.Drain(10);
+            for (qsizetype at; (at = heard.indexOf("1@?V\r")) >= 0;) {
+                heard.remove(0, at + 5);
+                pty.Write("Unit one 1.0\r");
+            }
+            return !stateLines.isEmpty();
+        },
+        6000));
+    QTest::qWait(1200);
+    ASSERT_EQ(stateLines.size(), 1) << stateLines.join('\n').toStdString();
+    EXPECT_TRUE(stateLines[0].endsWith(" Unit two: not answering")) << stateLines[0].toStdString();
+    EXPECT_EQ(site.Device(0).GetState(), SiteDevice::State::Open);
+    EXPECT_TRUE(Text(site.Device(0).LogDoc()).isEmpty()) << Text(site.Device(0).LogDoc()).toStdString();
+}
+
 // A datagram from an address and port no device has goes to the All devices log as an unknown sender,
 // and to no device's log.
 TEST_F(SiteTest, DatagramFromAnUnknownSenderGoesToTheAllDevicesLog) {
