@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The layer check: the terminal's folders are its layers, and an #include may only go down.
 #
-#   core/wire < core/settings < core/catalogue < core/channels < core/session < core/pagelogic < ui < app
+#   core/wire < core/settings < core/catalogue < core/channels < core/session < core/pagelogic < core/site < ui < app
 #
 # - core/wire includes only core/wire (and Qt / the standard library): it is the veskterm_wire library.
 # - a core/ folder includes only itself and the folders before it; nothing in core/ includes ui/ or app/.
@@ -17,7 +17,7 @@ allowlist=scripts/layer-allowlist.txt
 rank() {
     case $1 in
     wire) echo 0 ;; settings) echo 1 ;; catalogue) echo 2 ;; channels) echo 3 ;; session) echo 4 ;;
-    pagelogic) echo 5 ;; ui) echo 10 ;; app) echo 20 ;; *) echo -1 ;;
+    pagelogic) echo 5 ;; site) echo 6 ;; ui) echo 10 ;; app) echo 20 ;; *) echo -1 ;;
     esac
 }
 

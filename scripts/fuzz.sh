@@ -15,7 +15,7 @@ mkdir -p "$work/artifacts"
 
 failed=0
 summary=()
-for target in fuzz_custom_string fuzz_vesknet_decode fuzz_settings fuzz_command_line fuzz_rfc2217; do
+for target in fuzz_custom_string fuzz_vesknet_decode fuzz_settings fuzz_command_line fuzz_rfc2217 fuzz_site_file; do
   binary=$(find "$build_dir" -type f -name "$target" -perm -u+x | head -n 1)
   if [ -z "$binary" ]; then
     echo "fuzz: $target was not built" >&2

@@ -14,7 +14,7 @@ packages=(
   openbox
   # the log pane's font tests: a proportional font and its monospace sibling
   fonts-dejavu-core
-  dpkg-dev file fakeroot desktop-file-utils appstream man-db python3
+  dpkg-dev file fakeroot desktop-file-utils shared-mime-info appstream man-db python3
   # a real network serial server (raw TCP and RFC 2217) for the socket:// and rfc2217:// port tests;
   # the tests start it themselves with their own configuration, never its system service
   ser2net

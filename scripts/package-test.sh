@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The install check, run by scripts/test.sh after the tests, on a build folder that has been built:
 #  1. `cmake --install` into a staging folder puts every file in its standard place; the desktop
-#     entry, the AppStream metainfo and the man page pass their validators.
+#     entry, the site file's type, the AppStream metainfo and the man page pass their validators.
 #  2. `cpack -G DEB` builds the Debian package; `apt-get install ./veskterm_*.deb` installs it (as a
 #     user would, so apt resolves its dependencies) and every library the installed programs load
 #     comes from a package that it depends on, so a fresh Debian 12 gets them all.
@@ -43,6 +43,7 @@ expected=(
     usr/libexec/veskterm/DriverLaunch
     usr/libexec/veskterm/Drivers/70-vesk-usb.rules
     "usr/share/applications/$app_id.desktop"
+    "usr/share/mime/packages/$app_id.xml"
     "usr/share/icons/hicolor/scalable/apps/$app_id.svg"
     "usr/share/metainfo/$app_id.metainfo.xml"
     usr/share/man/man1/VeskTerm.1.gz
@@ -54,12 +55,22 @@ done
 [ "$(readlink "$stage/usr/bin/DriverLaunch")" = ../libexec/veskterm/DriverLaunch ] ||
     fail "usr/bin/DriverLaunch is not a link to the installed DriverLaunch"
 desktop-file-validate "$stage/usr/share/applications/$app_id.desktop" || fail "desktop entry"
+# The site file's type: the database tool accepts it, a *.vesksite is of that type, and the desktop
+# entry opens that type with the file as the program's argument.
+mkdir -p "$work/mime/packages"
+cp "$stage/usr/share/mime/packages/$app_id.xml" "$work/mime/packages/"
+update-mime-database "$work/mime" >"$work/mime.log" 2>&1 || { cat "$work/mime.log" >&2; fail "site file type"; }
+grep -qx 'application/x-vesksite:\*\.vesksite' <(grep -v '^#' "$work/mime/globs2" | cut -d: -f2-) ||
+    fail "the site file type does not claim *.vesksite"
+grep -qx 'MimeType=application/x-vesksite;' "$stage/usr/share/applications/$app_id.desktop" &&
+    grep -qx 'Exec=VeskTerm %f' "$stage/usr/share/applications/$app_id.desktop" ||
+    fail "the desktop entry does not open site files"
 appstreamcli validate --no-net "$stage/usr/share/metainfo/$app_id.metainfo.xml" >"$work/appstream.log" ||
     { cat "$work/appstream.log" >&2; fail "metainfo"; }
 man_warnings=$(LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 \
     man --warnings -E UTF-8 -l -Tutf8 -Z "$stage/usr/share/man/man1/VeskTerm.1.gz" 2>&1 >/dev/null)
 [ -z "$man_warnings" ] || fail "man page: $man_warnings"
-step "cmake --install puts ${#expected[@]} files in their places; desktop entry, metainfo and man page valid"
+step "cmake --install puts ${#expected[@]} files in their places; desktop entry, site file type, metainfo and man page valid"
 
 # 2. The Debian package
 (cd "$build_dir" && cpack -G DEB -B "$work/package" >"$work/cpack.log" 2>&1) || { cat "$work/cpack.log" >&2; fail "cpack"; }

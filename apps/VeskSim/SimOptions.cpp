@@ -74,8 +74,15 @@ bool ParseSimOptions(const QStringList& arguments, SimOptions& options, QString&
         QStringLiteral(
             "Also serve the serial device over raw TCP on 127.0.0.1 at this port (0 takes a free one)."),
         QStringLiteral("port"));
+    const QCommandLineOption devices(
+        QStringLiteral("devices"),
+        QStringLiteral(
+            "Play N products at once, one UDP port each, consecutive from the first --udp-port (or "
+            "the product's first port), all on the --bind address; the serial device is the "
+            "first one's."),
+        QStringLiteral("N"));
     parser.addOptions(
-        {help, product, link, bind, allowRemote, udpPort, noSerial, noUdp, noMedia, log, tcpPort});
+        {help, product, link, bind, allowRemote, udpPort, noSerial, noUdp, noMedia, log, tcpPort, devices});
 
     if (!parser.parse(QStringList{QStringLiteral("VeskSim")} + arguments)) {
         error = parser.errorText();
@@ -117,6 +124,24 @@ bool ParseSimOptions(const QStringList& arguments, SimOptions& options, QString&
             return false;
         }
         options.udpPorts << static_cast<quint16>(port);
+    }
+    if (parser.isSet(devices)) {
+        bool ok = false;
+        options.devices = parser.value(devices).toInt(&ok);
+        if (!ok || options.devices < 1 || options.devices > kMaxSimDevices) {
+            error = QStringLiteral("--devices %1 is not a number of devices (1-%2)")
+                        .arg(parser.value(devices))
+                        .arg(kMaxSimDevices);
+            return false;
+        }
+        if (options.devices > 1 && options.udpPorts.value(0, 1) == 0) {
+            error = QStringLiteral("--devices needs a first port other than 0: the ports are consecutive");
+            return false;
+        }
+        if (options.devices > 1 && options.udpPorts.size() > 1) {
+            error = QStringLiteral("--devices takes one --udp-port, the first of the consecutive ports");
+            return false;
+        }
     }
     options.serial = !parser.isSet(noSerial);
     if (parser.isSet(tcpPort)) {

@@ -19,7 +19,13 @@ struct SimOptions {
     bool log = false;
     bool mediaPresent = true;
     int tcpPort = -1; ///< serve the pty over raw TCP on 127.0.0.1 at this port (0: a free one); -1: not
+    /// --devices: how many products are played at once, each on its own UDP port, consecutive from
+    /// the first port (the first --udp-port, else the product's first catalogue port).
+    int devices = 1;
 };
+
+/// The most products one VeskSim plays at once.
+inline constexpr int kMaxSimDevices = 4096;
 
 /// Parses arguments (argv without the program name). On failure returns false with the message
 /// for the user in error (an unknown product lists the names).

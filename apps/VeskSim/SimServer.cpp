@@ -226,6 +226,8 @@ QByteArray SimServer::Answer(const SimRequest& request, const QString& where) {
 void SimServer::LogTraffic(const QString& where, const char* direction, const QByteArray& bytes) {
     if (!m_logTraffic)
         return;
-    m_out << QDateTime::currentDateTime().toString(QStringLiteral("HH:mm:ss.zzz")) << ' ' << where << ' '
-          << direction << ' ' << Printable(bytes) << Qt::endl;
+    m_out << QDateTime::currentDateTime().toString(QStringLiteral("HH:mm:ss.zzz")) << ' ';
+    if (!m_label.isEmpty())
+        m_out << m_label << ' ';
+    m_out << where << ' ' << direction << ' ' << Printable(bytes) << Qt::endl;
 }

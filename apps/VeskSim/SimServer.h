@@ -45,6 +45,9 @@ public:
     /// larger than the datagram unless it holds a single reply.
     QByteArray AnswerDatagram(const QByteArray& datagram, const QString& from);
 
+    /// Names this product in the traffic log ("[40101]"), so the lines of several are told apart.
+    void SetLabel(const QString& label) { m_label = label; }
+
 private:
     void OnSerialReadable();
     void OnUdpReadable(QUdpSocket* socket);
@@ -54,6 +57,7 @@ private:
     SimProduct& m_product;
     QTextStream& m_out;
     bool m_logTraffic = false;
+    QString m_label;
     int m_master = -1;
     int m_slaveKeepAlive = -1;
     QString m_slavePath;

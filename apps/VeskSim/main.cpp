@@ -10,8 +10,10 @@
 #include <QTextStream>
 
 #include <csignal>
+#include <memory>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -49,6 +51,14 @@ int main(int argc, char* argv[]) {
     SimProduct product(*productInfo);
     product.SetMediaPresent(options.mediaPresent);
     SimServer server(product, out, options.log);
+    // The further products of --devices: each its own state and its own port.
+    std::vector<std::unique_ptr<SimProduct>> moreProducts;
+    std::vector<std::unique_ptr<SimServer>> moreServers;
+    for (int i = 1; i < options.devices; ++i) {
+        moreProducts.push_back(std::make_unique<SimProduct>(*productInfo));
+        moreProducts.back()->SetMediaPresent(options.mediaPresent);
+        moreServers.push_back(std::make_unique<SimServer>(*moreProducts.back(), out, options.log));
+    }
 
     out << "VeskSim playing " << options.product << Qt::endl;
     if (options.serial) {
@@ -80,6 +90,23 @@ int main(int argc, char* argv[]) {
                 err << "VeskSim: " << error << Qt::endl;
                 return 1;
             }
+            out << "UDP: " << options.bind.toString() << ':' << bound << Qt::endl;
+            if (options.devices > 1) {
+                server.SetLabel(QStringLiteral("[%1]").arg(bound));
+                break; // one port each
+            }
+        }
+        for (size_t i = 0; i < moreServers.size() && !ports.isEmpty(); ++i) {
+            const int port = int(ports.front()) + int(i) + 1;
+            const quint16 bound =
+                port > 65535 ? 0 : moreServers[i]->OpenUdp(options.bind, quint16(port), &error);
+            if (bound == 0) {
+                err << "VeskSim: device " << i + 2 << ": "
+                    << (port > 65535 ? QStringLiteral("port %1 is beyond 65535").arg(port) : error)
+                    << Qt::endl;
+                return 1;
+            }
+            moreServers[i]->SetLabel(QStringLiteral("[%1]").arg(bound));
             out << "UDP: " << options.bind.toString() << ':' << bound << Qt::endl;
         }
     }

@@ -1,5 +1,6 @@
 #include "app/VeskTermApp.h"
 
+#include "app/EndingSignals.h"
 #include "app/ToolkitMessages.h"
 
 #include "channels/SerialChannel.h"
@@ -14,6 +15,7 @@
 #include "session/UnattendedPrompter.h"
 #include "settings/SettingsStore.h"
 #include "window/MessageBoxPrompter.h"
+#include "window/SiteWindow.h"
 #include "window/VeskTermDlg.h"
 
 #include <QApplication>
@@ -58,16 +60,6 @@ private:
     bool m_unattended;
 };
 
-// A signal handler may only write to a pipe; the event loop reads it and ends the run.
-int g_signalPipe[2] = {-1, -1};
-
-extern "C" void OnEndingSignal(int signal) {
-    const int saved = errno;
-    const unsigned char number = static_cast<unsigned char>(signal);
-    [[maybe_unused]] const ssize_t ignored = ::write(g_signalPipe[1], &number, 1);
-    errno = saved;
-}
-
 // What to do when something inside the toolkit calls exit() while the window runs: Qt's X11
 // plugin does so when the display connection is lost. Set only while the window is up.
 std::function<int()> g_endWithoutDisplay;
@@ -82,49 +74,6 @@ void OnExitDuringRun() {
     // The toolkit is half gone (no display): leave now rather than run its teardown.
     std::_Exit(code);
 }
-
-const char* SignalName(int signal) {
-    switch (signal) {
-    case SIGTERM: return "SIGTERM";
-    case SIGHUP: return "SIGHUP";
-    case SIGINT: return "SIGINT";
-    }
-    return "a signal";
-}
-
-/// Turns SIGTERM, SIGHUP and (from a terminal) SIGINT into a call on the event loop's thread.
-class EndingSignals {
-public:
-    explicit EndingSignals(std::function<void(int)> onSignal) {
-        if (g_signalPipe[0] < 0 && ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_signalPipe) != 0)
-            return;
-        ::fcntl(g_signalPipe[1], F_SETFL, O_NONBLOCK);
-        m_notifier = std::make_unique<QSocketNotifier>(g_signalPipe[0], QSocketNotifier::Read);
-        QObject::connect(m_notifier.get(), &QSocketNotifier::activated, [onSignal = std::move(onSignal)] {
-            unsigned char number = 0;
-            if (::read(g_signalPipe[0], &number, 1) == 1)
-                onSignal(number);
-        });
-        struct sigaction action {};
-        action.sa_handler = OnEndingSignal;
-        sigemptyset(&action.sa_mask);
-        action.sa_flags = SA_RESTART;
-        m_signals = {SIGTERM, SIGHUP};
-        // Ctrl+C ends a run started from a terminal; elsewhere SIGINT keeps its meaning.
-        if (::isatty(STDIN_FILENO))
-            m_signals.push_back(SIGINT);
-        for (int signal : m_signals)
-            ::sigaction(signal, &action, nullptr);
-    }
-    ~EndingSignals() {
-        for (int signal : m_signals)
-            std::signal(signal, SIG_DFL);
-    }
-
-private:
-    std::unique_ptr<QSocketNotifier> m_notifier;
-    std::vector<int> m_signals;
-};
 
 int ExitCode(SettingsSaveOutcome outcome, bool unattended) {
     switch (outcome) {
@@ -270,6 +219,10 @@ int CVeskTermApp::Run(const QStringList& commandLine) {
         }
         if ((exitRequested && !scriptRuns) || endRequested)
             QTimer::singleShot(0, &window, &QDialog::accept);
+        else if (!scriptRuns && !unattended)
+            // Once the window is up: the site the command line names, or the one open at the last close.
+            QTimer::singleShot(0, &window,
+                               [&window, &commandLine] { window.Sites().OpenAtStart(commandLine); });
     });
     startup.Start(commandLine, window);
     // Registered late, so the toolkit's own exit-time clean-up of what the save uses comes after it.

@@ -1,9 +1,11 @@
+#include "app/SiteRun.h"
 #include "app/ToolkitMessages.h"
 #include "app/ToolkitState.h"
 #include "app/VeskTermApp.h"
 #include "catalogue/ProductInfo.h"
 #include "channels/SerialPortList.h"
 #include "session/CommandLine.h"
+#include "session/SiteArgument.h"
 #include "session/TerminalSession.h"
 
 #include <QApplication>
@@ -46,7 +48,7 @@ bool ChooseHeadlessPlatformIfNeeded() {
 int AnswerInformationRequest(InformationRequest request) {
     QString text;
     switch (request) {
-    case InformationRequest::Help: text = CommandLineHelp(); break;
+    case InformationRequest::Help: text = CommandLineHelp() + SiteCommandLineHelp(); break;
     case InformationRequest::Version: text = ProgramVersionText() + '\n'; break;
     case InformationRequest::ListProducts:
         text = TerminalSession::SortedProductNames(BuildCatalogue()).join('\n') + '\n';
@@ -56,6 +58,7 @@ int AnswerInformationRequest(InformationRequest request) {
         for (const QString& line : SerialPortList::ListingLines(SerialPortList::FreeSystemPorts(QString())))
             text += line + '\n';
         break;
+    case InformationRequest::ListDevices:
     case InformationRequest::None: break;
     }
     std::fputs(text.toUtf8().constData(), stdout);
@@ -69,6 +72,9 @@ int main(int argc, char* argv[]) {
     QStringList tokens;
     for (int i = 1; i < argc; ++i)
         tokens << QString::fromLocal8Bit(argv[i]);
+    tokens = SiteFileArgumentAsSwitch(tokens);
+    if (FindInformationRequest(tokens) == InformationRequest::ListDevices)
+        return ListSiteDevices(tokens);
     if (const InformationRequest request = FindInformationRequest(tokens);
         request != InformationRequest::None) {
         // Opening a port to see that it is free wants the core application object.
@@ -76,6 +82,14 @@ int main(int argc, char* argv[]) {
         if (request == InformationRequest::ListPorts)
             core.emplace(argc, argv);
         return AnswerInformationRequest(request);
+    }
+
+    // A site's run without the window needs no toolkit: a thousand devices start in a moment.
+    if (!SiteFileFromCommandLine(tokens).isEmpty() && SiteRunIsUnattended(tokens)) {
+        QCoreApplication core(argc, argv);
+        QCoreApplication::setApplicationName(QStringLiteral("Vesk Terminal"));
+        QCoreApplication::setOrganizationName(QStringLiteral("TivaneOsterby"));
+        return RunSiteFromCommandLine(SiteFileArgumentAsSwitch(QCoreApplication::arguments().mid(1)));
     }
 
     // Unattended runs and -Quiet keep stderr for the program's own lines.
@@ -92,5 +106,5 @@ int main(int argc, char* argv[]) {
 
     // Without a window nobody can answer a message box.
     CVeskTermApp application(QCoreApplication::applicationDirPath(), windowless);
-    return application.Run(QCoreApplication::arguments().mid(1));
+    return application.Run(SiteFileArgumentAsSwitch(QCoreApplication::arguments().mid(1)));
 }

@@ -6,13 +6,15 @@
 #include "session/TerminalSession.h"
 #include "wire/CustomString.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace {
 
 bool TakesArgument(const QString& token) {
-    static const QStringList withArgument = {"-Serial",  "-Ethernet", "-Product", "-Send",  "-Expect",
-                                             "-Timeout", "-Wait",     "-Script",  "-Output"};
+    static const QStringList withArgument = {"-Serial", "-Ethernet", "-Product", "-Send",
+                                             "-Expect", "-Timeout",  "-Wait",    "-Script",
+                                             "-Output", "-Site",     "-Device",  "-Watch"};
     return withArgument.contains(token);
 }
 
@@ -22,6 +24,11 @@ bool IsScriptSwitch(const QString& token) {
 
 bool IsScriptOption(const QString& token) {
     return IsScriptSwitch(token) || token == "-Timeout" || token == "-Quiet" || token == "-Output";
+}
+
+// A device step stands among the scripted steps, so that what follows it goes to that device.
+bool IsDeviceSwitch(const QString& token) {
+    return token == "-Device" || token == "-AllDevices";
 }
 
 // The product selected once the -Product switches have run: the last one that names a product.
@@ -67,8 +74,23 @@ QStringList SwitchArgumentErrors(const QStringList& tokens) {
     QStringList errors;
     for (qsizetype i = 0; i < tokens.size(); ++i) {
         const QString& token = tokens[i];
+        if (token == "-AllDevices")
+            errors << QStringLiteral("argument %1: -AllDevices is for a site: open one with -Site FILE")
+                          .arg(i + 1);
         if (!TakesArgument(token))
             continue;
+        if (token == "-Site") {
+            ++i; // the site's run (or the window) opens it
+            continue;
+        }
+        if (token == "-Device" || token == "-Watch") {
+            // This run opens no site (a site's run reads its own switches).
+            errors << QStringLiteral("argument %1: %2 is for a site: open one with -Site FILE")
+                          .arg(i + 1)
+                          .arg(token);
+            ++i;
+            continue;
+        }
         if (i + 1 >= tokens.size()) {
             const QString needs = token == "-Serial"     ? QStringLiteral("a port name")
                                   : token == "-Ethernet" ? QStringLiteral("a dotted IPv4 address")
@@ -136,6 +158,14 @@ void UseEthernetAddressSwitch(TerminalSession& session, const QString& address) 
                 .toUtf8());
 }
 
+QByteArray PcTimeMessage(const PcClockInfo& clock) {
+    return clock.TimeTextForCommand() + "TI";
+}
+
+QByteArray PcDateMessage(const PcClockInfo& clock) {
+    return clock.DateTextForCommand() + "DA";
+}
+
 bool CommandLineRequestsExit(const QStringList& tokens) {
     for (qsizetype i = 0; i < tokens.size(); ++i) {
         if (tokens[i] == "-Exit" || IsScriptSwitch(tokens[i]))
@@ -166,6 +196,15 @@ CommandLineScript ParseScriptSwitches(const QStringList& tokens) {
     };
     for (qsizetype i = 0; i < tokens.size() && !script.error; ++i) {
         const QString& token = tokens[i];
+        if (IsDeviceSwitch(token)) {
+            if (token == "-Device" && i + 1 >= tokens.size())
+                break; // reported with the switches
+            ScriptStep step;
+            step.kind = ScriptStep::Kind::Device;
+            step.text = token == "-Device" ? tokens[++i] : QString::fromLatin1(Script::kEveryDevice);
+            script.steps.push_back(std::move(step));
+            continue;
+        }
         if (!IsScriptOption(token)) {
             if (TakesArgument(token))
                 ++i;
@@ -253,6 +292,23 @@ bool ProcessCommandLine(const QStringList& tokens, TerminalSession& session, Com
         session.ReportFailure(TerminalSession::Failure::CommandLine,
                               "Command Line Error: " + scripted.error->Text().toUtf8() + "\r\n");
     }
+    // A device step of a script run without a site has no device to go to. -Device and -AllDevices
+    // are reported with the switches below; a script's own device step here.
+    if (!scripted.error) {
+        const qsizetype fromSwitches =
+            tokens.count(QStringLiteral("-Device")) + tokens.count(QStringLiteral("-AllDevices"));
+        const auto deviceSteps =
+            std::count_if(scripted.steps.begin(), scripted.steps.end(),
+                          [](const ScriptStep& step) { return step.kind == ScriptStep::Kind::Device; });
+        if (deviceSteps > fromSwitches) {
+            scripted.error =
+                ScriptError{QStringLiteral("command line"), 0, 0,
+                            QStringLiteral("a script's device step is for a site: open one with -Site FILE")};
+            scripted.steps.clear();
+            session.ReportFailure(TerminalSession::Failure::CommandLine,
+                                  "Command Line Error: " + scripted.error->Text().toUtf8() + "\r\n");
+        }
+    }
     // A switch without its argument, or a product nobody has, would send where or as what nobody
     // meant: like a mistyped step, it keeps everything on the line from being sent.
     for (const QString& reason : SwitchArgumentErrors(tokens)) {
@@ -285,11 +341,12 @@ bool ProcessCommandLine(const QStringList& tokens, TerminalSession& session, Com
             session.SelectProductByName(tokens[++i]);
         } else if (token == "-SendPCTime") {
             if (sendsAllowed)
-                session.SendCommand(session.PcClock().TimeTextForCommand() + "TI", true);
+                session.SendCommand(PcTimeMessage(session.PcClock()), true);
         } else if (token == "-SendPCDate") {
             if (sendsAllowed)
-                session.SendCommand(session.PcClock().DateTextForCommand() + "DA", true);
-        } else if (IsScriptOption(token)) {
+                session.SendCommand(PcDateMessage(session.PcClock()), true);
+        } else if (IsScriptOption(token) || IsSiteSwitch(token) || token == "-Site") {
+            // Scripted steps run later; a site's switches were reported above.
             if (TakesArgument(token))
                 ++i;
         } else if (token == "-Exit") {
@@ -301,6 +358,24 @@ bool ProcessCommandLine(const QStringList& tokens, TerminalSession& session, Com
     if (script)
         *script = std::move(scripted);
     return exitRequested;
+}
+
+QString SiteFileFromCommandLine(const QStringList& tokens) {
+    for (qsizetype i = 0; i + 1 < tokens.size(); ++i) {
+        if (tokens[i] == "-Site")
+            return tokens[i + 1];
+        if (TakesArgument(tokens[i]))
+            ++i;
+    }
+    return {};
+}
+
+bool IsSiteSwitch(const QString& token) {
+    return IsDeviceSwitch(token) || token == "-Watch";
+}
+
+bool SwitchTakesArgument(const QString& token) {
+    return TakesArgument(token);
 }
 
 bool CommandLineNamesConnection(const QStringList& tokens) {
@@ -317,6 +392,8 @@ InformationRequest FindInformationRequest(const QStringList& tokens) {
             return InformationRequest::ListProducts;
         if (tokens[i] == "--list-ports")
             return InformationRequest::ListPorts;
+        if (tokens[i] == "--list-devices")
+            return InformationRequest::ListDevices;
         if (TakesArgument(tokens[i]))
             ++i;
     }
@@ -395,6 +472,30 @@ QString SwitchesHelp() {
 
 QString CommandLineHelp() {
     return SwitchesHelp() + CustomStringHelp();
+}
+
+QString SiteCommandLineHelp() {
+    return QStringLiteral(
+        "\n"
+        "Sites: VeskTerm -Site FILE [-Device NAME | -AllDevices] [-SendPCTime] [-SendPCDate] [-Send ...]...\n"
+        "                [-Watch SECONDS] [-Exit]\n"
+        "       VeskTerm -Site FILE --list-devices\n"
+        "  -Site FILE         open the site file FILE (*.vesksite): its devices, each with its product and\n"
+        "                     connection; opening it sends nothing. The run needs no window.\n"
+        "  -Device NAME       the device NAME is the target of the sends and expects that follow (in place\n"
+        "                     of -Product, -Serial and -Ethernet, which a site's run refuses)\n"
+        "  -AllDevices        every device of the site is the target of what follows\n"
+        "                     (script steps: device NAME | device *)\n"
+        "  -Watch SECONDS     ask every device its version every SECONDS seconds and print each change\n"
+        "                     (\"2027-01-04 09:13:02 Foyer sign: not answering\", \"... open\") on standard\n"
+        "                     output, until SIGTERM, SIGHUP or Ctrl+C ends the run (status 0)\n"
+        "  --list-devices     print the site's devices (name, product, connection), one a line, and exit\n"
+        "-SendPCTime, -SendPCDate and -Send go to each target; -Expect waits for each target's own reply.\n"
+        "A device that cannot be reached is named on standard error (\"Foyer sign: Message not sent! "
+        "...\"),\n"
+        "the others still get their commands, and the status is 3 (4 for a reply that did not come).\n"
+        "A device name the site lacks, or a send with no target, is a command-line error: nothing is "
+        "sent.\n");
 }
 
 QString ProgramVersionText() {

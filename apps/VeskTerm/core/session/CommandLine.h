@@ -8,13 +8,15 @@
 #include <optional>
 #include <vector>
 
+class PcClockInfo;
 class TerminalSession;
 
 /// What -Output asks of received bytes on stdout (values of LogMode).
 enum class OutputMode { Text, Hex, Mixed };
 
 /// The scripted part of a command line: -Send, -Expect, -Timeout, -Wait and -Script in order, with
-/// -Quiet and -Output. The steps run after the other switches, and the program ends when they are done.
+/// -Quiet and -Output; -Device NAME and -AllDevices stand among them as device steps. The steps run after the
+/// other switches, and the program ends when they are done.
 struct CommandLineScript {
     std::vector<ScriptStep> steps;
     bool present = false; ///< any of -Send, -Expect, -Wait or -Script was given
@@ -22,6 +24,11 @@ struct CommandLineScript {
     OutputMode output = OutputMode::Text;
     std::optional<ScriptError> error; ///< the first error; then nothing is sent
 };
+
+/// What -SendPCTime sends: the PC's local time as "HH:MM:SSTI" (a carriage return follows).
+QByteArray PcTimeMessage(const PcClockInfo& clock);
+/// What -SendPCDate sends: the PC's local date as "MM.DD.YYYYDA" (a carriage return follows).
+QByteArray PcDateMessage(const PcClockInfo& clock);
 
 /// Reads the scripted switches (and the script files they name). Other switches are skipped.
 CommandLineScript ParseScriptSwitches(const QStringList& tokens);
@@ -49,14 +56,17 @@ bool CommandLineNamesConnection(const QStringList& tokens);
 
 /// What "--help" and "--version" ask for: they are answered before anything starts, on standard
 /// output, and the program ends.
-enum class InformationRequest { None, Help, Version, ListProducts, ListPorts };
+enum class InformationRequest { None, Help, Version, ListProducts, ListPorts, ListDevices };
 
-/// The first "--help", "--version", "--list-products" or "--list-ports" standing where a switch may stand
-/// (not as the argument of -Serial, -Ethernet or -Product).
+/// The first "--help", "--version", "--list-products", "--list-ports" or "--list-devices" standing where
+/// a switch may stand (not as the argument of -Serial, -Ethernet, -Product, -Site, ...).
 InformationRequest FindInformationRequest(const QStringList& tokens);
 
-/// The command line as "--help" prints it.
+/// The command line as "--help" prints it (followed by SiteCommandLineHelp()).
 QString CommandLineHelp();
+/// The site's part of "--help", printed after CommandLineHelp(): -Site, -Device, -AllDevices, -Watch,
+/// --list-devices.
+QString SiteCommandLineHelp();
 
 /// "Vesk Terminal Version 3.21", as "--version" prints it and the about box shows it.
 QString ProgramVersionText();
@@ -68,3 +78,12 @@ bool CommandLineRequestsExit(const QStringList& tokens);
 
 /// Whether -Quiet is given: nothing but errors goes to stderr.
 bool CommandLineRequestsQuiet(const QStringList& tokens);
+
+/// The file of the first -Site FILE, empty when the command line opens no site.
+QString SiteFileFromCommandLine(const QStringList& tokens);
+
+/// Whether a token is one of the switches that only a site's run takes (-Device, -AllDevices, -Watch).
+bool IsSiteSwitch(const QString& token);
+
+/// Whether the token is a switch that takes the next token as its argument.
+bool SwitchTakesArgument(const QString& token);

@@ -5,7 +5,7 @@
 using Direction = LogSearch::Direction;
 
 LogSearchJob::LogSearchJob(const CLogText& text, qsizetype stretchChars)
-    : m_text(text), m_stretch(std::max<qsizetype>(stretchChars, 1)) {}
+    : m_text(&text), m_stretch(std::max<qsizetype>(stretchChars, 1)) {}
 
 const QString& LogSearchJob::Needle() const {
     static const QString none;
@@ -23,6 +23,11 @@ void LogSearchJob::Cancel() {
     m_tailCount = m_tailStart = m_tailEnd = -1;
 }
 
+void LogSearchJob::SetText(const CLogText& text) {
+    Cancel();
+    m_text = &text;
+}
+
 void LogSearchJob::Find(const QString& needle, bool matchCase, qsizetype from, Direction direction) {
     if (needle.isEmpty()) {
         Cancel();
@@ -33,7 +38,7 @@ void LogSearchJob::Find(const QString& needle, bool matchCase, qsizetype from, D
         m_matcher.emplace(needle, matchCase);
     }
     m_direction = direction;
-    m_from = std::clamp<qsizetype>(from, 0, m_text.Size());
+    m_from = std::clamp<qsizetype>(from, 0, m_text->Size());
     m_pos = direction == Direction::Forward ? m_from : std::min(m_from, Limit());
     m_wrapped = false;
     m_found = -1;
@@ -88,7 +93,7 @@ qsizetype LogSearchJob::ScanPiece(qsizetype start, qsizetype end, qsizetype limi
     if (whole && k < qsizetype(m_counts.size()) && m_counts[size_t(k)] == 0)
         return 1; // known to hold nothing: not read again
     qsizetype count = 0;
-    m_matcher->Scan(m_text, start, end, [&](qsizetype at) {
+    m_matcher->Scan(*m_text, start, end, [&](qsizetype at) {
         ++count;
         found(at);
     });
@@ -160,7 +165,7 @@ void LogSearchJob::CountStep(qsizetype& read) {
     const qsizetype limit = Limit();
     const qsizetype head = std::min(m_origin, limit);
     if (!HeadCounted(limit)) {
-        m_headCount = m_matcher->Count(m_text, 0, head);
+        m_headCount = m_matcher->Count(*m_text, 0, head);
         m_headEnd = head;
         read += std::max<qsizetype>(head, 1);
         return;
@@ -176,7 +181,7 @@ void LogSearchJob::CountStep(qsizetype& read) {
     }
     const qsizetype tail = std::max(StretchStart(full), head);
     if (m_tailStart != tail || m_tailEnd != limit) {
-        m_tailCount = m_matcher->Count(m_text, tail, limit);
+        m_tailCount = m_matcher->Count(*m_text, tail, limit);
         m_tailStart = tail;
         m_tailEnd = limit;
         read += std::max<qsizetype>(limit - tail, 1);
@@ -226,7 +231,7 @@ qsizetype LogSearchJob::Index() const {
     const qsizetype limit = Limit();
     const qsizetype at = std::min(m_found, limit);
     if (at <= m_origin)
-        return m_matcher->Count(m_text, 0, at);
+        return m_matcher->Count(*m_text, 0, at);
     if (!HeadCounted(limit))
         return -1;
     const qsizetype k = (at - m_origin) / m_stretch;
@@ -238,13 +243,13 @@ qsizetype LogSearchJob::Index() const {
             return -1;
         before += m_counts[size_t(i)];
     }
-    return before + m_matcher->Count(m_text, StretchStart(k), at);
+    return before + m_matcher->Count(*m_text, StretchStart(k), at);
 }
 
 void LogSearchJob::Trimmed(qsizetype chars) {
     if (!Active())
         return;
-    const qsizetype notice = m_text.Discarded() ? CLogText::kDiscardedNotice.size() : 0;
+    const qsizetype notice = m_text->Discarded() ? CLogText::kDiscardedNotice.size() : 0;
     // Stretches that began in the dropped text (or now under the notice) are gone; the rest keep
     // their counts, since the text they hold did not change.
     m_origin -= chars;

@@ -27,6 +27,8 @@ public:
     void Find(const QString& needle, bool matchCase, qsizetype from, LogSearch::Direction direction);
     /// Forgets the search (a new needle, the log emptied, the bar closed).
     void Cancel();
+    /// Searches another text from now on (the view shows another log); the search is forgotten.
+    void SetText(const CLogText& text);
 
     /// Works until the time is up or about maxChars characters were read; true while work is left.
     bool Run(std::chrono::nanoseconds budget, qsizetype maxChars = kNoLimit);
@@ -56,7 +58,7 @@ private:
     /// A stretch's count once known; -1 while not.
     using Counts = std::deque<qsizetype>;
 
-    qsizetype Limit() const { return m_matcher->StartLimit(m_text); }
+    qsizetype Limit() const { return m_matcher->StartLimit(*m_text); }
     /// Number of whole stretches below the limit.
     qsizetype FullStretches(qsizetype limit) const;
     /// Whether the head is counted (an empty one is), and its count so far.
@@ -73,7 +75,7 @@ private:
     void CountStep(qsizetype& read);
     void Settle(qsizetype offset);
 
-    const CLogText& m_text;
+    const CLogText* m_text;
     const qsizetype m_stretch;
     std::optional<LogSearch::Matcher> m_matcher;
     Phase m_phase = Phase::Counting;

@@ -39,10 +39,11 @@ public:
         while (!argument.isEmpty() && argument.back().isSpace())
             argument.chop(1);
 
-        static const QStringList known = {"send", "expect", "wait", "product", "serial", "ethernet"};
+        static const QStringList known = {"send",   "expect",   "wait",  "product",
+                                          "serial", "ethernet", "device"};
         if (!known.contains(word))
             return Error(at, QStringLiteral("unknown step \"%1\" (send, expect, wait, product, serial, "
-                                            "ethernet or # comment)")
+                                            "ethernet, device or # comment)")
                                  .arg(word));
         if (argument.isEmpty())
             return Error(argAt, QStringLiteral("\"%1\" needs an argument").arg(word));
@@ -103,6 +104,10 @@ public:
                                  QStringLiteral("baud rate \"%1\" is not a positive number").arg(parts[1]));
                 step.rate = parts[1];
             }
+        } else if (word == "device") {
+            // The site's devices are known when the run opens the site; the name is checked then.
+            step.kind = ScriptStep::Kind::Device;
+            step.text = argument;
         } else {
             step.kind = ScriptStep::Kind::Ethernet;
             if (argument.contains(kBlank) || !CVeskSocket::ParseDottedIPv4(argument))

@@ -15,9 +15,11 @@ class TerminalSession;
 
 /// One step of a script, from a script file or from the command line's -Send, -Expect and -Wait.
 struct ScriptStep {
-    enum class Kind { Send, Expect, Wait, Product, Serial, Ethernet };
+    enum class Kind { Send, Expect, Wait, Product, Serial, Ethernet, Device };
     Kind kind = Kind::Send;
-    QString text;       ///< as written: the custom string, product name, port or address
+    /// As written: the custom string, product name, port or address; Device: the device's name, or
+    /// Script::kEveryDevice for every device of the site.
+    QString text;
     QByteArray message; ///< Send: the encoded message (NUL markers kept); Expect: the bytes to wait for
     SecretRange secret; ///< Send: the part of the message the log and stderr mask
     int ms = 0;         ///< Expect: its time limit; Wait: the pause
@@ -42,10 +44,12 @@ struct ParsedScript {
 namespace Script {
 
 inline constexpr int kDefaultTimeoutMs = 2000;
+/// The device step's name for every device of the site ("device *", -AllDevices).
+inline constexpr const char* kEveryDevice = "*";
 /// A day: longer pauses or limits are surely typing mistakes.
 inline constexpr int kMaxMs = 24 * 60 * 60 * 1000;
 
-/// Parses UTF-8 script text: one step per line (send, expect, wait, product, serial, ethernet),
+/// Parses UTF-8 script text: one step per line (send, expect, wait, product, serial, ethernet, device),
 /// "# comment" and blank lines. where names the file in error messages.
 ParsedScript Parse(const QByteArray& utf8, const QString& where);
 /// Reads and parses a script file; a file that cannot be read is an error at line 0.

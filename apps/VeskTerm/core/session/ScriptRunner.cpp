@@ -123,6 +123,8 @@ void ScriptRunner::RunImmediate(const ScriptStep& step) {
         UseEthernetAddressSwitch(m_session, step.text);
         m_report = QStringLiteral("ethernet ") + step.text;
         break;
+    case ScriptStep::Kind::Device:
+        // Refused before the run starts (a device step needs a site); never reached.
     case ScriptStep::Kind::Wait:
     case ScriptStep::Kind::Expect: break;
     }

@@ -17,14 +17,14 @@
 namespace {
 
 constexpr int kMaxProbedPorts = 8;
-const QByteArray kLineEnd = "\r\n";
 
 } // namespace
 
 TerminalSession::TerminalSession(Prompter& prompter, Channels channels, std::unique_ptr<PcClockInfo> clock,
                                  QObject* parent)
     : QObject(parent), m_prompter(prompter), m_channels(std::move(channels)),
-      m_clock(clock ? std::move(clock) : std::make_unique<PcClockInfo>()), m_products(BuildCatalogue()) {
+      m_clock(clock ? std::move(clock) : std::make_unique<PcClockInfo>()), m_products(BuildCatalogue()),
+      m_sink(m_log) {
     m_selected = m_products.front().get();
     m_picks.reserve(m_products.size());
     for (const auto& product : m_products)
@@ -384,67 +384,28 @@ bool TerminalSession::ReadyToSend(Channel& channel) {
 }
 
 void TerminalSession::LogSend(const Channel& channel, const SendResult& result, const QByteArray& shown) {
-    const ChannelLogForm texts = channel.LogForm(m_settings);
-    if (result.status == SendStatus::NotOpen) {
-        ReportFailure(Failure::NotSent, texts.notOpen);
-        const QByteArray reason = channel.NotOpenReason(m_settings);
-        if (!reason.isEmpty())
-            ReportFailure(Failure::NotSent, reason);
-        NoteConnectionFailure(reason.isEmpty() ? texts.notOpen : reason);
-        return;
-    }
-    // An entry never starts inside a received line.
-    if (texts.received.linesStayOpen && !m_newEntryPending)
-        AppendEntry(kLineEnd, false, LogDirection::Received);
-    if (texts.endsEntry)
-        m_newEntryPending = true;
-    if (result.status == SendStatus::NotWritten) {
-        // Logging a message that never left as "Sent" would mislead; the next send reopens.
-        ReportFailure(Failure::NotSent, texts.notWritten);
-        NoteConnectionFailure(texts.notWritten);
+    const LogEntries::Failures failures =
+        m_entries.Send(m_sink, channel, m_settings, result, shown, m_settings, *m_clock);
+    if (failures.failed)
+        ReportFailure(Failure::NotSent, failures.first);
+    if (!failures.second.isEmpty())
+        ReportFailure(Failure::NotSent, failures.second);
+    if (failures.failed) {
+        NoteConnectionFailure(failures.second.isEmpty() ? failures.first : failures.second);
         return;
     }
     if (!m_connectionFailure.isEmpty()) {
         m_connectionFailure.clear();
         emit ConnectionChanged();
     }
-    if (texts.received.timeStamped)
-        AppendTimeStamp(LogDirection::Sent);
-    if (m_settings.showDetails)
-        AppendEntry("Sent (" + texts.where + "):  ", false, LogDirection::Sent);
-    AppendEntry(shown, true, LogDirection::Sent);
-    AppendEntry(kLineEnd, false, LogDirection::Sent);
-    if (!result.reply.isEmpty())
-        LogReceived(channel, result.reply, texts.where);
+    if (result.status == SendStatus::Sent && !result.reply.isEmpty())
+        emit Received(result.reply);
 }
 
 void TerminalSession::LogReceived(const Channel& channel, const QByteArray& bytes, const QByteArray& from,
                                   bool vesknet) {
-    LogReceivedEntry(channel.ReceivedForm(), bytes, from, vesknet);
+    m_entries.Received(m_sink, channel.ReceivedForm(), bytes, from, vesknet, m_settings, *m_clock);
     emit Received(bytes);
-}
-
-void TerminalSession::LogReceivedEntry(const ChannelReceivedForm& form, const QByteArray& bytes,
-                                       const QByteArray& from, bool vesknet) {
-    // The header comes before the first byte of a new entry. Only a line left open (serial) clears
-    // newEntryPending, so after any send every datagram gets its own; a USB reply is always headed.
-    if (form.headsEveryReply || m_newEntryPending) {
-        if (form.linesStayOpen)
-            m_newEntryPending = false;
-        if (form.timeStamped)
-            AppendTimeStamp(LogDirection::Received);
-        if (form.headsEveryReply || m_settings.showDetails)
-            AppendEntry("Received (" + from + ")" + (vesknet ? " *VeskNet*" : "") + form.headerEnd, false,
-                        LogDirection::Received);
-    }
-    // Rendering a serial burst at once keeps big inflows cheap; the line is closed after a burst
-    // that held a line end.
-    m_log.AppendReceived(bytes, m_settings.logMode);
-    if (!form.linesStayOpen || bytes.contains('\r') || bytes.contains('\n')) {
-        AppendEntry(kLineEnd, false, LogDirection::Received);
-        if (form.linesStayOpen)
-            m_newEntryPending = true;
-    }
 }
 
 void TerminalSession::OnSerialSendFailed() {
@@ -467,15 +428,6 @@ bool TerminalSession::HasReachedTheLine(quint64 mark) const {
 void TerminalSession::FinishSending() {
     if (m_channels.serial->IsOpen())
         m_channels.serial->Flush();
-}
-
-void TerminalSession::AppendTimeStamp(LogDirection direction) {
-    if (!m_settings.showTimeStamp)
-        return;
-    const QByteArray time = m_settings.showMilliseconds
-                                ? m_clock->LocalNow().toString(QStringLiteral("HH:mm:ss.zzz")).toLatin1()
-                                : m_clock->TimeTextForCommand();
-    AppendEntry("[" + time + "] ", false, direction);
 }
 
 void TerminalSession::ApplyRepeat() {
@@ -503,9 +455,7 @@ void TerminalSession::OnSerialData(const QByteArray& burst) {
 
 void TerminalSession::OnSerialLost(const QString& reason) {
     // A reply cut off by the loss is closed first, so the notice stands on a line of its own.
-    if (!m_newEntryPending)
-        AppendEntry(kLineEnd, false, LogDirection::Received);
-    m_newEntryPending = true;
+    m_entries.CloseOpenLine(m_sink);
     ReportFailure(Failure::NotSent,
                   QStringLiteral("Serial port %1 lost (%2); it will be reopened at the next send.\r\n")
                       .arg(m_settings.comPort, reason)
@@ -543,9 +493,7 @@ void TerminalSession::OnSerialConnected() {
         return;
     m_reconnectTimer.stop();
     m_connectionFailure.clear();
-    if (!m_newEntryPending)
-        AppendEntry(kLineEnd, false, LogDirection::Received);
-    m_newEntryPending = true;
+    m_entries.CloseOpenLine(m_sink);
     const QString kernel = SerialPortList::CurrentKernelName(m_settings.comPort);
     AppendLog(
         (IsNetworkSerialUrl(m_settings.comPort)
@@ -557,9 +505,7 @@ void TerminalSession::OnSerialConnected() {
 }
 
 void TerminalSession::OnSerialNotice(const QString& line) {
-    if (!m_newEntryPending)
-        AppendLog(kLineEnd, false);
-    m_newEntryPending = true;
+    m_entries.CloseOpenLine(m_sink);
     AppendLog((line + QStringLiteral("\r\n")).toUtf8(), false);
 }
 
@@ -571,14 +517,11 @@ void TerminalSession::OnDatagram(const UdpReceiveRecord& record) {
 // Log
 
 void TerminalSession::AppendLog(const QByteArray& text, bool isData) {
-    AppendEntry(text, isData, LogDirection::Other);
-}
-
-void TerminalSession::AppendEntry(const QByteArray& text, bool isData, LogDirection direction) {
+    // Notices and failure lines belong to neither direction; entries are written by m_entries.
     if (isData)
-        m_log.AppendData(text, m_settings.logMode, direction);
+        m_sink.AppendData(text, m_settings.logMode);
     else
-        m_log.AppendText(LogRenderer::RenderPlain(text), direction);
+        m_sink.AppendPlain(text);
 }
 
 void TerminalSession::ReportFailure(Failure kind, const QByteArray& line) {

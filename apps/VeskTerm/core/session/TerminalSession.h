@@ -7,6 +7,7 @@
 #include "session/ConnectionChoice.h"
 #include "session/ConnectionState.h"
 #include "session/LogDocument.h"
+#include "session/LogEntries.h"
 #include "session/LogSink.h"
 #include "session/ProtocolPicks.h"
 #include "settings/TerminalSettings.h"
@@ -162,7 +163,7 @@ public:
     PcClockInfo& PcClock() override { return *m_clock; }
     Prompter& GetPrompter() override { return m_prompter; }
     LogSink& Log() override { return *this; }
-    bool NewEntryPending() const { return m_newEntryPending; }
+    bool NewEntryPending() const { return m_entries.NewEntryPending(); }
 
 signals:
     /// The kept settings were read from the store (controls that show one refresh).
@@ -192,14 +193,9 @@ private:
     /// sender's address); vesknet marks a datagram that came in a VeskNet frame.
     void LogReceived(const Channel& channel, const QByteArray& bytes, const QByteArray& from,
                      bool vesknet = false);
-    void LogReceivedEntry(const ChannelReceivedForm& form, const QByteArray& bytes, const QByteArray& from,
-                          bool vesknet);
     void OnSerialSendFailed();
     /// The connection in use failed: the status says why until it opens again.
     void NoteConnectionFailure(const QByteArray& line);
-    void AppendTimeStamp(LogDirection direction);
-    /// A piece of a sent or received entry, or any other log text (LogDirection::Other).
-    void AppendEntry(const QByteArray& text, bool isData, LogDirection direction);
     void OnSerialData(const QByteArray& burst);
     void OnSerialLost(const QString& reason);
     /// While a lost port with a stable name is watched: reopens it once its link leads to a device. A
@@ -230,7 +226,6 @@ private:
     bool m_ethernetAvailable = false;
     ConnectionKind m_chosenConnection = Serial;
     std::optional<ConnectionKind> m_pinnedConnection;
-    bool m_newEntryPending = true;
     QByteArray m_lastMessage;
     SecretRange m_lastSecret;
     bool m_lastAppendCr = false;
@@ -238,4 +233,6 @@ private:
     QTimer m_reconnectTimer;     ///< runs while a lost port with a stable name, or a lost server, is awaited
     QString m_connectionFailure; ///< why the connection in use last failed; empty since it was (re)engaged
     LogDocument m_log;
+    DocumentSink m_sink;  ///< m_log, as the entries' rules write to it
+    LogEntries m_entries; ///< the rules sends and replies are logged by
 };

@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <array>
 
 namespace {
 
@@ -25,6 +26,12 @@ bool RecentUrlsWritten(const TerminalSettings& settings, const SettingsStore& st
 // A stored string too long to load stays until the box is given text of its own.
 bool CustomStringWritten(const TerminalSettings& settings, const SettingsStore&) {
     return settings.unloadedCustomStringBytes == 0 || !settings.customString.isEmpty();
+}
+
+// The site rows are written only once a site was used, so a file that never saw one stays as it was.
+bool SiteRowsWritten(const TerminalSettings& settings, const SettingsStore& store) {
+    return !settings.lastSite.isEmpty() || !settings.RecentSites().isEmpty() ||
+           store.HasValue(QStringLiteral("RecentSite1"));
 }
 
 // The one place a kept value is named. What a missing key gives is the member's initial value, so a
@@ -49,6 +56,11 @@ const std::vector<Kept> kKept = {
      .high = LogSettings::kMaxLogLimitMiB},
     {.key = "AutoLog", .member = &TerminalSettings::autoLog},
     {.key = "AutoLogFile", .member = &TerminalSettings::autoLogFile},
+    {.key = "LastSite", .member = &TerminalSettings::lastSite, .writtenWhen = SiteRowsWritten},
+    {.key = "RecentSite1", .member = &TerminalSettings::recentSite1, .writtenWhen = SiteRowsWritten},
+    {.key = "RecentSite2", .member = &TerminalSettings::recentSite2, .writtenWhen = SiteRowsWritten},
+    {.key = "RecentSite3", .member = &TerminalSettings::recentSite3, .writtenWhen = SiteRowsWritten},
+    {.key = "RecentSite4", .member = &TerminalSettings::recentSite4, .writtenWhen = SiteRowsWritten},
     {.key = "SerialReconnect", .member = &TerminalSettings::serialReconnect, .writtenWhen = ReconnectWritten},
     // Written only once there is one, so a file that never used a network port keeps its usual values.
     {.key = "RecentSerialUrls",
@@ -60,6 +72,10 @@ const std::vector<Kept> kKept = {
     {.key = "ShowMilliseconds", .member = &TerminalSettings::showMilliseconds},
     {.key = "CustomStringAppendCR", .member = &TerminalSettings::customStringAppendCr},
 };
+
+constexpr std::array<QString TerminalSettings::*, TerminalSettings::kRecentSites> kRecentMembers = {
+    &TerminalSettings::recentSite1, &TerminalSettings::recentSite2, &TerminalSettings::recentSite3,
+    &TerminalSettings::recentSite4};
 
 const TerminalSettings& Initial() {
     static const TerminalSettings initial;
@@ -158,6 +174,19 @@ bool TerminalSettings::Load(const SettingsStore& store, int productCount) {
                                     ? SettingsStore::StoredSize(storedCustom->toString())
                                     : 0;
     return true;
+}
+
+QStringList TerminalSettings::RecentSites() const {
+    QStringList files;
+    for (QString TerminalSettings::*member : kRecentMembers)
+        if (!(this->*member).isEmpty())
+            files << this->*member;
+    return files;
+}
+
+void TerminalSettings::SetRecentSites(const QStringList& files) {
+    for (size_t i = 0; i < kRecentMembers.size(); ++i)
+        this->*kRecentMembers[i] = files.value(qsizetype(i));
 }
 
 bool TerminalSettings::CustomStringTooLongToKeep() const {

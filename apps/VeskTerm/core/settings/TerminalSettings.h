@@ -5,6 +5,7 @@
 #include <QList>
 #include <QRect>
 #include <QString>
+#include <QStringList>
 
 #include <limits>
 #include <optional>
@@ -85,6 +86,19 @@ struct TerminalSettings : DeviceConnection, LogSettings, RepeatSettings, UpdateS
     /// "RecentSerialUrls": the network serial ports used lately, newest first, separated by spaces;
     /// the connection dialog lists them beside the system's ports.
     QString recentSerialUrls;
+    /// "LastSite": the site file open when the window last closed, opened again at the next start;
+    /// empty when none was open.
+    QString lastSite;
+    /// "RecentSite1".."RecentSite4": the site files opened or saved last, newest first (File menu).
+    static constexpr int kRecentSites = 4;
+    QString recentSite1;
+    QString recentSite2;
+    QString recentSite3;
+    QString recentSite4;
+    /// The recent site files, newest first, without the empty ones.
+    QStringList RecentSites() const;
+    /// Keeps the first kRecentSites of files as the recent ones.
+    void SetRecentSites(const QStringList& files);
 
     DeviceConnection& Connection() { return *this; }
     const DeviceConnection& Connection() const { return *this; }

@@ -79,12 +79,8 @@ CLogFindBar::CLogFindBar(CLogView& view, QWidget* parent)
     connect(m_next, &QToolButton::clicked, this, &CLogFindBar::FindNext);
     connect(m_previous, &QToolButton::clicked, this, &CLogFindBar::FindPrevious);
     connect(m_close, &QToolButton::clicked, this, &CLogFindBar::Close);
-    connect(&m_view.Document(), &LogDocument::Cleared, this, [this] {
-        Cancel();
-        m_count->clear();
-    });
-    connect(&m_view.Document(), &LogDocument::Trimmed, this,
-            [this](qsizetype chars) { m_job.Trimmed(chars); });
+    ConnectDocument();
+    connect(&m_view, &CLogView::DocumentChanged, this, &CLogFindBar::FollowDocument);
     m_sliceTimer.setSingleShot(true);
     connect(&m_sliceTimer, &QTimer::timeout, this, &CLogFindBar::RunSlice);
     // New text is counted too, a little later, without moving the selection or the view.
@@ -95,6 +91,30 @@ CLogFindBar::CLogFindBar(CLogView& view, QWidget* parent)
             m_recountTimer.start(kRecountMs);
     });
     hide();
+}
+
+void CLogFindBar::ConnectDocument() {
+    m_documentConnections = {
+        connect(&m_view.Document(), &LogDocument::Cleared, this,
+                [this] {
+                    Cancel();
+                    m_count->clear();
+                }),
+        connect(&m_view.Document(), &LogDocument::Trimmed, this,
+                [this](qsizetype chars) { m_job.Trimmed(chars); }),
+    };
+}
+
+void CLogFindBar::FollowDocument() {
+    for (const QMetaObject::Connection& connection : m_documentConnections)
+        disconnect(connection);
+    Cancel();
+    m_count->clear();
+    m_job.SetText(m_view.Document().Store());
+    ConnectDocument();
+    // An open bar finds its text in the log now shown.
+    if (isVisible())
+        SearchAsTyped();
 }
 
 void CLogFindBar::Open() {

@@ -2,6 +2,7 @@
 
 #include "session/LogSearchJob.h"
 
+#include <array>
 #include <chrono>
 
 #include <QTimer>
@@ -42,6 +43,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void ConnectDocument();
+    /// The view shows another log: the search starts again there.
+    void FollowDocument();
     void Search(qsizetype from, LogSearch::Direction direction);
     void SearchAsTyped();
     /// Stops the search under way: a new needle or option, the log emptied, the bar closed.
@@ -61,6 +65,7 @@ private:
     QTimer m_recountTimer;
     QTimer m_sliceTimer;
     LogSearchJob m_job;
+    std::array<QMetaObject::Connection, 2> m_documentConnections;
     bool m_showPending = false; ///< the match found is still to be selected
     std::chrono::nanoseconds m_sliceTime;
     qsizetype m_sliceChars = LogSearchJob::kNoLimit;

@@ -17,7 +17,7 @@ const QString kTitle = QStringLiteral("Save Log As");
 } // namespace
 
 CLogSaver::CLogSaver(const LogDocument& log, Prompter& prompter, QWidget* window)
-    : QObject(window), m_log(log), m_prompter(prompter), m_window(window) {}
+    : QObject(window), m_log(&log), m_prompter(prompter), m_window(window) {}
 
 CLogSaver::~CLogSaver() {
     Cancel(); // it reads the log
@@ -42,11 +42,12 @@ void CLogSaver::SaveTo(const QString& path) {
                           kTitle, Prompter::Icon::Warning);
         return;
     }
-    m_job = new LogSaveJob(m_log.Store(), path);
+    m_job = new LogSaveJob(m_log->Store(), path);
+    m_savingLog = m_log;
     LogSaveJob* job = m_job;
     // The log goes on growing and may drop its oldest text while the save reads it.
-    connect(&m_log, &LogDocument::Trimmed, job, [job](qsizetype chars, qsizetype) { job->OnTrimmed(chars); });
-    connect(&m_log, &LogDocument::Cleared, job, &LogSaveJob::OnCleared);
+    connect(m_log, &LogDocument::Trimmed, job, [job](qsizetype chars, qsizetype) { job->OnTrimmed(chars); });
+    connect(m_log, &LogDocument::Cleared, job, &LogSaveJob::OnCleared);
     connect(job, &LogSaveJob::Finished, this, &CLogSaver::OnJobFinished);
 
     // Shown only when the save takes more than a moment; the window stays usable meanwhile.
@@ -100,7 +101,7 @@ void CLogSaver::FinishNow() {
     Cancel();
     // The window and its log are going: the save the person asked for is written now, whole, rather
     // than lost with them.
-    if (const std::optional<QString> error = LogFile::Save(m_log.Store(), path))
+    if (const std::optional<QString> error = LogFile::Save(m_savingLog->Store(), path))
         m_prompter.Inform(QStringLiteral("The log could not be saved to %1:\n%2")
                               .arg(QDir::toNativeSeparators(path), *error),
                           kTitle, Prompter::Icon::Error);

@@ -21,11 +21,15 @@ public:
     /// A quick save shows no progress window at all.
     static constexpr int kProgressDelayMs = 400;
 
-    /// log must outlive the saver; window is the parent of the file dialog and the progress box.
+    /// log must outlive the saver (or be replaced with SetLog first); window is the parent of the file dialog
+    /// and the progress box.
     CLogSaver(const LogDocument& log, Prompter& prompter, QWidget* window);
     /// Cancels a save still running: the old file stays as it was.
     ~CLogSaver() override;
 
+    /// Saves this log from the next save on (the window shows another one); a save under way
+    /// finishes with the log it began with.
+    void SetLog(const LogDocument& log) { m_log = &log; }
     /// Asks for a file in the standard dialog (or the chooser) and saves the log there.
     void SaveLogAs();
     /// Begins writing the log as it is now to path. Finished follows.
@@ -49,7 +53,8 @@ signals:
 private:
     void OnJobFinished();
 
-    const LogDocument& m_log;
+    const LogDocument* m_log;
+    const LogDocument* m_savingLog = nullptr; ///< the log the running save reads
     Prompter& m_prompter;
     QWidget* m_window;
     std::function<QString()> m_choose;

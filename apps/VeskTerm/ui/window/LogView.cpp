@@ -46,7 +46,7 @@ constexpr qsizetype kLongestCode = 4;
 } // namespace
 
 CLogView::CLogView(const LogDocument& document, QWidget* parent)
-    : QAbstractScrollArea(parent), m_document(document), m_text(document.Store()) {
+    : QAbstractScrollArea(parent), m_document(&document), m_text(&document.Store()) {
     InstallLogViewAccessibility();
     m_flushTimer.setSingleShot(true);
     connect(&m_flushTimer, &QTimer::timeout, this, &CLogView::Flush);
@@ -84,25 +84,58 @@ CLogView::CLogView(const LogDocument& document, QWidget* parent)
     connect(m_selectAllAction, &QAction::triggered, this, &CLogView::SelectAll);
     addAction(m_selectAllAction);
     setContextMenuPolicy(Qt::ActionsContextMenu);
-    connect(&m_document, &LogDocument::Appended, this, &CLogView::OnAppended);
-    connect(&m_document, &LogDocument::Trimmed, this, [this](qsizetype chars, qsizetype lines) {
-        ApplyTrim({chars, lines});
-    });
-    connect(&m_document, &LogDocument::AboutToClear, this, &CLogView::OnAboutToClear);
-    connect(&m_document, &LogDocument::Cleared, this, &CLogView::OnCleared);
+    ConnectDocument();
     UpdateMetrics();
     UpdateScrollRanges();
     // Text logged before the view came is shown as if it had just arrived.
-    if (m_text.Size() > 0)
+    if (m_text->Size() > 0)
         OnAppended(0);
 }
 
 CLogView::~CLogView() = default;
 
+void CLogView::ConnectDocument() {
+    connect(m_document, &LogDocument::Appended, this, &CLogView::OnAppended);
+    connect(m_document, &LogDocument::Trimmed, this, [this](qsizetype chars, qsizetype lines) {
+        ApplyTrim({chars, lines});
+    });
+    connect(m_document, &LogDocument::AboutToClear, this, &CLogView::OnAboutToClear);
+    connect(m_document, &LogDocument::Cleared, this, &CLogView::OnCleared);
+}
+
+void CLogView::ShowDocument(const LogDocument& document) {
+    if (&document == m_document)
+        return;
+    const QString old = QAccessible::isActive() ? m_text->Text() : QString();
+    disconnect(m_document, nullptr, this, nullptr);
+    m_document = &document;
+    m_text = &document.Store();
+    ConnectDocument();
+    // Offsets into the old text mean nothing in the new one: nothing is selected, and the view shows
+    // the new text's end and follows it, as a fresh log would.
+    m_unflushedFrom = -1;
+    m_anchor = m_caret = m_text->Size();
+    m_preferredColumn = -1;
+    m_dragging = false;
+    m_dragScrollTimer.stop();
+    m_follow = true;
+    ++m_adjusting;
+    UpdateScrollRanges();
+    horizontalScrollBar()->setValue(0);
+    ScrollToEnd();
+    --m_adjusting;
+    viewport()->update();
+    if (QAccessible::isActive()) {
+        QAccessibleTextUpdateEvent event(this, 0, old, m_text->Text());
+        QAccessible::updateAccessibility(&event);
+    }
+    emit DocumentChanged();
+}
+
 void CLogView::OnAppended(qsizetype from) {
     // A caret at the end with nothing selected stays at the end, as in a terminal.
     if (!HasSelection() && m_caret == from)
-        m_anchor = m_caret = m_text.Size();
+        m_anchor = m_caret = m_text->Size();
     if (m_unflushedFrom < 0)
         m_unflushedFrom = from;
     ScheduleFlush();
@@ -127,7 +160,7 @@ void CLogView::ApplyTrim(const CLogText::Trim& trim) {
 }
 
 void CLogView::OnAboutToClear() {
-    m_clearedText = QAccessible::isActive() ? m_text.Text() : QString();
+    m_clearedText = QAccessible::isActive() ? m_text->Text() : QString();
 }
 
 void CLogView::OnCleared() {
@@ -151,7 +184,7 @@ void CLogView::OnCleared() {
 QString CLogView::LineText(qsizetype line) const {
     if (line < 0 || line >= LineCount())
         return {};
-    return m_text.Mid(m_text.LineStart(line), m_text.LineLength(line));
+    return m_text->Mid(m_text->LineStart(line), m_text->LineLength(line));
 }
 
 qsizetype CLogView::FirstVisibleLine() const {
@@ -167,12 +200,12 @@ int CLogView::VisibleColumnCount() const {
 }
 
 QString CLogView::SelectedText() const {
-    return m_text.Mid(SelectionStart(), SelectionEnd() - SelectionStart());
+    return m_text->Mid(SelectionStart(), SelectionEnd() - SelectionStart());
 }
 
 void CLogView::Select(qsizetype anchor, qsizetype caret) {
-    m_anchor = std::clamp<qsizetype>(anchor, 0, m_text.Size());
-    m_caret = std::clamp<qsizetype>(caret, 0, m_text.Size());
+    m_anchor = std::clamp<qsizetype>(anchor, 0, m_text->Size());
+    m_caret = std::clamp<qsizetype>(caret, 0, m_text->Size());
     m_preferredColumn = -1;
     EnsureVisible(m_caret);
     SelectionChanged();
@@ -180,16 +213,16 @@ void CLogView::Select(qsizetype anchor, qsizetype caret) {
 
 void CLogView::SelectAll() {
     m_anchor = 0;
-    m_caret = m_text.Size();
+    m_caret = m_text->Size();
     SelectionChanged();
 }
 
 void CLogView::CopySelection() const {
-    QApplication::clipboard()->setText(HasSelection() ? SelectedText() : m_document.Text());
+    QApplication::clipboard()->setText(HasSelection() ? SelectedText() : m_document->Text());
 }
 
 void CLogView::CopyAll() const {
-    QApplication::clipboard()->setText(m_document.Text());
+    QApplication::clipboard()->setText(m_document->Text());
 }
 
 void CLogView::SetHighlight(const QString& needle, bool matchCase) {
@@ -216,7 +249,7 @@ qsizetype CLogView::OffsetAt(const QPoint& point) const {
     // Nearest boundary between characters, as an editor places its caret.
     const int x = point.x() - TextLeft() + m_charWidth / 2;
     const qsizetype column = horizontalScrollBar()->value() + (x > 0 ? x / m_charWidth : 0);
-    return m_text.LineStart(line) + std::min(column, m_text.LineLength(line));
+    return m_text->LineStart(line) + std::min(column, m_text->LineLength(line));
 }
 
 qsizetype CLogView::CharOffsetAt(const QPoint& point) const {
@@ -224,8 +257,8 @@ qsizetype CLogView::CharOffsetAt(const QPoint& point) const {
 }
 
 QRect CLogView::CharacterRect(qsizetype offset) const {
-    const qsizetype line = m_text.LineOfOffset(offset);
-    const qsizetype column = offset - m_text.LineStart(line) - horizontalScrollBar()->value();
+    const qsizetype line = m_text->LineOfOffset(offset);
+    const qsizetype column = offset - m_text->LineStart(line) - horizontalScrollBar()->value();
     const qsizetype row = line - FirstVisibleLine();
     return QRect(TextLeft() + int(std::clamp<qsizetype>(column, -1, INT_MAX / 2 / m_charWidth)) * m_charWidth,
                  int(std::clamp<qsizetype>(row, -1, INT_MAX / 2 / m_lineHeight)) * m_lineHeight, m_charWidth,
@@ -239,24 +272,24 @@ QString CLogView::ToolTipAt(const QPoint& point) const {
     if (line >= LineCount())
         return {};
     const qsizetype column = horizontalScrollBar()->value() + (point.x() - TextLeft()) / m_charWidth;
-    const qsizetype start = m_text.LineStart(line);
-    const qsizetype end = start + m_text.LineLength(line);
+    const qsizetype start = m_text->LineStart(line);
+    const qsizetype end = start + m_text->LineLength(line);
     const qsizetype at = start + column;
     // An error is a reply: the same letters in what was sent or in a notice explain nothing.
-    if (at >= end || !IsCodeCharacter(m_text.At(at)) || m_text.DirectionAt(at) != LogDirection::Received)
+    if (at >= end || !IsCodeCharacter(m_text->At(at)) || m_text->DirectionAt(at) != LogDirection::Received)
         return {};
     qsizetype from = at;
-    while (from > start && at - from < kLongestCode && IsCodeCharacter(m_text.At(from - 1)))
+    while (from > start && at - from < kLongestCode && IsCodeCharacter(m_text->At(from - 1)))
         --from;
     qsizetype to = at + 1;
-    while (to < end && to - from <= kLongestCode && IsCodeCharacter(m_text.At(to)))
+    while (to < end && to - from <= kLongestCode && IsCodeCharacter(m_text->At(to)))
         ++to;
-    return ErrorReplies::Explanation(m_text.Mid(from, to - from)).value_or(QString());
+    return ErrorReplies::Explanation(m_text->Mid(from, to - from)).value_or(QString());
 }
 
 void CLogView::EnsureVisible(qsizetype offset) {
-    const qsizetype line = m_text.LineOfOffset(offset);
-    const qsizetype column = offset - m_text.LineStart(line);
+    const qsizetype line = m_text->LineOfOffset(offset);
+    const qsizetype column = offset - m_text->LineStart(line);
     QScrollBar* v = verticalScrollBar();
     const qsizetype rows = VisibleLineCount();
     if (line < v->value())
@@ -272,7 +305,7 @@ void CLogView::EnsureVisible(qsizetype offset) {
 }
 
 void CLogView::MoveCaret(qsizetype to, bool extend) {
-    m_caret = std::clamp<qsizetype>(to, 0, m_text.Size());
+    m_caret = std::clamp<qsizetype>(to, 0, m_text->Size());
     if (!extend)
         m_anchor = m_caret;
     EnsureVisible(m_caret);
@@ -285,7 +318,7 @@ void CLogView::DragTo(const QPoint& point) {
     if (m_dragUnit == Unit::Char) {
         m_caret = offset;
     } else {
-        const LogCursor cursor(m_text);
+        const LogCursor cursor(*m_text);
         const TextSpan span =
             m_dragUnit == Unit::Word ? cursor.WordAt(CharOffsetAt(point)) : cursor.LineAt(offset);
         if (offset < m_dragOriginStart) {
@@ -326,7 +359,7 @@ void CLogView::Flush() {
     viewport()->update();
     if (m_unflushedFrom >= 0 && QAccessible::isActive()) {
         QAccessibleTextInsertEvent event(this, int(m_unflushedFrom),
-                                         m_text.Mid(m_unflushedFrom, m_text.Size() - m_unflushedFrom));
+                                         m_text->Mid(m_unflushedFrom, m_text->Size() - m_unflushedFrom));
         QAccessible::updateAccessibility(&event);
     }
     m_unflushedFrom = -1;
@@ -355,7 +388,7 @@ void CLogView::UpdateScrollRanges() {
     const int columns = VisibleColumnCount();
     QScrollBar* h = horizontalScrollBar();
     // One column more than the longest line: room for the caret after its last character.
-    h->setRange(0, int(std::clamp<qsizetype>(m_text.LongestLine() + 1 - columns, 0, INT_MAX)));
+    h->setRange(0, int(std::clamp<qsizetype>(m_text->LongestLine() + 1 - columns, 0, INT_MAX)));
     h->setPageStep(columns);
     h->setSingleStep(1);
 }
@@ -363,7 +396,7 @@ void CLogView::UpdateScrollRanges() {
 void CLogView::ScrollToEnd() {
     verticalScrollBar()->setValue(verticalScrollBar()->maximum());
     m_follow = true;
-    const qsizetype caretColumn = m_text.LineLength(LineCount() - 1);
+    const qsizetype caretColumn = m_text->LineLength(LineCount() - 1);
     const qsizetype columns = VisibleColumnCount();
     QScrollBar* h = horizontalScrollBar();
     qsizetype first = h->value();
@@ -438,10 +471,10 @@ void CLogView::paintEvent(QPaintEvent* event) {
         if (line >= LineCount())
             break;
         const int y = int(row) * m_lineHeight;
-        const qsizetype start = m_text.LineStart(line);
-        const qsizetype length = m_text.LineLength(line);
+        const qsizetype start = m_text->LineStart(line);
+        const qsizetype length = m_text->LineLength(line);
         if (length > 0)
-            DrawMark(painter, m_text.DirectionAt(start), y);
+            DrawMark(painter, m_text->DirectionAt(start), y);
 
         matches.clear();
         if (needle > 0) {
@@ -449,7 +482,7 @@ void CLogView::paintEvent(QPaintEvent* event) {
             const qsizetype from = std::max<qsizetype>(0, firstColumn - needle + 1);
             const qsizetype to = std::min(length, firstColumn + columns + needle - 1);
             if (from < to) {
-                const QString stretch = m_text.Mid(start + from, to - from);
+                const QString stretch = m_text->Mid(start + from, to - from);
                 for (const qsizetype at : LogSearch::MatchesIn(stretch, m_highlight, m_highlightMatchCase)) {
                     const int x0 = std::max(textLeft, columnX(from + at));
                     const QRect mark(x0, y, columnX(from + at + needle) - x0, m_lineHeight);
@@ -461,10 +494,10 @@ void CLogView::paintEvent(QPaintEvent* event) {
 
         QString shown;
         if (length > firstColumn)
-            shown = Printable(m_text.Mid(start + firstColumn, std::min(columns, length - firstColumn)));
+            shown = Printable(m_text->Mid(start + firstColumn, std::min(columns, length - firstColumn)));
         const int baseline = y + m_ascent;
         if (!shown.isEmpty()) {
-            for (const CLogText::DirectionSpan& span : m_text.Directions(start + firstColumn, shown.size())) {
+            for (const CLogText::DirectionSpan& span : m_text->Directions(start + firstColumn, shown.size())) {
                 const qsizetype first = span.offset - start - firstColumn;
                 painter.setPen(m_colours.TextOf(span.direction));
                 DrawShown(painter, textLeft + int(first) * m_charWidth, baseline,
@@ -498,10 +531,10 @@ void CLogView::paintEvent(QPaintEvent* event) {
 
     // The caret shows where keyboard selection starts once the user placed it; at the end of the
     // log, where new text arrives, it is implied.
-    if (hasFocus() && m_caret < m_text.Size()) {
-        const qsizetype line = m_text.LineOfOffset(m_caret);
+    if (hasFocus() && m_caret < m_text->Size()) {
+        const qsizetype line = m_text->LineOfOffset(m_caret);
         const qsizetype row = line - firstLine;
-        const qsizetype column = m_caret - m_text.LineStart(line) - firstColumn;
+        const qsizetype column = m_caret - m_text->LineStart(line) - firstColumn;
         if (row >= 0 && row * m_lineHeight <= bottom && column >= 0 && column < columns) {
             const int x = textLeft + int(column) * m_charWidth;
             painter.fillRect(QRect(x, int(row) * m_lineHeight, 1, m_lineHeight), pal.color(QPalette::Text));
@@ -548,7 +581,7 @@ void CLogView::keyPressEvent(QKeyEvent* event) {
     }
     const bool extend = !event->matches(key->move);
     const LogCursor::Step step =
-        LogCursor(m_text).Move(m_caret, key->caretMove, m_preferredColumn, VisibleLineCount());
+        LogCursor(*m_text).Move(m_caret, key->caretMove, m_preferredColumn, VisibleLineCount());
     if (key->caretMove == CaretMove::EndOfDocument) {
         m_preferredColumn = -1;
         MoveCaret(step.caret, extend);
@@ -576,7 +609,7 @@ void CLogView::mousePressEvent(QMouseEvent* event) {
         (point - m_doubleClickPoint).manhattanLength() < QApplication::startDragDistance();
     if (tripleClick) {
         m_sinceDoubleClick.invalidate();
-        const TextSpan line = LogCursor(m_text).LineAt(offset);
+        const TextSpan line = LogCursor(*m_text).LineAt(offset);
         m_dragUnit = Unit::Line;
         m_dragOriginStart = line.start;
         m_dragOriginEnd = line.end;
@@ -599,7 +632,7 @@ void CLogView::mouseDoubleClickEvent(QMouseEvent* event) {
         return;
     }
     const QPoint point = event->position().toPoint();
-    const TextSpan word = LogCursor(m_text).WordAt(CharOffsetAt(point));
+    const TextSpan word = LogCursor(*m_text).WordAt(CharOffsetAt(point));
     m_dragging = true;
     m_dragUnit = Unit::Word;
     m_dragOriginStart = word.start;

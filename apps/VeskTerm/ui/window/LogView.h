@@ -36,15 +36,18 @@ public:
     /// Blank pixels between the margin's marks and the text.
     static constexpr int kLeftMargin = 3;
 
-    /// document must outlive the view.
+    /// document must outlive the view, or be replaced with ShowDocument before it goes.
     explicit CLogView(const LogDocument& document, QWidget* parent = nullptr);
     ~CLogView() override;
 
-    const LogDocument& Document() const { return m_document; }
+    const LogDocument& Document() const { return *m_document; }
+    /// Shows another document from now on (a site's device, its All devices log): nothing is
+    /// selected, and the view shows its end and follows it. DocumentChanged follows.
+    void ShowDocument(const LogDocument& document);
     /// Number of characters of the text.
-    qsizetype TextLength() const { return m_text.Size(); }
+    qsizetype TextLength() const { return m_text->Size(); }
     /// Number of lines; an empty log and a log ending in a line break end with an empty line.
-    qsizetype LineCount() const { return m_text.LineCount(); }
+    qsizetype LineCount() const { return m_text->LineCount(); }
     /// The text of one line without its line break.
     QString LineText(qsizetype line) const;
 
@@ -99,6 +102,8 @@ public:
 signals:
     /// New text is on screen (sent at most once per refresh).
     void Refreshed();
+    /// The view shows another document (ShowDocument).
+    void DocumentChanged();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -118,6 +123,7 @@ private:
     friend class CLogViewAccessible;
     enum class Unit { Char, Word, Line };
 
+    void ConnectDocument();
     void OnAppended(qsizetype from);
     void OnAboutToClear();
     void OnCleared();
@@ -138,8 +144,8 @@ private:
     void DrawShown(QPainter& painter, int x, int baseline, QStringView shown) const;
     void DrawMark(QPainter& painter, LogDirection direction, int y) const;
 
-    const LogDocument& m_document;
-    const CLogText& m_text;         ///< the document's store
+    const LogDocument* m_document;
+    const CLogText* m_text;         ///< the document's store
     QString m_clearedText;          ///< what a clear removes, for assistive technology
     qsizetype m_unflushedFrom = -1; ///< where text not yet on screen begins, -1 when none
     QTimer m_flushTimer;

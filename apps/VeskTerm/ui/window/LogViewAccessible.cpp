@@ -56,7 +56,7 @@ public:
     QString text(int startOffset, int endOffset) const override {
         startOffset = std::clamp(startOffset, 0, characterCount());
         endOffset = std::clamp(endOffset, startOffset, characterCount());
-        return View()->m_text.Mid(startOffset, endOffset - startOffset);
+        return View()->m_text->Mid(startOffset, endOffset - startOffset);
     }
     int characterCount() const override { return int(std::min<qsizetype>(View()->TextLength(), INT_MAX)); }
     QRect characterRect(int offset) const override {
@@ -78,15 +78,15 @@ public:
             return -1;
         const qsizetype column =
             v->horizontalScrollBar()->value() + std::max(0, local.x() - v->TextLeft()) / v->m_charWidth;
-        return int(v->m_text.LineStart(line) + std::min(column, v->m_text.LineLength(line)));
+        return int(v->m_text->LineStart(line) + std::min(column, v->m_text->LineLength(line)));
     }
     void scrollToSubstring(int startIndex, int) override {
         CLogView* v = View();
         if (startIndex < 0 || startIndex > characterCount())
             return;
-        const qsizetype line = v->m_text.LineOfOffset(startIndex);
+        const qsizetype line = v->m_text->LineOfOffset(startIndex);
         v->verticalScrollBar()->setValue(int(line));
-        v->horizontalScrollBar()->setValue(int(startIndex - v->m_text.LineStart(line)));
+        v->horizontalScrollBar()->setValue(int(startIndex - v->m_text->LineStart(line)));
     }
     QString attributes(int offset, int* startOffset, int* endOffset) const override {
         *startOffset = *endOffset = offset;

@@ -20,9 +20,12 @@
 #include "sheet/ProductPropertySheet.h"
 #include "window/ConnectionStateLabel.h"
 #include "window/CustomStringEdit.h"
+#include "window/DevicesPane.h"
 #include "window/LogFindBar.h"
 #include "window/LogSaver.h"
 #include "window/LogView.h"
+#include "window/SiteMenu.h"
+#include "window/SiteWindow.h"
 #include "window/StatusLineLabel.h"
 
 #include <QAbstractSpinBox>
@@ -122,6 +125,7 @@ CVeskTermDlg::CVeskTermDlg(TerminalSession& session, SettingsStore& store, QWidg
     setWindowIcon(QIcon(QStringLiteral(":/icons/veskterm.svg")));
     setWindowFlags(windowFlags() | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint);
     m_logSaver = new CLogSaver(m_session.LogDoc(), m_session.GetPrompter(), this);
+    m_siteWindow = new SiteWindow(m_session, this);
     BuildControls();
     BuildLogActions();
     BuildPageKeys();
@@ -159,13 +163,21 @@ void CVeskTermDlg::BuildControls() {
     auto* root = new QVBoxLayout(this);
     auto* menuBar = new QMenuBar(this);
     BuildMenu(menuBar);
+    m_siteWindow->Menu().AddTo(*menuBar->actions().constFirst()->menu()); // the site entries lead File
     root->setMenuBar(menuBar);
 
     // Two splitters let the user give the pages or the log more room; their positions are kept.
     m_logSplitter = new QSplitter(Qt::Vertical, this);
     m_logSplitter->setObjectName(QStringLiteral("logSplitter"));
     m_logSplitter->setChildrenCollapsible(false);
-    root->addWidget(m_logSplitter, 1);
+    // An open site's Devices list runs the window's height, beside the pages and the log.
+    auto* siteSplitter = new QSplitter(Qt::Horizontal, this);
+    siteSplitter->setObjectName(QStringLiteral("siteSplitter"));
+    siteSplitter->setChildrenCollapsible(false);
+    siteSplitter->addWidget(&m_siteWindow->Pane());
+    siteSplitter->addWidget(m_logSplitter);
+    siteSplitter->setStretchFactor(1, 1);
+    root->addWidget(siteSplitter, 1);
     m_pageSplitter = new QSplitter(Qt::Horizontal, m_logSplitter);
     m_pageSplitter->setObjectName(QStringLiteral("pageSplitter"));
     m_pageSplitter->setChildrenCollapsible(false);
@@ -230,7 +242,7 @@ void CVeskTermDlg::BuildControls() {
     leftLayout->addWidget(statusGroup);
     leftLayout->addStretch(1);
 
-    m_sheet = new CProductPropertySheet(m_session, this);
+    m_sheet = new CProductPropertySheet(m_siteWindow->PageTarget(), this);
     m_sheet->setObjectName(QStringLiteral("productPages"));
     // Tab stops at its tab bar; the sheet itself would only hand the focus back to the tab bar (and
     // its policy is passed on to the tab bar, which keeps its own).
@@ -295,7 +307,10 @@ void CVeskTermDlg::BuildControls() {
     auto* logLayout = new QVBoxLayout(logGroup);
     auto* clear =
         MakeButton(QStringLiteral("Clear Log"), QStringLiteral("Log"), QStringLiteral("clearLog"), logGroup);
-    connect(clear, &QPushButton::clicked, this, [this] { m_session.ClearLog(); });
+    connect(clear, &QPushButton::clicked, this, [this] {
+        if (!m_siteWindow->ClearShownLog())
+            m_session.ClearLog();
+    });
     auto* configureLog = MakeButton(QStringLiteral("Configure"), QStringLiteral("Log"),
                                     QStringLiteral("configureLog"), logGroup);
     connect(configureLog, &QPushButton::clicked, this, &CVeskTermDlg::OpenLogDialog);
@@ -308,6 +323,8 @@ void CVeskTermDlg::BuildControls() {
     logLayout->addStretch(1);
     bottom->addWidget(logGroup);
     lower->addLayout(bottom, 1);
+    m_siteWindow->Bind(
+        {m_log, m_logSaver, m_sheet, [this] { RefreshConnection(); }, {productGroup, connectionGroup}});
 }
 
 void CVeskTermDlg::RunScript() {
@@ -391,7 +408,10 @@ void CVeskTermDlg::BuildLogActions() {
     m_log->addAction(save);
     auto* clear = new QAction(QStringLiteral("&Clear Log"), m_log);
     clear->setObjectName(QStringLiteral("clearLogAction"));
-    connect(clear, &QAction::triggered, this, [this] { m_session.ClearLog(); });
+    connect(clear, &QAction::triggered, this, [this] {
+        if (!m_siteWindow->ClearShownLog())
+            m_session.ClearLog();
+    });
     m_log->addAction(clear);
 
     auto* next = new QAction(QStringLiteral("Find &Next"), this);
@@ -469,6 +489,7 @@ void CVeskTermDlg::UpdateTitle() {
 
 void CVeskTermDlg::ApplyLogSettings() {
     m_session.LogDoc().ApplySettings(m_session.Settings().Log());
+    m_siteWindow->ApplyLogSettings(m_session.Settings().Log());
 }
 
 void CVeskTermDlg::ShowProducts(const QStringList& names) {
@@ -479,6 +500,7 @@ void CVeskTermDlg::ShowProducts(const QStringList& names) {
 void CVeskTermDlg::SettingsLoaded(const SettingsStore& store) {
     m_sheet->LoadSettings(store);
     m_history->Load(store);
+    m_siteWindow->SettingsLoaded();
     RestoreLayout(store);
 }
 
@@ -499,7 +521,7 @@ void CVeskTermDlg::RefreshConnection() {
         m_kindButtons[size_t(k)]->setEnabled(m_session.IsKindEnabled(ConnectionKind(k)));
         m_kindButtons[size_t(k)]->setChecked(k == kind);
     }
-    const QStringList lines = m_session.StatusLines();
+    const QStringList lines = m_siteWindow->StatusLines().value_or(m_session.StatusLines());
     for (size_t i = 0; i < m_statusLines.size(); ++i)
         m_statusLines[i]->SetLine(lines.value(qsizetype(i)));
     m_connectionState->SetState(m_session.ConnectionStatus());
@@ -511,7 +533,8 @@ void CVeskTermDlg::OnProductActivated(int index) {
 }
 
 void CVeskTermDlg::OnProductChanged(const ProductInfo* product) {
-    m_sheet->SetProduct(product);
+    if (!m_siteWindow->IsOpen()) // an open site's pages are its device's
+        m_sheet->SetProduct(product);
     ArrangeTabOrder();
     UpdateTitle();
     const QSignalBlocker block(m_productList);
@@ -524,7 +547,8 @@ void CVeskTermDlg::SendCustomStringFromBox() {
     const QString text = m_customString->text();
     m_session.Settings().customString = text;
     m_history->Add(text);
-    m_session.SendCustomString();
+    if (!m_siteWindow->SendCustomString(text))
+        m_session.SendCustomString();
 }
 
 void CVeskTermDlg::RestoreLayout(const SettingsStore& store) {
@@ -582,6 +606,10 @@ void CVeskTermDlg::ShowErrorMessages() {
 }
 
 void CVeskTermDlg::OpenConnectionDialog() {
+    if (m_siteWindow->IsOpen()) { // the connection of the device shown
+        m_siteWindow->Pane().EditConnection();
+        return;
+    }
     if (!m_session.SelectedProduct())
         return;
     // Closed so that the dialog finds the port free; SwitchConnection, or the next send, reopens it.
@@ -679,6 +707,7 @@ void CVeskTermDlg::done(int result) {
     // Every way out (Exit, the close box, Ctrl+Q, -Exit, a signal) saves the settings once; a script
     // started from the menu sends nothing more.
     m_script->Stop();
+    m_siteWindow->BeforeClosing();
     SaveBeforeClosing();
     QDialog::done(result);
 }

@@ -31,6 +31,7 @@ class QRadioButton;
 class QSplitter;
 class StatusLineLabel;
 class ScriptRunner;
+class SiteWindow;
 class SettingsStore;
 class TerminalSession;
 class ProductInfo;
@@ -64,6 +65,8 @@ public:
 
     /// File › "Save Log As…" and its progress.
     CLogSaver& LogSaver() { return *m_logSaver; }
+    /// The site open in the window (the Devices list, the File menu's site entries).
+    SiteWindow& Sites() { return *m_siteWindow; }
 
     /// File › "Run Script…": asks for a script file and runs it.
     void RunScript();
@@ -148,4 +151,5 @@ private:
     std::unique_ptr<ScriptRunner> m_script;
     QPushButton* m_stopScript = nullptr;
     std::function<QString()> m_chooseScript;
+    SiteWindow* m_siteWindow = nullptr;
 };

@@ -223,3 +223,43 @@ TEST(TerminalSettings, WithoutAFileNothingChanges) {
 }
 
 } // namespace
+
+// The site rows stay out of a file that never saw a site; once written they are kept up to date,
+// emptied ones too, so a closed site does not reopen.
+TEST(TerminalSettings, TheSiteRowsAreWrittenOnceASiteWasUsed) {
+    const QString path = FreshSettingsPath();
+    const auto siteKeys = [&path] {
+        QSettings file(path, QSettings::IniFormat);
+        file.beginGroup(QStringLiteral("VeskTerm"));
+        QStringList keys = file.childKeys().filter(QStringLiteral("Site"));
+        keys.sort();
+        return keys.join(' ').toStdString();
+    };
+    TerminalSettings settings;
+    {
+        SettingsStore store(path);
+        ASSERT_TRUE(settings.Save(store));
+    }
+    EXPECT_EQ(siteKeys(), "");
+    settings.lastSite = QStringLiteral("/sites/a.vesksite");
+    settings.SetRecentSites({"/sites/a.vesksite", "/sites/b.vesksite", "/sites/c.vesksite",
+                             "/sites/d.vesksite", "/sites/e.vesksite"});
+    EXPECT_EQ(settings.RecentSites().join(' ').toStdString(),
+              "/sites/a.vesksite /sites/b.vesksite /sites/c.vesksite /sites/d.vesksite");
+    {
+        SettingsStore store(path);
+        ASSERT_TRUE(settings.Save(store));
+    }
+    EXPECT_EQ(siteKeys(), "LastSite RecentSite1 RecentSite2 RecentSite3 RecentSite4");
+    settings.lastSite.clear();
+    settings.SetRecentSites({});
+    {
+        SettingsStore store(path);
+        ASSERT_TRUE(settings.Save(store));
+    }
+    SettingsStore store(path);
+    TerminalSettings loaded = Changed();
+    ASSERT_TRUE(loaded.Load(store, kProducts));
+    EXPECT_EQ(loaded.lastSite, QString());
+    EXPECT_EQ(loaded.RecentSites(), QStringList());
+}

@@ -1,0 +1,99 @@
+// The site's logs: the All devices log's labelled entries and the one bound for all of them.
+#include "site/Site.h"
+
+#include "session/LogRenderer.h"
+
+#include <algorithm>
+
+namespace {
+
+const QByteArray kLineEnd = "\r\n";
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Logs
+
+void Site::AppendSiteLine(const QByteArray& line) {
+    if (m_allOpenLineOwner)
+        m_allLog.AppendText(QString::fromLatin1(kLineEnd));
+    m_allOpenLineOwner = nullptr;
+    m_allLog.AppendText(LogRenderer::RenderPlain(line));
+}
+
+void Site::AppendToAll(const void* owner, const QString& label, Piece kind, QByteArrayView bytes, int mode,
+                       LogDirection direction) {
+    if (bytes.isEmpty())
+        return;
+    // Entries of several devices never share a line: one left open by another is ended first.
+    if (m_allOpenLineOwner && m_allOpenLineOwner != owner)
+        m_allLog.AppendText(QString::fromLatin1(kLineEnd));
+    if (m_allOpenLineOwner != owner)
+        m_allLog.AppendText(label + QStringLiteral(": "), direction);
+    switch (kind) {
+    case Piece::Plain: m_allLog.AppendText(LogRenderer::RenderPlain(bytes.toByteArray()), direction); break;
+    case Piece::Data: m_allLog.AppendData(bytes.toByteArray(), mode, direction); break;
+    case Piece::Received: m_allLog.AppendReceived(bytes, mode); break;
+    }
+    const CLogText& text = m_allLog.Store();
+    const char16_t last = text.Size() > 0 ? text.At(text.Size() - 1) : u'\n';
+    m_allOpenLineOwner = (last == u'\n' || last == u'\r') ? nullptr : owner;
+}
+
+void Site::ApplyLogSettings(const LogSettings& settings) {
+    m_logSettings = settings;
+    const qsizetype limit = qsizetype(settings.logLimitMiB) * CLogText::kMiB;
+    // Each log alone is held to the site's bound too; together they are held by EnforceLogBound.
+    m_allLog.SetLimitBytes(limit);
+    for (const auto& device : m_devices)
+        device->LogDoc().SetLimitBytes(limit);
+    EnforceLogBound();
+}
+
+void Site::WatchLog(LogDocument& document) {
+    document.SetLimitBytes(qsizetype(m_logSettings.logLimitMiB) * CLogText::kMiB);
+    m_logSizes[&document] = document.Store().MemoryBytes();
+    m_logBytes += m_logSizes[&document];
+    const auto recount = [this, &document] {
+        qsizetype& counted = m_logSizes[&document];
+        const qsizetype now = document.Store().MemoryBytes();
+        m_logBytes += now - counted;
+        counted = now;
+        if (m_logBytes > qsizetype(m_logSettings.logLimitMiB) * CLogText::kMiB)
+            EnforceLogBound();
+    };
+    connect(&document, &LogDocument::Appended, this, recount);
+    connect(&document, &LogDocument::Cleared, this, recount);
+    connect(&document, &LogDocument::Trimmed, this, recount);
+}
+
+void Site::EnforceLogBound() {
+    const qsizetype limit = qsizetype(m_logSettings.logLimitMiB) * CLogText::kMiB;
+    // Trimming a log announces it, which counts again: that count must not trim once more.
+    if (m_enforcingBound || m_logBytes <= limit)
+        return;
+    m_enforcingBound = true;
+    std::vector<LogDocument*> logs;
+    logs.push_back(&m_allLog);
+    for (const auto& device : m_devices)
+        logs.push_back(&device->LogDoc());
+    // The largest first; one that cannot give up a block (its newest is its only one) is passed over.
+    std::sort(logs.begin(), logs.end(), [](const LogDocument* a, const LogDocument* b) {
+        return a->Store().MemoryBytes() > b->Store().MemoryBytes();
+    });
+    for (LogDocument* log : logs) {
+        while (m_logBytes > limit) {
+            const qsizetype before = log->Store().MemoryBytes();
+            log->SetLimitBytes(before - 1);
+            log->SetLimitBytes(limit);
+            const qsizetype after = log->Store().MemoryBytes();
+            m_logBytes += after - m_logSizes[log];
+            m_logSizes[log] = after;
+            if (after >= before)
+                break;
+        }
+        if (m_logBytes <= limit)
+            break;
+    }
+    m_enforcingBound = false;
+}
