@@ -397,10 +397,23 @@ bool Site::AllOnTheLine() const {
 void Site::MapAddress(SiteDevice& device, bool add) {
     const QString key =
         AddressKey(device.Connection().productIpAddress, quint16(device.Connection().productUdpPort));
-    if (add)
-        m_byAddress.insert(key, &device);
-    else if (m_byAddress.value(key) == &device)
-        m_byAddress.remove(key);
+    if (add) {
+        // Units behind one address and port: replies go to the one sent to last (the first, until then).
+        if (!m_byAddress.contains(key))
+            m_byAddress.insert(key, &device);
+        return;
+    }
+    if (m_byAddress.value(key) != &device)
+        return;
+    m_byAddress.remove(key);
+    for (const auto& other : m_devices)
+        if (other.get() != &device && other->Kind() == Ethernet &&
+            other->GetState() != SiteDevice::State::Closed &&
+            AddressKey(other->Connection().productIpAddress, quint16(other->Connection().productUdpPort)) ==
+                key) {
+            m_byAddress.insert(key, other.get());
+            break;
+        }
 }
 
 Channel& Site::ChannelFor(SiteDevice& device) {
@@ -409,6 +422,9 @@ Channel& Site::ChannelFor(SiteDevice& device) {
         return *line->channel;
     }
     m_udp->Aim(device.Connection(), device.CurrentProtocol());
+    m_byAddress.insert(
+        AddressKey(device.Connection().productIpAddress, quint16(device.Connection().productUdpPort)),
+        &device);
     return *m_udp;
 }
 

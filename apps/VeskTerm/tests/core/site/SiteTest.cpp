@@ -262,6 +262,35 @@ TEST_F(SiteTest, WatchAsksTheUnitsOfALineInTurn) {
     EXPECT_TRUE(Text(site.Device(0).LogDoc()).isEmpty()) << Text(site.Device(0).LogDoc()).toStdString();
 }
 
+// Units behind one address and port (a gateway to a bus): each message carries its unit address, and a
+// reply goes to the unit sent to last.
+TEST_F(SiteTest, UnitsBehindOneAddressGetTheRepliesToTheirOwnSends) {
+    QUdpSocket gateway;
+    ASSERT_TRUE(gateway.bind(QHostAddress::LocalHost, 0));
+    Site site(prompter);
+    SiteDescription description;
+    SiteDeviceEntry one = UdpDevice("Unit one", gateway.localPort());
+    one.unit = 1;
+    SiteDeviceEntry two = UdpDevice("Unit two", gateway.localPort());
+    two.unit = 2;
+    description.devices = {one, two};
+    ASSERT_TRUE(site.SetDescription(description).empty());
+    site.OpenConnections(0);
+    for (int unit : {2, 1}) {
+        SiteDevice& device = site.Device(unit - 1);
+        device.SendCommand("?V", true);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return gateway.hasPendingDatagrams(); }, 3000));
+        const QNetworkDatagram request = gateway.receiveDatagram();
+        EXPECT_EQ(request.data(), QByteArray::number(unit) + "@?V\r");
+        gateway.writeDatagram("answer " + QByteArray::number(unit), request.senderAddress(),
+                              quint16(request.senderPort()));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return Text(device.LogDoc()).contains("answer " + QString::number(unit)); }, 3000));
+    }
+    EXPECT_FALSE(Text(site.Device(0).LogDoc()).contains("answer 2"));
+    EXPECT_FALSE(Text(site.Device(1).LogDoc()).contains("answer 1"));
+}
+
 // A datagram from an address and port no device has goes to the All devices log as an unknown sender,
 // and to no device's log.
 TEST_F(SiteTest, DatagramFromAnUnknownSenderGoesToTheAllDevicesLog) {
