@@ -254,6 +254,7 @@ private:
     const void* m_allOpenLineOwner = nullptr;
     qsizetype m_logBytes = 0;
     bool m_enforcingBound = false;
+    qsizetype m_boundStuckAt = 0; ///< what the logs held when the bound last found nothing to drop
     std::map<const LogDocument*, qsizetype> m_logSizes; ///< each log's memory when last counted
     std::unique_ptr<SiteWatch> m_watch;
     std::map<const ProductInfo*, std::unique_ptr<CommandTarget>> m_pageTargets;
