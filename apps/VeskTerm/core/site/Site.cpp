@@ -156,6 +156,10 @@ std::unique_ptr<SiteDevice> Site::MakeDevice(const SiteDeviceEntry& entry) {
     SiteDevice* made = device.get();
     connect(made, &SiteDevice::Received, this,
             [this, made](const QByteArray& bytes) { emit Received(made, bytes); });
+    connect(made, &SiteDevice::StateChanged, this, [this, made] {
+        if (const int index = IndexOf(made); index >= 0)
+            emit DeviceChanged(index);
+    });
     return device;
 }
 
@@ -277,23 +281,24 @@ void Site::OpenConnections(int localUdpPort) {
     m_connectionsOpen = true;
     const bool anyEthernet = std::any_of(m_devices.begin(), m_devices.end(),
                                          [](const auto& device) { return device->Kind() == Ethernet; });
-    if (anyEthernet && !m_udp->IsOpen())
-        m_udp->Open(CVeskSocket::PortFrom(localUdpPort).value_or(0), true);
+    if (anyEthernet)
+        OpenSocket();
     for (const auto& device : m_devices)
         OpenDevice(*device);
 }
 
 void Site::OpenDevice(SiteDevice& device) {
     if (device.Kind() == Ethernet) {
-        if (!m_udp->IsOpen())
-            m_udp->Open(CVeskSocket::PortFrom(m_localUdpPort).value_or(0), true);
+        OpenSocket();
         MapAddress(device, true);
         if (m_udp->IsOpen())
             device.SetState(SiteDevice::State::Open);
         else
-            device.SetState(SiteDevice::State::Failed, QStringLiteral("Failed to open UDP Port %1 (%2)")
-                                                           .arg(m_localUdpPort)
-                                                           .arg(m_udp->OpenError()));
+            device.SetState(SiteDevice::State::Failed,
+                            QStringLiteral("Failed to open UDP Port %1 (%2)")
+                                .arg(m_localUdpPort)
+                                .arg(m_udp->OpenError().isEmpty() ? QStringLiteral("not a usable port number")
+                                                                  : m_udp->OpenError()));
         return;
     }
     Line* line = LineOf(device);
@@ -350,6 +355,12 @@ void Site::OpenDevice(SiteDevice& device) {
         device.SetState(SiteDevice::State::Failed,
                         reason.isEmpty() ? QStringLiteral("%1 could not be opened").arg(line->port) : reason);
     }
+}
+
+void Site::OpenSocket() {
+    // A stored port out of range must not wrap around to some other port: then nothing is bound.
+    if (const std::optional<quint16> port = CVeskSocket::PortFrom(m_localUdpPort); port && !m_udp->IsOpen())
+        m_udp->Open(*port, true);
 }
 
 void Site::CloseDevice(SiteDevice& device) {
@@ -437,13 +448,10 @@ bool Site::ReadyToSend(SiteDevice& device, Channel& channel) {
         const QString reason = QString::fromUtf8(line->channel->NotOpenReason(device.Connection())).trimmed();
         device.SetState(SiteDevice::State::Failed,
                         reason.isEmpty() ? QStringLiteral("%1 could not be opened").arg(line->port) : reason);
-        emit DeviceChanged(IndexOf(&device));
         return false;
     }
-    for (SiteDevice* each : line->devices) {
+    for (SiteDevice* each : line->devices)
         each->SetState(SiteDevice::State::Open);
-        emit DeviceChanged(IndexOf(each));
-    }
     return true;
 }
 
@@ -527,7 +535,6 @@ void Site::NoteState(SiteDevice& device, SiteDevice::State state, const QString&
     device.m_entries.CloseOpenLine(sink);
     sink.AppendPlain(QStringLiteral("[%1] State: %2 (%3)\r\n").arg(stamp, said, why).toUtf8());
     emit StateLine(&device, QStringLiteral("%1 %2: %3").arg(stamp, device.Name(), said));
-    emit DeviceChanged(IndexOf(&device));
 }
 
 // ---------------------------------------------------------------------------------------------

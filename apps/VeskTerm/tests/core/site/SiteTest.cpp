@@ -130,7 +130,10 @@ TEST_F(SiteTest, OpeningASiteSendsNothing) {
     const SiteFileRead read = site.Load(path);
     ASSERT_FALSE(read.error);
     ASSERT_EQ(site.DeviceCount(), 3);
+    QList<int> changed; // the Devices list hears of each device's new state
+    QObject::connect(&site, &Site::DeviceChanged, [&](int index) { changed << index; });
     site.OpenConnections(0);
+    EXPECT_EQ(changed, (QList<int>{0, 1, 2}));
     EXPECT_NE(site.LocalUdpPort(), 0);
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(site.Device(i).GetState(), SiteDevice::State::Open) << i;
