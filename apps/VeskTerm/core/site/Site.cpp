@@ -357,6 +357,17 @@ void Site::OpenDevice(SiteDevice& device) {
     }
 }
 
+QStringList Site::ChannelStatusLines(const SiteDevice& device) const {
+    if (device.Kind() == Ethernet) {
+        DeviceConnection connection = device.Connection();
+        connection.localUdpPort = m_udp->IsOpen() ? m_udp->LocalPort() : m_localUdpPort;
+        return m_udp->StatusLines(connection);
+    }
+    if (const Line* line = LineOf(device))
+        return line->channel->StatusLines(device.Connection());
+    return SerialChannel().StatusLines(device.Connection());
+}
+
 void Site::OpenSocket() {
     // A stored port out of range must not wrap around to some other port: then nothing is bound.
     if (const std::optional<quint16> port = CVeskSocket::PortFrom(m_localUdpPort); port && !m_udp->IsOpen())

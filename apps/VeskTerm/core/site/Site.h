@@ -196,6 +196,8 @@ private:
     std::unique_ptr<SiteDevice> MakeDevice(const SiteDeviceEntry& entry);
     /// Opens one device's connection (its line, or the shared socket), setting its state.
     void OpenDevice(SiteDevice& device);
+    /// The three status lines of the channel the device goes through.
+    QStringList ChannelStatusLines(const SiteDevice& device) const;
     /// Binds the one UDP socket on the local port, unless it is bound already or the port is not one.
     void OpenSocket();
     /// Lets go of one device's part of the connections (a line no one uses any more is closed).

@@ -51,13 +51,8 @@ QString SiteDevice::ConnectionText() const {
 }
 
 QStringList SiteDevice::StatusLines() const {
-    QStringList lines =
-        m_entry.kind == Ethernet
-            ? QStringList{QStringLiteral("Product IP:\t %1").arg(m_connection.productIpAddress),
-                          QStringLiteral("Product Port:\t %1").arg(m_connection.productUdpPort),
-                          QStringLiteral("Local Port:\t %1").arg(m_site.LocalUdpPort())}
-            : QStringList{QStringLiteral("Port:\t\t %1").arg(SerialPortList::ShownName(m_connection.comPort)),
-                          QStringLiteral("Settings:\t %1-8-N-1").arg(m_connection.baudRate), QString()};
+    // The channel's own lines, as the one-device status panel shows them.
+    QStringList lines = m_site.ChannelStatusLines(*this);
     lines.prepend(QStringLiteral("Protocol:\t %1").arg(m_connection.protocol));
     return lines;
 }

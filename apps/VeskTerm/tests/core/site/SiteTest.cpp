@@ -142,6 +142,11 @@ TEST_F(SiteTest, OpeningASiteSendsNothing) {
     EXPECT_TRUE(sims.Requests(1).isEmpty());
     EXPECT_FALSE(site.Watching());
     EXPECT_EQ(site.Description(), description);
+    EXPECT_EQ(site.Device(1).StatusLines(),
+              (QStringList{"Protocol:\t Pioneer", "Product IP:\t 127.0.0.1",
+                           QStringLiteral("Product Port:\t %1").arg(sims.Port(1)),
+                           QStringLiteral("Local Port:\t %1").arg(site.LocalUdpPort())}));
+    EXPECT_EQ(site.Device(2).StatusLines().value(2), "Settings:\t 9600-8-N-1");
 }
 
 // Group Send and Set Clock go to exactly the devices selected, byte for byte, each entry in its own log
