@@ -121,6 +121,10 @@ public:
     /// log, and a summary line ends the group. what names it in the summary ("Send").
     GroupOutcome SendToSelected(const QByteArray& message, bool appendCr, SecretRange secret = {},
                                 const QString& what = QStringLiteral("Send"));
+    /// The same to the devices given (of this site), whatever is selected.
+    GroupOutcome SendToDevices(const std::vector<SiteDevice*>& devices, const QByteArray& message,
+                               bool appendCr, SecretRange secret = {},
+                               const QString& what = QStringLiteral("Send"));
     /// The custom-string box's Send: the string is encoded once (an error goes to the All devices
     /// log and nothing is sent), then sent to each selected device without a CR.
     GroupOutcome SendCustomStringToSelected(const QString& customString);

@@ -203,6 +203,18 @@ TEST_F(SiteTest, GroupCommandsReachExactlyTheSelectedDevices) {
                     line.startsWith("Booth player: ") || line.startsWith("Gone: ") ||
                     line.startsWith("Send: ") || line.startsWith("Set clock: "))
             << line.toStdString();
+    // A page's button goes to every selected device of the page's product, and to no other.
+    site.SetSelection({&lobby, &foyer, &booth});
+    CommandTarget& sarabandePages = site.PageTarget(lobby.Product());
+    EXPECT_EQ(sarabandePages.CurrentProtocol(), lobby.CurrentProtocol());
+    sarabandePages.SendCommand("PL", true);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return sims.Requests(0).size() == 2 && sims.Requests(1).size() == 3; }, 3000));
+    EXPECT_EQ(sims.Requests(0).last(), "PL<0D>");
+    EXPECT_EQ(sims.Requests(1).last(), "PL<0D>");
+    EXPECT_TRUE(pty.Silence().isEmpty());
+    EXPECT_EQ(site.Selection().size(), 3u);
+    EXPECT_TRUE(Text(site.AllDevicesLog()).contains("Send: 2 of 2 devices\r\n"));
     EXPECT_TRUE(lines.contains("Booth player: Received (" + pty.SlavePath() + "): Booth 1.0<0D>") ||
                 lines.contains("Booth player: Received (" + pty.SlavePath() + "): Booth 1.0"))
         << Text(site.AllDevicesLog()).toStdString();
