@@ -256,8 +256,7 @@ private:
     QHash<QString, SiteDevice*> m_byAddress; ///< "address:port" of every Ethernet device
     LogSettings m_logSettings;
     LogDocument m_allLog;
-    std::unique_ptr<LabelSink> m_unknownSink;
-    LogEntries m_unknownEntries;
+    LogEntries m_unknownEntries; ///< the rules unknown senders' datagrams are logged by
     /// Whose entry the All devices log's open last line is (the site itself for one whose device went).
     const void* m_allOpenLineOwner = nullptr;
     qsizetype m_logBytes = 0;
