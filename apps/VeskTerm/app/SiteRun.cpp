@@ -177,6 +177,9 @@ int RunSiteFromCommandLine(const QStringList& tokens) {
         runner.Stop();
         loop.quit();
     });
+    // A device the clock switches found unreachable is not tried again by the steps.
+    for (SiteDevice* device : unreachable)
+        runner.LeaveOut(device);
     if (scripted)
         QTimer::singleShot(0, &runner, [&] { runner.Start(plan.script.steps); });
     else

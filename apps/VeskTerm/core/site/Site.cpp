@@ -156,6 +156,10 @@ std::unique_ptr<SiteDevice> Site::MakeDevice(const SiteDeviceEntry& entry) {
     SiteDevice* made = device.get();
     connect(made, &SiteDevice::Received, this,
             [this, made](const QByteArray& bytes) { emit Received(made, bytes); });
+    connect(made, &SiteDevice::StateChanged, this, [this, made] {
+        if (const int index = IndexOf(made); index >= 0)
+            emit DeviceChanged(index);
+    });
     return device;
 }
 
@@ -277,23 +281,24 @@ void Site::OpenConnections(int localUdpPort) {
     m_connectionsOpen = true;
     const bool anyEthernet = std::any_of(m_devices.begin(), m_devices.end(),
                                          [](const auto& device) { return device->Kind() == Ethernet; });
-    if (anyEthernet && !m_udp->IsOpen())
-        m_udp->Open(CVeskSocket::PortFrom(localUdpPort).value_or(0), true);
+    if (anyEthernet)
+        OpenSocket();
     for (const auto& device : m_devices)
         OpenDevice(*device);
 }
 
 void Site::OpenDevice(SiteDevice& device) {
     if (device.Kind() == Ethernet) {
-        if (!m_udp->IsOpen())
-            m_udp->Open(CVeskSocket::PortFrom(m_localUdpPort).value_or(0), true);
+        OpenSocket();
         MapAddress(device, true);
         if (m_udp->IsOpen())
             device.SetState(SiteDevice::State::Open);
         else
-            device.SetState(SiteDevice::State::Failed, QStringLiteral("Failed to open UDP Port %1 (%2)")
-                                                           .arg(m_localUdpPort)
-                                                           .arg(m_udp->OpenError()));
+            device.SetState(SiteDevice::State::Failed,
+                            QStringLiteral("Failed to open UDP Port %1 (%2)")
+                                .arg(m_localUdpPort)
+                                .arg(m_udp->OpenError().isEmpty() ? QStringLiteral("not a usable port number")
+                                                                  : m_udp->OpenError()));
         return;
     }
     Line* line = LineOf(device);
@@ -352,6 +357,23 @@ void Site::OpenDevice(SiteDevice& device) {
     }
 }
 
+QStringList Site::ChannelStatusLines(const SiteDevice& device) const {
+    if (device.Kind() == Ethernet) {
+        DeviceConnection connection = device.Connection();
+        connection.localUdpPort = m_udp->IsOpen() ? m_udp->LocalPort() : m_localUdpPort;
+        return m_udp->StatusLines(connection);
+    }
+    if (const Line* line = LineOf(device))
+        return line->channel->StatusLines(device.Connection());
+    return SerialChannel().StatusLines(device.Connection());
+}
+
+void Site::OpenSocket() {
+    // A stored port out of range must not wrap around to some other port: then nothing is bound.
+    if (const std::optional<quint16> port = CVeskSocket::PortFrom(m_localUdpPort); port && !m_udp->IsOpen())
+        m_udp->Open(*port, true);
+}
+
 void Site::CloseDevice(SiteDevice& device) {
     if (device.Kind() == Ethernet)
         MapAddress(device, false);
@@ -397,10 +419,23 @@ bool Site::AllOnTheLine() const {
 void Site::MapAddress(SiteDevice& device, bool add) {
     const QString key =
         AddressKey(device.Connection().productIpAddress, quint16(device.Connection().productUdpPort));
-    if (add)
-        m_byAddress.insert(key, &device);
-    else if (m_byAddress.value(key) == &device)
-        m_byAddress.remove(key);
+    if (add) {
+        // Units behind one address and port: replies go to the one sent to last (the first, until then).
+        if (!m_byAddress.contains(key))
+            m_byAddress.insert(key, &device);
+        return;
+    }
+    if (m_byAddress.value(key) != &device)
+        return;
+    m_byAddress.remove(key);
+    for (const auto& other : m_devices)
+        if (other.get() != &device && other->Kind() == Ethernet &&
+            other->GetState() != SiteDevice::State::Closed &&
+            AddressKey(other->Connection().productIpAddress, quint16(other->Connection().productUdpPort)) ==
+                key) {
+            m_byAddress.insert(key, other.get());
+            break;
+        }
 }
 
 Channel& Site::ChannelFor(SiteDevice& device) {
@@ -409,6 +444,9 @@ Channel& Site::ChannelFor(SiteDevice& device) {
         return *line->channel;
     }
     m_udp->Aim(device.Connection(), device.CurrentProtocol());
+    m_byAddress.insert(
+        AddressKey(device.Connection().productIpAddress, quint16(device.Connection().productUdpPort)),
+        &device);
     return *m_udp;
 }
 
@@ -421,13 +459,10 @@ bool Site::ReadyToSend(SiteDevice& device, Channel& channel) {
         const QString reason = QString::fromUtf8(line->channel->NotOpenReason(device.Connection())).trimmed();
         device.SetState(SiteDevice::State::Failed,
                         reason.isEmpty() ? QStringLiteral("%1 could not be opened").arg(line->port) : reason);
-        emit DeviceChanged(IndexOf(&device));
         return false;
     }
-    for (SiteDevice* each : line->devices) {
+    for (SiteDevice* each : line->devices)
         each->SetState(SiteDevice::State::Open);
-        emit DeviceChanged(IndexOf(each));
-    }
     return true;
 }
 
@@ -511,7 +546,6 @@ void Site::NoteState(SiteDevice& device, SiteDevice::State state, const QString&
     device.m_entries.CloseOpenLine(sink);
     sink.AppendPlain(QStringLiteral("[%1] State: %2 (%3)\r\n").arg(stamp, said, why).toUtf8());
     emit StateLine(&device, QStringLiteral("%1 %2: %3").arg(stamp, device.Name(), said));
-    emit DeviceChanged(IndexOf(&device));
 }
 
 // ---------------------------------------------------------------------------------------------

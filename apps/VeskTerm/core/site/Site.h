@@ -121,6 +121,10 @@ public:
     /// log, and a summary line ends the group. what names it in the summary ("Send").
     GroupOutcome SendToSelected(const QByteArray& message, bool appendCr, SecretRange secret = {},
                                 const QString& what = QStringLiteral("Send"));
+    /// The same to the devices given (of this site), whatever is selected.
+    GroupOutcome SendToDevices(const std::vector<SiteDevice*>& devices, const QByteArray& message,
+                               bool appendCr, SecretRange secret = {},
+                               const QString& what = QStringLiteral("Send"));
     /// The custom-string box's Send: the string is encoded once (an error goes to the All devices
     /// log and nothing is sent), then sent to each selected device without a CR.
     GroupOutcome SendCustomStringToSelected(const QString& customString);
@@ -196,6 +200,10 @@ private:
     std::unique_ptr<SiteDevice> MakeDevice(const SiteDeviceEntry& entry);
     /// Opens one device's connection (its line, or the shared socket), setting its state.
     void OpenDevice(SiteDevice& device);
+    /// The three status lines of the channel the device goes through.
+    QStringList ChannelStatusLines(const SiteDevice& device) const;
+    /// Binds the one UDP socket on the local port, unless it is bound already or the port is not one.
+    void OpenSocket();
     /// Lets go of one device's part of the connections (a line no one uses any more is closed).
     void CloseDevice(SiteDevice& device);
     Line* LineOf(const SiteDevice& device) const;
@@ -249,12 +257,12 @@ private:
     QHash<QString, SiteDevice*> m_byAddress; ///< "address:port" of every Ethernet device
     LogSettings m_logSettings;
     LogDocument m_allLog;
-    std::unique_ptr<LabelSink> m_unknownSink;
-    LogEntries m_unknownEntries;
+    LogEntries m_unknownEntries; ///< the rules unknown senders' datagrams are logged by
     /// Whose entry the All devices log's open last line is (the site itself for one whose device went).
     const void* m_allOpenLineOwner = nullptr;
     qsizetype m_logBytes = 0;
     bool m_enforcingBound = false;
+    qsizetype m_boundStuckAt = 0; ///< what the logs held when the bound last found nothing to drop
     std::map<const LogDocument*, qsizetype> m_logSizes; ///< each log's memory when last counted
     std::unique_ptr<SiteWatch> m_watch;
     std::map<const ProductInfo*, std::unique_ptr<CommandTarget>> m_pageTargets;

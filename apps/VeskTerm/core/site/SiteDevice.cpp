@@ -51,13 +51,8 @@ QString SiteDevice::ConnectionText() const {
 }
 
 QStringList SiteDevice::StatusLines() const {
-    QStringList lines =
-        m_entry.kind == Ethernet
-            ? QStringList{QStringLiteral("Product IP:\t %1").arg(m_connection.productIpAddress),
-                          QStringLiteral("Product Port:\t %1").arg(m_connection.productUdpPort),
-                          QStringLiteral("Local Port:\t %1").arg(m_site.LocalUdpPort())}
-            : QStringList{QStringLiteral("Port:\t\t %1").arg(SerialPortList::ShownName(m_connection.comPort)),
-                          QStringLiteral("Settings:\t %1-8-N-1").arg(m_connection.baudRate), QString()};
+    // The channel's own lines, as the one-device status panel shows them.
+    QStringList lines = m_site.ChannelStatusLines(*this);
     lines.prepend(QStringLiteral("Protocol:\t %1").arg(m_connection.protocol));
     return lines;
 }
@@ -141,10 +136,12 @@ void SiteDevice::Deliver(Channel& channel, QByteArrayView bytes, const QByteArra
     if (watchAnswer) {
         // The watch's answer is counted, never logged; a serial answer runs to its line end.
         const qsizetype end = std::max(bytes.indexOf('\r'), bytes.indexOf('\n'));
-        if (channel.Kind() != Serial || end >= 0)
+        if (channel.Kind() != Serial || end >= 0) {
             m_swallowReply = false;
-        ++m_watchAnswers;
-        m_site.OnAnswer(*this, true);
+            ++m_watchAnswers;
+        }
+        // Counted once, when the answer is whole.
+        m_site.OnAnswer(*this, !m_swallowReply);
         if (channel.Kind() != Serial || end < 0 || end + 1 >= bytes.size())
             return;
         bytes = bytes.sliced(end + 1);
@@ -185,9 +182,9 @@ bool SiteDevice::SendWatchQuery() {
     Wire::Addressing addressing;
     if (m_connection.sendUnitAddress)
         addressing.unitAddress = m_connection.unitAddress;
-    ++m_watchQueries;
     if (channel.Send(Wire::Frame(query, addressing).wire).status != SendStatus::Sent)
         return false;
+    ++m_watchQueries;
     m_swallowReply = true;
     return true;
 }

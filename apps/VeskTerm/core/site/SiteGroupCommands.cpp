@@ -30,10 +30,7 @@ public:
             devices.front()->SendCommand(message, appendCr, secret);
             return;
         }
-        std::vector<SiteDevice*> chosen = m_site.Selection();
-        m_site.SetSelection(devices);
-        m_site.SendToSelected(message, appendCr, secret);
-        m_site.SetSelection(chosen);
+        m_site.SendToDevices(devices, message, appendCr, secret);
     }
     const ProtocolInfo* CurrentProtocol() const override {
         const std::vector<SiteDevice*> devices = Devices();
@@ -100,6 +97,12 @@ GroupOutcome Site::RunGroup(const QString& what, const std::vector<SiteDevice*>&
         outcome.summary += QStringLiteral("; ") + failure;
     AppendSiteLine((outcome.summary + QStringLiteral("\r\n")).toUtf8());
     return outcome;
+}
+
+GroupOutcome Site::SendToDevices(const std::vector<SiteDevice*>& devices, const QByteArray& message,
+                                 bool appendCr, SecretRange secret, const QString& what) {
+    return RunGroup(what, devices,
+                    [&](SiteDevice& device) { device.SendCommand(message, appendCr, secret); });
 }
 
 GroupOutcome Site::SendToSelected(const QByteArray& message, bool appendCr, SecretRange secret,

@@ -42,6 +42,7 @@ void Site::AppendToAll(const void* owner, const QString& label, Piece kind, QByt
 
 void Site::ApplyLogSettings(const LogSettings& settings) {
     m_logSettings = settings;
+    m_boundStuckAt = 0;
     const qsizetype limit = qsizetype(settings.logLimitMiB) * CLogText::kMiB;
     // Each log alone is held to the site's bound too; together they are held by EnforceLogBound.
     m_allLog.SetLimitBytes(limit);
@@ -70,7 +71,9 @@ void Site::WatchLog(LogDocument& document) {
 void Site::EnforceLogBound() {
     const qsizetype limit = qsizetype(m_logSettings.logLimitMiB) * CLogText::kMiB;
     // Trimming a log announces it, which counts again: that count must not trim once more.
-    if (m_enforcingBound || m_logBytes <= limit)
+    // Logs holding only their newest block cannot give any up: once a pass found nothing to drop, the
+    // next waits until the logs have grown by a block.
+    if (m_enforcingBound || m_logBytes <= limit || m_logBytes < m_boundStuckAt + CLogText::kBlockBytes)
         return;
     m_enforcingBound = true;
     std::vector<LogDocument*> logs;
@@ -95,5 +98,6 @@ void Site::EnforceLogBound() {
         if (m_logBytes <= limit)
             break;
     }
+    m_boundStuckAt = m_logBytes > limit ? m_logBytes : 0;
     m_enforcingBound = false;
 }

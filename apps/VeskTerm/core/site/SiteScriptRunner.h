@@ -30,6 +30,8 @@ public:
     bool IsRunning() const { return m_running; }
     /// Steps not done yet, the wait or expect in progress included.
     size_t StepsLeft() const;
+    /// Leaves a device out of the steps to come (one already found unreachable).
+    void LeaveOut(SiteDevice* device) { m_out.insert(device); }
     /// The devices left out after a failure.
     const std::set<SiteDevice*>& LeftOut() const { return m_out; }
 

@@ -130,7 +130,10 @@ TEST_F(SiteTest, OpeningASiteSendsNothing) {
     const SiteFileRead read = site.Load(path);
     ASSERT_FALSE(read.error);
     ASSERT_EQ(site.DeviceCount(), 3);
+    QList<int> changed; // the Devices list hears of each device's new state
+    QObject::connect(&site, &Site::DeviceChanged, [&](int index) { changed << index; });
     site.OpenConnections(0);
+    EXPECT_EQ(changed, (QList<int>{0, 1, 2}));
     EXPECT_NE(site.LocalUdpPort(), 0);
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(site.Device(i).GetState(), SiteDevice::State::Open) << i;
@@ -139,6 +142,11 @@ TEST_F(SiteTest, OpeningASiteSendsNothing) {
     EXPECT_TRUE(sims.Requests(1).isEmpty());
     EXPECT_FALSE(site.Watching());
     EXPECT_EQ(site.Description(), description);
+    EXPECT_EQ(site.Device(1).StatusLines(),
+              (QStringList{"Protocol:\t Pioneer", "Product IP:\t 127.0.0.1",
+                           QStringLiteral("Product Port:\t %1").arg(sims.Port(1)),
+                           QStringLiteral("Local Port:\t %1").arg(site.LocalUdpPort())}));
+    EXPECT_EQ(site.Device(2).StatusLines().value(2), "Settings:\t 9600-8-N-1");
 }
 
 // Group Send and Set Clock go to exactly the devices selected, byte for byte, each entry in its own log
@@ -195,6 +203,18 @@ TEST_F(SiteTest, GroupCommandsReachExactlyTheSelectedDevices) {
                     line.startsWith("Booth player: ") || line.startsWith("Gone: ") ||
                     line.startsWith("Send: ") || line.startsWith("Set clock: "))
             << line.toStdString();
+    // A page's button goes to every selected device of the page's product, and to no other.
+    site.SetSelection({&lobby, &foyer, &booth});
+    CommandTarget& sarabandePages = site.PageTarget(lobby.Product());
+    EXPECT_EQ(sarabandePages.CurrentProtocol(), lobby.CurrentProtocol());
+    sarabandePages.SendCommand("PL", true);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return sims.Requests(0).size() == 2 && sims.Requests(1).size() == 3; }, 3000));
+    EXPECT_EQ(sims.Requests(0).last(), "PL<0D>");
+    EXPECT_EQ(sims.Requests(1).last(), "PL<0D>");
+    EXPECT_TRUE(pty.Silence().isEmpty());
+    EXPECT_EQ(site.Selection().size(), 3u);
+    EXPECT_TRUE(Text(site.AllDevicesLog()).contains("Send: 2 of 2 devices\r\n"));
     EXPECT_TRUE(lines.contains("Booth player: Received (" + pty.SlavePath() + "): Booth 1.0<0D>") ||
                 lines.contains("Booth player: Received (" + pty.SlavePath() + "): Booth 1.0"))
         << Text(site.AllDevicesLog()).toStdString();
@@ -260,6 +280,35 @@ TEST_F(SiteTest, WatchAsksTheUnitsOfALineInTurn) {
     EXPECT_TRUE(stateLines[0].endsWith(" Unit two: not answering")) << stateLines[0].toStdString();
     EXPECT_EQ(site.Device(0).GetState(), SiteDevice::State::Open);
     EXPECT_TRUE(Text(site.Device(0).LogDoc()).isEmpty()) << Text(site.Device(0).LogDoc()).toStdString();
+}
+
+// Units behind one address and port (a gateway to a bus): each message carries its unit address, and a
+// reply goes to the unit sent to last.
+TEST_F(SiteTest, UnitsBehindOneAddressGetTheRepliesToTheirOwnSends) {
+    QUdpSocket gateway;
+    ASSERT_TRUE(gateway.bind(QHostAddress::LocalHost, 0));
+    Site site(prompter);
+    SiteDescription description;
+    SiteDeviceEntry one = UdpDevice("Unit one", gateway.localPort());
+    one.unit = 1;
+    SiteDeviceEntry two = UdpDevice("Unit two", gateway.localPort());
+    two.unit = 2;
+    description.devices = {one, two};
+    ASSERT_TRUE(site.SetDescription(description).empty());
+    site.OpenConnections(0);
+    for (int unit : {2, 1}) {
+        SiteDevice& device = site.Device(unit - 1);
+        device.SendCommand("?V", true);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return gateway.hasPendingDatagrams(); }, 3000));
+        const QNetworkDatagram request = gateway.receiveDatagram();
+        EXPECT_EQ(request.data(), QByteArray::number(unit) + "@?V\r");
+        gateway.writeDatagram("answer " + QByteArray::number(unit), request.senderAddress(),
+                              quint16(request.senderPort()));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return Text(device.LogDoc()).contains("answer " + QString::number(unit)); }, 3000));
+    }
+    EXPECT_FALSE(Text(site.Device(0).LogDoc()).contains("answer 2"));
+    EXPECT_FALSE(Text(site.Device(1).LogDoc()).contains("answer 1"));
 }
 
 // A datagram from an address and port no device has goes to the All devices log as an unknown sender,
