@@ -48,7 +48,7 @@ bool ChooseHeadlessPlatformIfNeeded() {
 int AnswerInformationRequest(InformationRequest request) {
     QString text;
     switch (request) {
-    case InformationRequest::Help: text = CommandLineHelp() + SiteCommandLineHelp(); break;
+    case InformationRequest::Help: text = CommandLineHelp(); break;
     case InformationRequest::Version: text = ProgramVersionText() + '\n'; break;
     case InformationRequest::ListProducts:
         text = TerminalSession::SortedProductNames(BuildCatalogue()).join('\n') + '\n';

@@ -471,7 +471,8 @@ QString SwitchesHelp() {
 } // namespace
 
 QString CommandLineHelp() {
-    return SwitchesHelp() + CustomStringHelp();
+    // The syntax of custom strings comes last: the switches that take one point to it.
+    return SwitchesHelp() + SiteCommandLineHelp() + CustomStringHelp();
 }
 
 QString SiteCommandLineHelp() {

@@ -62,10 +62,10 @@ enum class InformationRequest { None, Help, Version, ListProducts, ListPorts, Li
 /// a switch may stand (not as the argument of -Serial, -Ethernet, -Product, -Site, ...).
 InformationRequest FindInformationRequest(const QStringList& tokens);
 
-/// The command line as "--help" prints it (followed by SiteCommandLineHelp()).
+/// The command line as "--help" prints it: the switches, the site's switches (SiteCommandLineHelp())
+/// and the syntax of custom strings.
 QString CommandLineHelp();
-/// The site's part of "--help", printed after CommandLineHelp(): -Site, -Device, -AllDevices, -Watch,
-/// --list-devices.
+/// The site's part of "--help": -Site, -Device, -AllDevices, -Watch, --list-devices.
 QString SiteCommandLineHelp();
 
 /// "Vesk Terminal Version 3.21", as "--version" prints it and the about box shows it.

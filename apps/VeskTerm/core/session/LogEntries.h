@@ -18,7 +18,8 @@ class EntrySink {
 public:
     virtual ~EntrySink() = default;
     virtual void AppendPlain(const QByteArray& text, LogDirection direction = LogDirection::Other) = 0;
-    virtual void AppendData(const QByteArray& data, int mode, LogDirection direction = LogDirection::Other) = 0;
+    virtual void AppendData(const QByteArray& data, int mode,
+                            LogDirection direction = LogDirection::Other) = 0;
     virtual void AppendReceived(QByteArrayView bytes, int mode) = 0;
 };
 

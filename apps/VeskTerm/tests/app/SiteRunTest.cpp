@@ -33,7 +33,8 @@ TEST(SiteDocumentation, HelpTheManPageAndTheGuideNameEverySiteSwitch) {
     help.start(QStringLiteral(VESKTERM_BINARY), {"--help"});
     ASSERT_TRUE(help.waitForFinished(10000));
     const QString shown = QString::fromUtf8(help.readAllStandardOutput());
-    EXPECT_TRUE(shown.endsWith(SiteCommandLineHelp()));
+    EXPECT_EQ(shown, CommandLineHelp());
+    EXPECT_TRUE(shown.contains(SiteCommandLineHelp()));
     const QString manPage =
         ReadText(QStringLiteral(VESKTERM_MAN_PAGE)).replace(QLatin1String("\\-"), QLatin1String("-"));
     const QString guide = ReadText(QStringLiteral(VESKTERM_USER_GUIDE));

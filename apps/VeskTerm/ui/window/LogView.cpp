@@ -497,7 +497,8 @@ void CLogView::paintEvent(QPaintEvent* event) {
             shown = Printable(m_text->Mid(start + firstColumn, std::min(columns, length - firstColumn)));
         const int baseline = y + m_ascent;
         if (!shown.isEmpty()) {
-            for (const CLogText::DirectionSpan& span : m_text->Directions(start + firstColumn, shown.size())) {
+            for (const CLogText::DirectionSpan& span :
+                 m_text->Directions(start + firstColumn, shown.size())) {
                 const qsizetype first = span.offset - start - firstColumn;
                 painter.setPen(m_colours.TextOf(span.direction));
                 DrawShown(painter, textLeft + int(first) * m_charWidth, baseline,
