@@ -157,7 +157,12 @@ CVeskTermDlg::CVeskTermDlg(TerminalSession& session, SettingsStore& store, QWidg
     });
 }
 
-CVeskTermDlg::~CVeskTermDlg() = default;
+CVeskTermDlg::~CVeskTermDlg() {
+    // The site goes first, while the log view, Save Log and the pages it gives back to the one-device
+    // session are still there; as one child among the others it could outlive them.
+    delete m_siteWindow;
+    m_siteWindow = nullptr;
+}
 
 void CVeskTermDlg::BuildControls() {
     auto* root = new QVBoxLayout(this);
