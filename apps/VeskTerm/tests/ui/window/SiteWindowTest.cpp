@@ -747,3 +747,22 @@ TEST_F(SiteWindowTest, AScriptEndsWithItsDevicesAndItsSite) {
     lobby.Reply("OK");
     EXPECT_EQ(lobby.Silence(), QList<QByteArray>());
 }
+
+// A device removed while the repeat runs is left out of it; the rest of its group still gets it.
+TEST_F(SiteWindowTest, TheRepeatLeavesOutADeviceRemoved) {
+    OpenTheSite();
+    Click("Lobby video");
+    Click("Foyer sign", Qt::ControlModifier);
+    TypeAndSend("\"R\"");
+    EXPECT_EQ(foyer.Read(1), QList<QByteArray>{"R"});
+    SetRepeat(true);
+    EXPECT_EQ(foyer.Read(1), QList<QByteArray>{"R"});
+    Click("Foyer sign");
+    QTest::mouseClick(Find<QPushButton>("removeDevice"), Qt::LeftButton);
+    ASSERT_EQ(Sites().CurrentSite()->FindDevice("Foyer sign"), nullptr);
+    (void)lobby.Read(0, 100);
+    (void)foyer.Read(0, 100);
+    EXPECT_EQ(lobby.Read(2), QList<QByteArray>({"R", "R"}));
+    EXPECT_EQ(foyer.Silence(), QList<QByteArray>());
+    EXPECT_EQ(pty.Silence(), QByteArray());
+}
