@@ -766,3 +766,23 @@ TEST_F(SiteWindowTest, TheRepeatLeavesOutADeviceRemoved) {
     EXPECT_EQ(foyer.Silence(), QList<QByteArray>());
     EXPECT_EQ(pty.Silence(), QByteArray());
 }
+
+// A device whose reply does not come in time is named in the All devices log and left out of the steps
+// to come; the others go on, and the end line names the devices left out.
+TEST_F(SiteWindowTest, RunScriptLeavesOutADeviceThatTimesOut) {
+    OpenTheSite();
+    RunScript("device *\nsend \"A\" h0D\nexpect \"OK\" timeout 300\nsend \"B\" h0D\n");
+    EXPECT_EQ(lobby.Read(1), QList<QByteArray>{"A\r"});
+    EXPECT_EQ(foyer.Read(1), QList<QByteArray>{"A\r"});
+    EXPECT_EQ(pty.Read(2), "A\r");
+    lobby.Reply("OK");
+    pty.Write("OK");
+    EXPECT_EQ(lobby.Read(1), QList<QByteArray>{"B\r"});
+    EXPECT_EQ(pty.Read(2), "B\r");
+    AwaitScriptEnd();
+    EXPECT_EQ(foyer.Silence(), QList<QByteArray>());
+    EXPECT_TRUE(AllLog().contains("Script: Foyer sign: timed out waiting for OK (300 ms)\r\n"))
+        << AllLog().toStdString();
+    EXPECT_TRUE(AllLog().endsWith("Script: done, without Foyer sign after a failure\r\n"))
+        << AllLog().toStdString();
+}
