@@ -6,6 +6,8 @@
 #   bash scripts/run.sh                       # the terminal and a simulated Sarabande
 #   VESKSIM_PRODUCT=Sonnet bash scripts/run.sh
 #   bash scripts/run.sh -Product Cinder ...   # further arguments go to the terminal
+#   VESKTERM_DEMO_SITE=1 bash scripts/run.sh  # a small simulated site instead: three products on UDP
+#                                             # (127.0.0.1:2640-2642) and the serial one above
 #
 # For real hardware, start build/release/apps/VeskTerm/VeskTerm directly (README, "Running").
 set -euo pipefail
@@ -49,7 +51,30 @@ if [ ! -f "$settings" ]; then
 fi
 
 echo "VeskSim plays $product on $serial_link (its traffic: $sim_log)."
+target=(-Product "$product" -Serial "$serial_link")
+if [ "${VESKTERM_DEMO_SITE:-0}" = 1 ]; then
+  # A second simulator plays three more products on consecutive loopback ports, never another address.
+  site_sim_log="$demo_dir/vesksim-site.log"
+  "$build_dir/apps/VeskSim/VeskSim" --product "$product" --devices 3 --bind 127.0.0.1 --udp-port 2640 \
+    --no-serial --log >"$site_sim_log" 2>&1 &
+  site_sim_pid=$!
+  trap 'kill "$sim_pid" "$site_sim_pid" 2>/dev/null || true; wait 2>/dev/null || true' EXIT
+  for _ in $(seq 50); do
+    grep -q '^Ready' "$site_sim_log" 2>/dev/null && break
+    kill -0 "$site_sim_pid" 2>/dev/null || { cat "$site_sim_log" >&2; exit 1; }
+    sleep 0.1
+  done
+  site_file="$demo_dir/Demo.vesksite"
+  {
+    for i in 1 2 3; do
+      printf '[Stage %s]\nProduct=%s\nEthernet=127.0.0.1\nUdpPort=%s\n' "$i" "$product" "$((2639 + i))"
+    done
+    printf '[Booth]\nProduct=%s\nSerial=%s\n' "$product" "$serial_link"
+  } >"$site_file"
+  echo "The demo site $site_file: Stage 1-3 on 127.0.0.1:2640-2642 (their traffic: $site_sim_log), Booth on $serial_link."
+  target=(-Site "$site_file")
+fi
 VESKTERM_SETTINGS="$settings" \
 VESKTERM_SERIAL_PORTS="" \
 VESKTERM_FIRST_LOG_LINE="Talking to a SIMULATED $product (VeskSim on $serial_link; Ethernet: 127.0.0.1 port 2638). For real hardware, start $build_dir/apps/VeskTerm/VeskTerm directly and choose your port." \
-  "$build_dir/apps/VeskTerm/VeskTerm" -Product "$product" -Serial "$serial_link" "$@"
+  "$build_dir/apps/VeskTerm/VeskTerm" "${target[@]}" "$@"

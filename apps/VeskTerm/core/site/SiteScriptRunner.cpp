@@ -32,18 +32,30 @@ SiteScriptRunner::SiteScriptRunner(Site& site, QObject* parent) : QObject(parent
             QMetaObject::invokeMethod(this, &SiteScriptRunner::RunSteps, Qt::QueuedConnection);
         }
     });
+    // In the window a device may be removed while a script runs: the steps to come forget it.
+    connect(&site, &Site::DeviceAboutToBeRemoved, this, [this](int index) {
+        SiteDevice* device = &m_site.Device(index);
+        std::erase(m_targets, device);
+        m_replies.erase(device);
+        m_out.erase(device);
+        if (m_running && m_expecting && Waiting().empty()) {
+            m_expecting = false;
+            m_timer.stop();
+            QMetaObject::invokeMethod(this, &SiteScriptRunner::RunSteps, Qt::QueuedConnection);
+        }
+    });
 }
 
 size_t SiteScriptRunner::StepsLeft() const {
     return m_running ? m_steps.size() - m_next + (m_waiting || m_expecting) : 0;
 }
 
-void SiteScriptRunner::Start(std::vector<ScriptStep> steps) {
+void SiteScriptRunner::Start(std::vector<ScriptStep> steps, std::vector<SiteDevice*> targets) {
     Stop();
     m_steps = std::move(steps);
     m_next = 0;
     m_running = true;
-    m_targets.clear();
+    m_targets = std::move(targets);
     m_replies.clear();
     m_expectsBegun = 0;
     m_reports.clear();

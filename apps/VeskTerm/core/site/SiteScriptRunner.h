@@ -24,7 +24,9 @@ public:
     explicit SiteScriptRunner(Site& site, QObject* parent = nullptr);
 
     /// Starts the steps (names already checked against the site); steps needing no wait run at once.
-    void Start(std::vector<ScriptStep> steps);
+    /// targets: where the steps before the first device step go (none on the command line, where a
+    /// device is always named first; the window's selection for File › Run Script…).
+    void Start(std::vector<ScriptStep> steps, std::vector<SiteDevice*> targets = {});
     /// Ends the run: no further step runs.
     void Stop();
     bool IsRunning() const { return m_running; }

@@ -3,6 +3,7 @@
 #include "channels/PcClockInfo.h"
 #include "channels/SerialChannel.h"
 #include "channels/VeskSocket.h"
+#include "session/CustomString.h"
 #include "session/Prompter.h"
 #include "session/TerminalSession.h"
 #include "sheet/ProductPropertySheet.h"
@@ -11,6 +12,8 @@
 #include "window/LogSaver.h"
 #include "window/LogView.h"
 #include "window/SiteMenu.h"
+#include "window/SiteWindowRepeat.h"
+#include "window/SiteWindowScript.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -22,12 +25,19 @@ namespace {
 const QString kSiteFilter = QStringLiteral("Sites (*.vesksite);;All files (*)");
 const QString kSuffix = QStringLiteral("vesksite");
 
+/// Drops what the custom-string encoder says: the site's own send has said it already.
+class SilentSink : public LogSink {
+public:
+    void AppendLog(const QByteArray&, bool) override {}
+};
+
 } // namespace
 
 SiteWindow::SiteWindow(TerminalSession& session, QWidget* window)
     : QObject(window), m_session(session), m_window(window), m_pageTarget(session) {
     m_pane = new DevicesPane(session.GetPrompter(), window);
     m_menu = new SiteMenu(this);
+    m_repeat = new SiteWindowRepeat(this);
     connect(m_pane, &DevicesPane::ShowDevice, this, &SiteWindow::ShowDevice);
     connect(m_menu, &SiteMenu::NewSite, this, &SiteWindow::NewSite);
     connect(m_menu, &SiteMenu::OpenSite, this, &SiteWindow::OpenSiteChosen);
@@ -62,7 +72,11 @@ const LogDocument* SiteWindow::ShownLog() const {
 bool SiteWindow::SendCustomString(const QString& text) {
     if (!m_site)
         return false;
+    const std::vector<SiteDevice*> devices = m_site->Selection();
     m_site->SendCustomStringToSelected(text);
+    SilentSink silent;
+    if (const std::optional<QByteArray> message = EncodeCustomString(text, silent))
+        m_repeat->Note(*message, false, {}, devices);
     return true;
 }
 
@@ -95,6 +109,43 @@ bool SiteWindow::ClearShownLog() {
 void SiteWindow::ApplyLogSettings(const LogSettings& settings) {
     if (m_site)
         m_site->ApplyLogSettings(settings);
+}
+
+bool SiteWindow::AppendLine(const QString& line) {
+    if (!m_site)
+        return false;
+    m_site->AppendSiteLine(line.toUtf8() + "\r\n");
+    return true;
+}
+
+bool SiteWindow::ApplyRepeat() {
+    if (!m_site)
+        return false;
+    m_repeat->Apply(m_session.Settings().Repeat());
+    return true;
+}
+
+bool SiteWindow::RepeatActive() const {
+    return m_repeat->IsActive();
+}
+
+void SiteWindow::RunScript(const QString& path, std::vector<ScriptStep> steps) {
+    if (!m_site)
+        return;
+    // What a technician has chosen in the list is what the script's first steps are for.
+    std::vector<SiteDevice*> targets = m_site->Selection();
+    if (targets.empty() && m_shown)
+        targets.push_back(m_shown);
+    m_script->Run(path, std::move(steps), std::move(targets));
+}
+
+void SiteWindow::StopScript() {
+    if (m_script)
+        m_script->Stop();
+}
+
+bool SiteWindow::ScriptRunning() const {
+    return m_script && m_script->IsRunning();
 }
 
 void SiteWindow::SettingsLoaded() {
@@ -225,6 +276,7 @@ void SiteWindow::Install(std::unique_ptr<Site> site, const QString& path) {
         m_parts.log->ShowDocument(m_session.LogDoc());
         m_parts.saver->SetLog(m_session.LogDoc());
         m_pageTarget.Reset();
+        LetGoOfSite();
         m_site.reset();
     } else {
         // The session's serial port and local UDP port are the site's while it is open; the repeat
@@ -237,6 +289,9 @@ void SiteWindow::Install(std::unique_ptr<Site> site, const QString& path) {
             control->hide();
     }
     m_site = std::move(site);
+    m_repeat->SetSite(m_site.get());
+    m_script = std::make_unique<SiteWindowScript>(*m_site, m_session.GetPrompter());
+    connect(m_script.get(), &SiteWindowScript::Finished, this, &SiteWindow::ScriptFinished);
     m_site->ApplyLogSettings(m_session.Settings().Log());
     m_site->OpenConnections(m_session.Settings().localUdpPort);
     connect(m_site.get(), &Site::DeviceAboutToBeRemoved, this, [this](int index) {
@@ -273,6 +328,7 @@ void SiteWindow::Uninstall() {
     if (m_sheetProduct)
         m_parts.sheet->SetProduct(m_session.SelectedProduct());
     m_sheetProduct = nullptr;
+    LetGoOfSite();
     m_site.reset();
     for (QWidget* control : m_parts.singleDeviceControls)
         control->show();
@@ -283,6 +339,16 @@ void SiteWindow::Uninstall() {
         m_parts.refreshStatus();
 }
 
+void SiteWindow::LetGoOfSite() {
+    if (m_script) {
+        m_script->Stop();
+        m_script.reset();
+    }
+    // The repeat went to this site's devices; it does not go on with the next site or the one device.
+    m_repeat->SetSite(nullptr);
+    m_session.Settings().repeatEnabled = false;
+}
+
 void SiteWindow::ShowDevice(SiteDevice* device) {
     if (!m_site)
         return;
@@ -291,7 +357,7 @@ void SiteWindow::ShowDevice(SiteDevice* device) {
     m_parts.log->ShowDocument(log);
     m_parts.saver->SetLog(log);
     if (device) {
-        m_pageTarget.Use(m_site->PageTarget(device->Product()));
+        m_pageTarget.Use(m_repeat->PageTarget(device->Product()));
         // The pages are made again only for another product, so what is typed on them stays.
         if (m_sheetProduct != &device->Product()) {
             m_parts.sheet->SetProduct(&device->Product());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "session/Script.h"
 #include "window/SitePageTarget.h"
 
 #include <QList>
@@ -22,6 +23,8 @@ class QWidget;
 class Site;
 class SiteDevice;
 class SiteMenu;
+class SiteWindowRepeat;
+class SiteWindowScript;
 class TerminalSession;
 struct LogSettings;
 
@@ -69,6 +72,21 @@ public:
     bool ClearShownLog();
     /// The log dialog's values: for the site's logs too.
     void ApplyLogSettings(const LogSettings& settings);
+    /// A line of the window's own (without its line end) in the All devices log.
+    bool AppendLine(const QString& line);
+    /// Config › Advanced's repeat: the last message the window sent to the site's devices goes again
+    /// to the devices it went to.
+    bool ApplyRepeat();
+    bool RepeatActive() const;
+
+    // --- File › Run Script… while a site is open -----------------------------------------------------
+    /// Runs the steps against the site: a device step chooses the targets; before the first one they
+    /// are the devices selected in the Devices list, or else the device shown. The steps and the end
+    /// are lines of the All devices log. A script the site cannot run is refused, with nothing sent.
+    /// Needs a site open.
+    void RunScript(const QString& path, std::vector<ScriptStep> steps);
+    void StopScript();
+    bool ScriptRunning() const;
 
     // --- start and end -------------------------------------------------------------------------------
     /// The settings were read: the recent list comes from them.
@@ -103,11 +121,15 @@ public:
 signals:
     /// A site was opened, made or closed.
     void SiteChanged();
+    /// The script run against the site ended (done, stopped, or the site closed under it).
+    void ScriptFinished();
 
 private:
     void Install(std::unique_ptr<Site> site, const QString& path);
     /// Closes the site without asking: the window shows the session's log and pages again.
     void Uninstall();
+    /// What runs against the site (a script, the repeat) ends before the site goes.
+    void LetGoOfSite();
     void ShowDevice(SiteDevice* device);
     /// Offers to save unsaved changes; false when the person chose to stay (a failed save).
     bool OfferToSave();
@@ -122,6 +144,8 @@ private:
     DevicesPane* m_pane = nullptr;
     SiteMenu* m_menu = nullptr;
     std::unique_ptr<Site> m_site;
+    SiteWindowRepeat* m_repeat = nullptr;
+    std::unique_ptr<SiteWindowScript> m_script; ///< made with the site, gone before it
     SiteDevice* m_shown = nullptr;
     const ProductInfo* m_sheetProduct = nullptr; ///< the site device product the sheet shows, if any
     std::function<QString(bool save)> m_choose;

@@ -155,6 +155,12 @@ CVeskTermDlg::CVeskTermDlg(TerminalSession& session, SettingsStore& store, QWidg
         // The product or connection may have changed under the controls.
         RefreshControls();
     });
+    connect(m_siteWindow, &SiteWindow::ScriptFinished, this, [this] { m_stopScript->setEnabled(false); });
+    // The one-device session lets go of its ports to a site: its script would only fail from now on.
+    connect(m_siteWindow, &SiteWindow::SiteChanged, this, [this] {
+        if (m_siteWindow->IsOpen())
+            m_script->Stop();
+    });
 }
 
 CVeskTermDlg::~CVeskTermDlg() {
@@ -345,8 +351,14 @@ void CVeskTermDlg::RunScriptFile(const QString& path) {
     ParsedScript parsed = Script::ReadFile(path);
     if (parsed.error) {
         const QString text = QStringLiteral("Script not run: %1").arg(parsed.error->Text());
-        m_session.AppendLog(text.toUtf8() + "\r\n", false);
+        if (!m_siteWindow->AppendLine(text))
+            m_session.AppendLog(text.toUtf8() + "\r\n", false);
         m_session.GetPrompter().Inform(text, QStringLiteral("Run Script"), Prompter::Icon::Error);
+        return;
+    }
+    if (m_siteWindow->IsOpen()) { // to the site's devices
+        m_siteWindow->RunScript(path, std::move(parsed.steps));
+        m_stopScript->setEnabled(m_siteWindow->ScriptRunning());
         return;
     }
     m_session.AppendLog("Script: " + path.toUtf8() + "\r\n", false);
@@ -356,10 +368,11 @@ void CVeskTermDlg::RunScriptFile(const QString& path) {
 
 void CVeskTermDlg::StopScript() {
     m_script->Stop();
+    m_siteWindow->StopScript();
 }
 
 bool CVeskTermDlg::ScriptRunning() const {
-    return m_script->IsRunning();
+    return m_script->IsRunning() || m_siteWindow->ScriptRunning();
 }
 
 void CVeskTermDlg::BuildMenu(QMenuBar* menuBar) {
@@ -646,7 +659,9 @@ void CVeskTermDlg::OpenAdvancedDialog() {
     if (dialog.exec() != QDialog::Accepted)
         return;
     m_session.Settings().Repeat() = dialog.Result().Repeat();
-    m_session.ApplyRepeat();
+    // With a site open the session's ports are the site's: the repeat goes to the site's devices.
+    if (!m_siteWindow->ApplyRepeat())
+        m_session.ApplyRepeat();
     RefreshControls();
 }
 

@@ -71,7 +71,8 @@ public:
     /// File › "Run Script…": asks for a script file and runs it.
     void RunScript();
     /// Runs the script file: every step shows in the log, the Stop button ends it. A syntax error is
-    /// shown with its line and column, and nothing is sent.
+    /// shown with its line and column, and nothing is sent. With a site open it runs against the site's
+    /// devices (SiteWindow::RunScript).
     void RunScriptFile(const QString& path);
     /// Ends the running script at once.
     void StopScript();

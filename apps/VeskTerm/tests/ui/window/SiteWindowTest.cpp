@@ -4,6 +4,7 @@
 #include "channels/SerialChannel.h"
 #include "channels/VeskSocket.h"
 #include "channels/VeskUSB.h"
+#include "dialogs/AdvConfigDlg.h"
 #include "session/Startup.h"
 #include "session/TerminalSession.h"
 #include "settings/SettingsStore.h"
@@ -177,6 +178,36 @@ protected:
         QTest::mouseClick(Find<QPushButton>("send"), Qt::LeftButton);
     }
     QString StateOf(const QString& name) { return Row(name)->text(DevicesPane::StateColumn); }
+    /// File › Run Script…, the file chosen in the dialog holding text.
+    void RunScript(const QByteArray& text) {
+        const QString path = folder.filePath("steps.vsk");
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+        file.close();
+        window->SetScriptChooser([path] { return path; });
+        Trigger("actionRunScript");
+    }
+    void AwaitScriptEnd() {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !window->ScriptRunning(); }, 5000)) << "the script's end";
+    }
+    QString AllLog() { return Sites().CurrentSite()->AllDevicesLog().Text(); }
+    /// Config › Advanced, the repeat set on or off (with its period) and OK pressed, as a person would.
+    void SetRepeat(bool on, int periodMs = 50) {
+        Person person({[&](QWidget* modal) {
+            auto* dialog = qobject_cast<CAdvConfigDlg*>(modal);
+            ASSERT_NE(dialog, nullptr);
+            auto* check = dialog->findChild<QCheckBox*>("sendCommandRepeatedly");
+            ASSERT_NE(check, nullptr);
+            if (check->isChecked() != on)
+                QTest::mouseClick(check, Qt::LeftButton, {}, QPoint(4, check->height() / 2));
+            if (on)
+                dialog->findChild<QLineEdit*>("repeatPeriod")->setText(QString::number(periodMs));
+            QTest::mouseClick(dialog->findChild<QPushButton*>("oK"), Qt::LeftButton);
+        }});
+        Trigger("actionAdvanced");
+        ASSERT_EQ(person.StepsTaken(), 1);
+    }
 
     PtyPair pty;
     UdpPeer lobby;
@@ -517,4 +548,241 @@ TEST_F(SiteWindowTest, AddStartsFromTheDeviceShown) {
     QTest::mouseClick(Find<QPushButton>("addDevice"), Qt::LeftButton);
     EXPECT_TRUE(connection.startsWith("Ethernet 192.168.0.254:")) << connection.toStdString();
     EXPECT_EQ(Sites().CurrentSite()->DeviceCount(), 0);
+}
+
+// File › Run Script… with a site open: the script's device steps choose the devices, as on the command
+// line, whatever is selected; "device *" reaches every device. Each step is a line of the All devices log.
+TEST_F(SiteWindowTest, RunScriptDeviceStepsChooseTheDevices) {
+    OpenTheSite();
+    Click("Booth player");
+    RunScript("device Lobby video\nsend \"A\" h0D\n");
+    EXPECT_EQ(lobby.Read(1), QList<QByteArray>{"A\r"});
+    AwaitScriptEnd();
+    EXPECT_EQ(foyer.Silence(), QList<QByteArray>());
+    EXPECT_EQ(pty.Silence(), QByteArray());
+    EXPECT_TRUE(
+        AllLog().contains("Script: " + folder.filePath("steps.vsk") +
+                          "\r\nScript: device Lobby video\r\nLobby video: Sent (127.0.0.1):  A<0D>\r\n"
+                          "Script: Lobby video: sent A<0D>\r\nScript: done\r\n"))
+        << AllLog().toStdString();
+
+    RunScript("device *\nsend \"B\" h0D\nwait 20\ndevice Foyer sign\nsend \"C\" h0D\n");
+    EXPECT_EQ(lobby.Read(1), QList<QByteArray>{"B\r"});
+    EXPECT_EQ(foyer.Read(2), QList<QByteArray>({"B\r", "C\r"}));
+    EXPECT_EQ(pty.Read(2), "B\r");
+    AwaitScriptEnd();
+    EXPECT_EQ(lobby.Silence(), QList<QByteArray>());
+    EXPECT_EQ(pty.Silence(), QByteArray());
+    EXPECT_EQ(foyer.Silence(), QList<QByteArray>());
+    for (const char* line : {"Script: device *\r\n", "Script: Booth player: sent B<0D>\r\n",
+                             "Script: wait 20 ms\r\n", "Script: Foyer sign: sent C<0D>\r\n"})
+        EXPECT_TRUE(AllLog().contains(line)) << line;
+    EXPECT_FALSE(Find<QPushButton>("stopScript")->isEnabled());
+    EXPECT_EQ(prompter.Texts(), QStringList());
+}
+
+// Before any device step a script goes to the devices selected in the list; an expect waits for each
+// one's own reply; Stop ends a waiting script at once and its next step is never sent.
+TEST_F(SiteWindowTest, RunScriptWithoutADeviceStepGoesToTheSelectedDevices) {
+    OpenTheSite();
+    Click("Lobby video");
+    Click("Booth player", Qt::ControlModifier);
+    RunScript("send \"1\" h0D\nexpect \"OK\" timeout 60000\nsend \"2\" h0D\n");
+    EXPECT_EQ(lobby.Read(1), QList<QByteArray>{"1\r"});
+    EXPECT_EQ(pty.Read(2), "1\r");
+    EXPECT_EQ(foyer.Silence(), QList<QByteArray>());
+    EXPECT_TRUE(window->ScriptRunning());
+    EXPECT_TRUE(Find<QPushButton>("stopScript")->isEnabled());
+    lobby.Reply("OK");
+    EXPECT_EQ(lobby.Silence(), QList<QByteArray>()) << "the booth has not answered yet";
+    pty.Write("OK");
+    EXPECT_EQ(lobby.Read(1), QList<QByteArray>{"2\r"});
+    EXPECT_EQ(pty.Read(2), "2\r");
+    AwaitScriptEnd();
+    EXPECT_TRUE(AllLog().contains("Script: Lobby video: got OK\r\n")) << AllLog().toStdString();
+    EXPECT_TRUE(AllLog().contains("Script: Booth player: got OK\r\n")) << AllLog().toStdString();
+
+    // The foyer alone now: the script goes to it; Stop while it waits.
+    Click("Foyer sign");
+    RunScript("send \"3\" h0D\nexpect \"OK\" timeout 60000\nsend \"4\" h0D\n");
+    EXPECT_EQ(foyer.Read(1), QList<QByteArray>{"3\r"});
+    ASSERT_TRUE(window->ScriptRunning());
+    QTest::mouseClick(Find<QPushButton>("stopScript"), Qt::LeftButton);
+    EXPECT_FALSE(window->ScriptRunning());
+    EXPECT_FALSE(Find<QPushButton>("stopScript")->isEnabled());
+    foyer.Reply("OK");
+    EXPECT_EQ(foyer.Silence(), QList<QByteArray>());
+    EXPECT_EQ(lobby.Silence(), QList<QByteArray>());
+    EXPECT_EQ(pty.Silence(), QByteArray());
+    EXPECT_TRUE(AllLog().contains("Script: Foyer sign: sent 3<0D>\r\nScript: stopped\r\n"))
+        << AllLog().toStdString();
+    EXPECT_TRUE(AllLog().contains("Script: " + folder.filePath("steps.vsk") + ", to Foyer sign\r\n"));
+}
+
+// A script the site cannot run is refused whole, with its reason in a box and the All devices log, and
+// nothing goes to any device: a syntax error (with its line and column), a step naming a product or
+// connection, a device the site has not, and a send with no device selected and no device step.
+TEST_F(SiteWindowTest, RunScriptRefusesWhatTheSiteCannotRunAndSendsNothing) {
+    OpenTheSite();
+    const QString path = folder.filePath("steps.vsk");
+    const struct {
+        const char* script;
+        QString said;
+    } cases[] = {
+        {"device *\nsend \"A\" h0D\nsend \"B\" hZZ\n",
+         "Script not run: " + path + ":3:6: Error: Problem found in Hex Sequence"},
+        {"device *\nsend \"A\" h0D\nproduct Lantern\n",
+         "Script not run: " + path +
+             ": product Lantern: with a site open, a script names a device with \"device NAME\""},
+        {"device *\nsend \"A\" h0D\ndevice Lobby\nsend \"B\" h0D\n",
+         "Script not run: " + path + ": device Lobby: the site has no device called \"Lobby\""},
+        {"wait 10\nsend \"A\" h0D\n", "Script not run: " + path +
+                                          ": send \"A\" h0D: no device to send to or hear from; select "
+                                          "devices in the Devices list, or put "
+                                          "a \"device\" step before it"},
+    };
+    Click(DevicesPane::kAllDevices);
+    ASSERT_EQ(Sites().CurrentSite()->Selection().size(), 0u);
+    ASSERT_EQ(Sites().ShownDevice(), nullptr);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        const qsizetype boxes = prompter.Texts().size();
+        RunScript(c.script);
+        ASSERT_EQ(prompter.Texts().size(), boxes + 1);
+        EXPECT_TRUE(prompter.Texts().last().startsWith(c.said)) << prompter.Texts().last().toStdString();
+        EXPECT_TRUE(AllLog().contains(prompter.Texts().last() + "\r\n")) << AllLog().toStdString();
+        EXPECT_FALSE(window->ScriptRunning());
+        EXPECT_FALSE(Find<QPushButton>("stopScript")->isEnabled());
+    }
+    EXPECT_EQ(lobby.Silence(), QList<QByteArray>());
+    EXPECT_EQ(foyer.Silence(), QList<QByteArray>());
+    EXPECT_EQ(pty.Silence(), QByteArray());
+}
+
+// Config › Advanced's repeat with a site open: the last message the window sent goes again to the
+// devices it went to (a group send to the same group), whatever is selected later; a page's button
+// becomes the message repeated. Off in the dialog it stops; closing the site ends it, and it never goes
+// to the one-device session, whose ports the site holds.
+TEST_F(SiteWindowTest, TheRepeatGoesToTheDevicesTheLastSendWentTo) {
+    OpenTheSite();
+    Click("Lobby video");
+    Click("Booth player", Qt::ControlModifier);
+    TypeAndSend("\"R\"");
+    EXPECT_EQ(lobby.Read(1), QList<QByteArray>{"R"});
+    EXPECT_EQ(pty.Read(1), "R");
+    SetRepeat(true);
+    EXPECT_TRUE(Sites().RepeatActive());
+    EXPECT_FALSE(session->RepeatActive());
+    Click("Foyer sign");
+    EXPECT_EQ(lobby.Read(3), QList<QByteArray>({"R", "R", "R"}));
+    EXPECT_EQ(pty.Read(3), "RRR");
+    EXPECT_EQ(foyer.Silence(), QList<QByteArray>());
+
+    QTest::mouseClick(Find<QTabWidget>("productPages")->currentWidget()->findChild<QPushButton*>("version"),
+                      Qt::LeftButton);
+    const QList<QByteArray> toFoyer = foyer.Read(3);
+    ASSERT_EQ(toFoyer.size(), 3);
+    EXPECT_EQ(toFoyer[1], toFoyer[0]);
+    EXPECT_EQ(toFoyer[2], toFoyer[0]);
+    (void)lobby.Read(0, 100); // what was repeated before the button
+    (void)pty.Drain();
+    EXPECT_EQ(lobby.Silence(), QList<QByteArray>());
+    EXPECT_EQ(pty.Silence(), QByteArray());
+
+    SetRepeat(false);
+    EXPECT_FALSE(Sites().RepeatActive());
+    (void)foyer.Read(0, 100);
+    EXPECT_EQ(foyer.Silence(), QList<QByteArray>());
+
+    SetRepeat(true);
+    EXPECT_EQ(foyer.Read(2), QList<QByteArray>({toFoyer[0], toFoyer[0]}));
+    Trigger("actionCloseSite");
+    ASSERT_FALSE(Sites().IsOpen());
+    EXPECT_FALSE(Sites().RepeatActive());
+    EXPECT_FALSE(session->RepeatActive());
+    EXPECT_FALSE(session->Settings().repeatEnabled);
+    (void)foyer.Read(0, 100);
+    EXPECT_EQ(foyer.Silence(), QList<QByteArray>());
+    EXPECT_EQ(pty.Silence(), QByteArray());
+    EXPECT_FALSE(session->LogText().contains("Message not sent")) << session->LogText().toStdString();
+}
+
+// A script runs no longer than what it sends to: the one-device script ends when a site takes the
+// session's ports, a device removed under a site's script is left out of the steps to come (the others go
+// on), and closing the site ends its script.
+TEST_F(SiteWindowTest, AScriptEndsWithItsDevicesAndItsSite) {
+    const QByteArray waiting = "send \"A\" h0D\nexpect \"OK\" timeout 60000\nsend \"B\" h0D\n";
+    RunScript(waiting);
+    EXPECT_EQ(pty.Read(2), "A\r");
+    ASSERT_TRUE(window->ScriptRunning());
+    OpenTheSite();
+    EXPECT_FALSE(window->ScriptRunning());
+    EXPECT_FALSE(Find<QPushButton>("stopScript")->isEnabled());
+    EXPECT_EQ(pty.Silence(), QByteArray());
+    EXPECT_FALSE(session->LogText().contains("Message not sent")) << session->LogText().toStdString();
+
+    Click("Foyer sign");
+    RunScript("device *\n" + waiting);
+    EXPECT_EQ(lobby.Read(1), QList<QByteArray>{"A\r"});
+    EXPECT_EQ(foyer.Read(1), QList<QByteArray>{"A\r"});
+    EXPECT_EQ(pty.Read(2), "A\r");
+    lobby.Reply("OK");
+    pty.Write("OK");
+    EXPECT_EQ(lobby.Silence(), QList<QByteArray>()) << "the foyer has not answered";
+    QTest::mouseClick(Find<QPushButton>("removeDevice"), Qt::LeftButton);
+    ASSERT_EQ(Sites().CurrentSite()->FindDevice("Foyer sign"), nullptr);
+    EXPECT_EQ(lobby.Read(1), QList<QByteArray>{"B\r"});
+    EXPECT_EQ(pty.Read(2), "B\r");
+    AwaitScriptEnd();
+    EXPECT_EQ(foyer.Silence(), QList<QByteArray>());
+
+    RunScript("device *\n" + waiting);
+    EXPECT_EQ(lobby.Read(1), QList<QByteArray>{"A\r"});
+    ASSERT_TRUE(window->ScriptRunning());
+    prompter.Script({Prompter::Answer::No}); // the removal is not saved
+    Trigger("actionCloseSite");
+    ASSERT_FALSE(Sites().IsOpen());
+    EXPECT_FALSE(window->ScriptRunning());
+    EXPECT_FALSE(Find<QPushButton>("stopScript")->isEnabled());
+    lobby.Reply("OK");
+    EXPECT_EQ(lobby.Silence(), QList<QByteArray>());
+}
+
+// A device removed while the repeat runs is left out of it; the rest of its group still gets it.
+TEST_F(SiteWindowTest, TheRepeatLeavesOutADeviceRemoved) {
+    OpenTheSite();
+    Click("Lobby video");
+    Click("Foyer sign", Qt::ControlModifier);
+    TypeAndSend("\"R\"");
+    EXPECT_EQ(foyer.Read(1), QList<QByteArray>{"R"});
+    SetRepeat(true);
+    EXPECT_EQ(foyer.Read(1), QList<QByteArray>{"R"});
+    Click("Foyer sign");
+    QTest::mouseClick(Find<QPushButton>("removeDevice"), Qt::LeftButton);
+    ASSERT_EQ(Sites().CurrentSite()->FindDevice("Foyer sign"), nullptr);
+    (void)lobby.Read(0, 100);
+    (void)foyer.Read(0, 100);
+    EXPECT_EQ(lobby.Read(2), QList<QByteArray>({"R", "R"}));
+    EXPECT_EQ(foyer.Silence(), QList<QByteArray>());
+    EXPECT_EQ(pty.Silence(), QByteArray());
+}
+
+// A device whose reply does not come in time is named in the All devices log and left out of the steps
+// to come; the others go on, and the end line names the devices left out.
+TEST_F(SiteWindowTest, RunScriptLeavesOutADeviceThatTimesOut) {
+    OpenTheSite();
+    RunScript("device *\nsend \"A\" h0D\nexpect \"OK\" timeout 300\nsend \"B\" h0D\n");
+    EXPECT_EQ(lobby.Read(1), QList<QByteArray>{"A\r"});
+    EXPECT_EQ(foyer.Read(1), QList<QByteArray>{"A\r"});
+    EXPECT_EQ(pty.Read(2), "A\r");
+    lobby.Reply("OK");
+    pty.Write("OK");
+    EXPECT_EQ(lobby.Read(1), QList<QByteArray>{"B\r"});
+    EXPECT_EQ(pty.Read(2), "B\r");
+    AwaitScriptEnd();
+    EXPECT_EQ(foyer.Silence(), QList<QByteArray>());
+    EXPECT_TRUE(AllLog().contains("Script: Foyer sign: timed out waiting for OK (300 ms)\r\n"))
+        << AllLog().toStdString();
+    EXPECT_TRUE(AllLog().endsWith("Script: done, without Foyer sign after a failure\r\n"))
+        << AllLog().toStdString();
 }
