@@ -25,6 +25,10 @@ void Site::AppendToAll(const void* owner, const QString& label, Piece kind, QByt
                        LogDirection direction) {
     if (bytes.isEmpty())
         return;
+    // The line end of a line that is no longer open here (another device's entry ended it, or it ended
+    // in a line break of its own) adds nothing: written, it would be an empty labelled line.
+    if (m_allOpenLineOwner != owner && kind == Piece::Plain && bytes == QByteArrayView(kLineEnd))
+        return;
     // Entries of several devices never share a line: one left open by another is ended first.
     if (m_allOpenLineOwner && m_allOpenLineOwner != owner)
         m_allLog.AppendText(QString::fromLatin1(kLineEnd));

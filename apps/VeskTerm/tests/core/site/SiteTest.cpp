@@ -331,6 +331,46 @@ TEST_F(SiteTest, DatagramFromAnUnknownSenderGoesToTheAllDevicesLog) {
     EXPECT_TRUE(Text(site.Device(0).LogDoc()).isEmpty());
 }
 
+// A serial reply left open (no line end yet) is ended in the All devices log by the next device's entry;
+// when the serial device is sent to again, its own log closes that line, and the All devices log shows
+// no empty labelled line for it. The same for a reply that ends in a line break of its own (ASCII mode).
+TEST_F(SiteTest, TheAllDevicesLogHasNoEmptyLabelledLines) {
+    SimSite sims(1);
+    ASSERT_TRUE(sims.IsRunning());
+    PtyPair pty;
+    ASSERT_TRUE(pty.IsValid());
+    Site site(prompter);
+    SiteDescription description;
+    description.devices = {UdpDevice("Lobby video", sims.Port(0)),
+                           SerialDevice("Booth player", pty.SlavePath())};
+    ASSERT_TRUE(site.SetDescription(description).empty());
+    for (const int mode : {int(LogMixed), int(LogAscii)}) {
+        LogSettings log;
+        log.logMode = mode;
+        site.ApplyLogSettings(log);
+        SiteDevice& lobby = site.Device(0);
+        SiteDevice& booth = site.Device(1);
+        site.OpenConnections(0);
+        booth.SendCustomString(QStringLiteral("\"?V\" h0D"));
+        EXPECT_EQ(pty.Read(3), "?V\r");
+        pty.Write(mode == LogAscii ? "Booth 1.0\r" : "Booth 1.0");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Text(booth.LogDoc()).contains("Booth 1.0"); }, 3000));
+        lobby.SendCustomString(QStringLiteral("\"?V\" h0D"));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Text(lobby.LogDoc()).contains("VeskSim"); }, 3000));
+        booth.SendCustomString(QStringLiteral("\"?S\" h0D"));
+        EXPECT_EQ(pty.Read(3), "?S\r");
+        const QString all = Text(site.AllDevicesLog());
+        EXPECT_FALSE(
+            all.contains(QRegularExpression(QStringLiteral("(^|[\r\n])Booth player: (\r\n|\r|\n|$)"))))
+            << "mode " << mode << ":\n"
+            << all.toStdString();
+        EXPECT_TRUE(
+            all.contains(QStringLiteral("Booth player: Received (%1): Booth 1.0").arg(pty.SlavePath())))
+            << all.toStdString();
+        site.AllDevicesLog().Clear();
+    }
+}
+
 // The watch asks every period, unlogged; a simulator stopped is marked not answering, and started again
 // answering: exactly two state lines, in the device's log and the All devices log alike.
 TEST_F(SiteTest, WatchMarksAStoppedSimulatorAndItsReturnWithTwoLines) {
