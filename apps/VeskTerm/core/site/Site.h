@@ -264,8 +264,8 @@ private:
     qsizetype m_logBytes = 0;
     bool m_enforcingBound = false;
     qsizetype m_boundStuckAt = 0; ///< what the logs held when the bound last found nothing to drop
-    std::unordered_map<const LogDocument*, qsizetype>
-        m_logSizes; ///< what each log occupied when last counted
+    /// What each log occupied when last counted.
+    std::unordered_map<const LogDocument*, qsizetype> m_logSizes;
     std::unique_ptr<SiteWatch> m_watch;
     std::map<const ProductInfo*, std::unique_ptr<CommandTarget>> m_pageTargets;
     GroupOutcome* m_group = nullptr;     ///< the group command under way: failures are collected here
