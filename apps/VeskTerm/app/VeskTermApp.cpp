@@ -109,15 +109,16 @@ int CVeskTermApp::Run(const QStringList& commandLine) {
     channels.usb = MakeSystemUsbChannel(store);
     TerminalSession session(prompter, std::move(channels));
     quiet.SetLog(&session);
+    const auto reportFailure = [&failureStatus](TerminalSession::Failure kind, const QString& line,
+                                                bool told) {
+        if (!told) {
+            std::fprintf(stderr, "VeskTerm: %s\n", qPrintable(line));
+            std::fflush(stderr);
+        }
+        failureStatus = std::max(failureStatus, ExitStatusFor(kind));
+    };
     if (unattended)
-        QObject::connect(&session, &TerminalSession::Failed,
-                         [&failureStatus](TerminalSession::Failure kind, const QString& line, bool told) {
-                             if (!told) {
-                                 std::fprintf(stderr, "VeskTerm: %s\n", qPrintable(line));
-                                 std::fflush(stderr);
-                             }
-                             failureStatus = std::max(failureStatus, ExitStatusFor(kind));
-                         });
+        QObject::connect(&session, &TerminalSession::Failed, reportFailure);
 
     CVeskTermDlg window(session, store, nullptr, m_programFolder);
     boxes.SetParent(&window);
@@ -231,6 +232,11 @@ int CVeskTermApp::Run(const QStringList& commandLine) {
         std::fprintf(stderr, "VeskTerm: the display connection was lost; saving the settings.\n");
         prompter.GoUnattended();
         window.SaveBeforeClosing();
+        // What is still queued on the serial port goes out first (or is reported), as at a normal
+        // end. Nobody sees the window any more: a failure goes to stderr and the status.
+        if (!unattended)
+            QObject::connect(&session, &TerminalSession::Failed, reportFailure);
+        session.FinishSending();
         return std::max(failureStatus, ExitCode(window.SaveOutcome(), true));
     };
     if (exitHookInstalled)

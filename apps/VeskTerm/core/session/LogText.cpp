@@ -148,6 +148,13 @@ qsizetype CLogText::MemoryBytes() const {
            qsizetype(m_lineStarts.size() * sizeof(qsizetype));
 }
 
+qsizetype CLogText::BytesInUse() const {
+    const qsizetype filled =
+        m_blocks.empty() ? 0 : (qsizetype(m_blocks.size()) - 1) * kBlockBytes + m_blocks.back().size();
+    return filled + (m_spare.isNull() ? 0 : kBlockBytes) + qsizetype(m_runs.size() * sizeof(Run)) +
+           qsizetype(m_lineStarts.size() * sizeof(qsizetype));
+}
+
 CLogText::Trim CLogText::SetLimit(qsizetype bytes) {
     m_limit = std::max<qsizetype>(bytes, 0);
     return DropToLimit();

@@ -81,6 +81,10 @@ public:
     qsizetype Limit() const { return m_limit; }
     /// Bytes held by the blocks (allocated, not only used), the run table and the line index.
     qsizetype MemoryBytes() const;
+    /// What the log really occupies: the filled part of its blocks, a kept spare block, the run table
+    /// and the line index. The newest block's unfilled room is left out: its pages are never touched
+    /// until text arrives, so a small log costs what it holds.
+    qsizetype BytesInUse() const;
     /// Whether older text was dropped since the last Clear.
     bool Discarded() const { return m_firstBlock > 0; }
 

@@ -16,6 +16,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 class CVeskSocket;
@@ -145,7 +146,7 @@ public:
     /// line; a log's newest block always stays).
     void ApplyLogSettings(const LogSettings& settings);
     const LogSettings& LogSettingsInUse() const { return m_logSettings; }
-    /// What the site's logs hold together, as their bound counts it.
+    /// What the site's logs occupy together, as their bound counts it (CLogText::BytesInUse).
     qsizetype LogMemoryBytes() const { return m_logBytes; }
     /// Appends a plain line of the site's own (it must end in CR LF) to the All devices log.
     void AppendSiteLine(const QByteArray& line);
@@ -263,7 +264,8 @@ private:
     qsizetype m_logBytes = 0;
     bool m_enforcingBound = false;
     qsizetype m_boundStuckAt = 0; ///< what the logs held when the bound last found nothing to drop
-    std::map<const LogDocument*, qsizetype> m_logSizes; ///< each log's memory when last counted
+    /// What each log occupied when last counted.
+    std::unordered_map<const LogDocument*, qsizetype> m_logSizes;
     std::unique_ptr<SiteWatch> m_watch;
     std::map<const ProductInfo*, std::unique_ptr<CommandTarget>> m_pageTargets;
     GroupOutcome* m_group = nullptr;     ///< the group command under way: failures are collected here

@@ -55,13 +55,15 @@ void Site::ApplyLogSettings(const LogSettings& settings) {
     EnforceLogBound();
 }
 
+// The bound counts what each log occupies, not the room reserved for its newest block: a site of a
+// thousand small logs would otherwise count a quarter of a MiB for each and look far over the bound.
 void Site::WatchLog(LogDocument& document) {
     document.SetLimitBytes(qsizetype(m_logSettings.logLimitMiB) * CLogText::kMiB);
-    m_logSizes[&document] = document.Store().MemoryBytes();
+    m_logSizes[&document] = document.Store().BytesInUse();
     m_logBytes += m_logSizes[&document];
     const auto recount = [this, &document] {
         qsizetype& counted = m_logSizes[&document];
-        const qsizetype now = document.Store().MemoryBytes();
+        const qsizetype now = document.Store().BytesInUse();
         m_logBytes += now - counted;
         counted = now;
         if (m_logBytes > qsizetype(m_logSettings.logLimitMiB) * CLogText::kMiB)
@@ -86,17 +88,18 @@ void Site::EnforceLogBound() {
         logs.push_back(&device->LogDoc());
     // The largest first; one that cannot give up a block (its newest is its only one) is passed over.
     std::sort(logs.begin(), logs.end(), [](const LogDocument* a, const LogDocument* b) {
-        return a->Store().MemoryBytes() > b->Store().MemoryBytes();
+        return a->Store().BytesInUse() > b->Store().BytesInUse();
     });
     for (LogDocument* log : logs) {
         while (m_logBytes > limit) {
+            // A limit just under what the log has allocated drops its oldest block, with the notice.
             const qsizetype before = log->Store().MemoryBytes();
             log->SetLimitBytes(before - 1);
             log->SetLimitBytes(limit);
-            const qsizetype after = log->Store().MemoryBytes();
-            m_logBytes += after - m_logSizes[log];
-            m_logSizes[log] = after;
-            if (after >= before)
+            const qsizetype now = log->Store().BytesInUse();
+            m_logBytes += now - m_logSizes[log];
+            m_logSizes[log] = now;
+            if (log->Store().MemoryBytes() >= before)
                 break;
         }
         if (m_logBytes <= limit)

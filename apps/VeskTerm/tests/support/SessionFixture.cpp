@@ -5,9 +5,7 @@
 #include "channels/VeskUSB.h"
 #include "support/TestEnvironment.h"
 
-QDateTime FixedClock::Now() const {
-    return QDateTime(QDate(2011, 7, 3), QTime(14, 5, 9, 47), QTimeZone::utc());
-}
+#include <utility>
 
 void SessionFixture::SetUp() {
     ASSERT_TRUE(pty.IsValid());
@@ -15,13 +13,13 @@ void SessionFixture::SetUp() {
     session = MakeSession();
 }
 
-std::unique_ptr<TerminalSession> SessionFixture::MakeSession() {
+std::unique_ptr<TerminalSession> SessionFixture::MakeSession(std::shared_ptr<ClockSource> clock) {
     TerminalSession::Channels channels;
     channels.serial = std::make_unique<SerialChannel>();
     channels.udp = std::make_unique<CVeskSocket>();
     channels.usb = MakeSystemUsbChannel(*store);
-    auto made = std::make_unique<TerminalSession>(
-        prompter, std::move(channels), std::make_unique<PcClockInfo>(std::make_shared<FixedClock>()));
+    auto made = std::make_unique<TerminalSession>(prompter, std::move(channels),
+                                                  std::make_unique<PcClockInfo>(std::move(clock)));
     // Never bind the product's default port in tests.
     made->Settings().localUdpPort = 0;
     return made;

@@ -73,6 +73,28 @@ TEST(LogText, KeepsOneBytePerCharacterAndTwoOnlyForTextBeyondLatin1) {
     EXPECT_EQ(text.Text(), latin1 + wide + QString(kBlock, QLatin1Char('x')));
 }
 
+// What a log occupies counts the filled part of its newest block, not the room reserved for it; a
+// dropped block kept for reuse still occupies its memory.
+TEST(LogText, BytesInUseCountWhatTheBlocksHold) {
+    constexpr qsizetype kSmall = 256;
+    CLogText text;
+    text.Append(QStringLiteral("Received (COM1): OK<0D>\r\n"));
+    EXPECT_GE(text.BytesInUse(), 26);
+    EXPECT_LT(text.BytesInUse(), 26 + kSmall);
+    text.Append(QString(2 * kBlock + 1000, QLatin1Char('x')));
+    EXPECT_GE(text.BytesInUse(), 2 * kBlock + 1026);
+    EXPECT_LT(text.BytesInUse(), 2 * kBlock + 1026 + kSmall);
+    // Dropping the oldest block keeps its storage as the spare: it still counts.
+    text.SetLimit(text.MemoryBytes() - 1);
+    ASSERT_TRUE(text.Discarded());
+    EXPECT_GE(text.BytesInUse(), 2 * kBlock + 1026);
+    EXPECT_LT(text.BytesInUse(), 2 * kBlock + 1026 + kSmall);
+    // A second drop frees a block.
+    text.SetLimit(text.MemoryBytes() - 1);
+    EXPECT_GE(text.BytesInUse(), kBlock + 1026);
+    EXPECT_LT(text.BytesInUse(), kBlock + 1026 + kSmall);
+}
+
 TEST(LogText, DropsWholeOldestBlocksBehindANoticeLine) {
     struct Case {
         const char* name;

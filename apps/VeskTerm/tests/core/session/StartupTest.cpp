@@ -200,6 +200,18 @@ TEST_F(Startup, CommandLineByTable) {
     EXPECT_EQ(pty.Silence(), QByteArray()) << "a stray byte after the last row";
 }
 
+// The PC's time and date go out as the session's clock reads them in its own zone: late on 4 July in
+// New York is already 5 July in UTC.
+TEST_F(Startup, PcTimeAndDateAreTheClocksWallTime) {
+    session = MakeSession(
+        std::make_shared<FixedClock>(QTimeZone("America/New_York"), QDate(2026, 7, 4), QTime(21, 30, 5)));
+    StartOnPty("Gigue");
+    ProcessCommandLine({"-SendPCTime"}, *session);
+    EXPECT_EQ(pty.Read(11), "21:30:05TI\r");
+    ProcessCommandLine({"-SendPCDate"}, *session);
+    EXPECT_EQ(pty.Read(13), "07.04.2026DA\r");
+}
+
 TEST_F(Startup, SerialSwitchAdoptsANamedPortEvenWithoutProbe) {
     session->ChooseStartupProduct();
     session->OpenStoredConnection();

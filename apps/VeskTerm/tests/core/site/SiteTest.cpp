@@ -459,10 +459,55 @@ TEST_F(SiteTest, LogsOfASiteShareOneBound) {
     EXPECT_TRUE(site.AllDevicesLog().Store().Discarded());
     EXPECT_FALSE(site.Device(1).LogDoc().Store().Discarded());
     EXPECT_EQ(Text(site.Device(1).LogDoc()), "small and kept\r\n");
-    const qsizetype counted = site.AllDevicesLog().Store().MemoryBytes() +
-                              site.Device(0).LogDoc().Store().MemoryBytes() +
-                              site.Device(1).LogDoc().Store().MemoryBytes();
+    const qsizetype counted = site.AllDevicesLog().Store().BytesInUse() +
+                              site.Device(0).LogDoc().Store().BytesInUse() +
+                              site.Device(1).LogDoc().Store().BytesInUse();
     EXPECT_EQ(site.LogMemoryBytes(), counted);
+}
+
+// A thousand devices with small logs: the bound counts what the logs hold, not the room each one has
+// for its newest block, so nothing goes while they hold less than the bound. Past it the bound
+// holds again, the largest logs giving up their oldest blocks and the small ones kept whole.
+TEST_F(SiteTest, ManySmallLogsStayWholeUntilTheyReallyExceedTheBound) {
+    constexpr int kDevices = 1000;
+    Site site(prompter);
+    SiteDescription description;
+    for (int i = 0; i < kDevices; ++i)
+        description.devices.push_back(UdpDevice(QStringLiteral("Device %1").arg(i), quint16(30000 + i)));
+    ASSERT_TRUE(site.SetDescription(description).empty());
+    LogSettings settings = site.LogSettingsInUse();
+    settings.logLimitMiB = 16;
+    site.ApplyLogSettings(settings);
+    const qsizetype limit = 16 * CLogText::kMiB;
+    const QByteArray line = QByteArray(1000, 'x') + "\r\n";
+    for (int round = 0; round < 3; ++round)
+        for (int i = 0; i < kDevices; ++i)
+            site.Device(i).AppendLog(line, false);
+    const auto held = [&] {
+        qsizetype chars = site.AllDevicesLog().Store().Size();
+        for (int i = 0; i < kDevices; ++i)
+            chars += site.Device(i).LogDoc().Store().Size();
+        return chars;
+    };
+    // About 6 MiB: 3 KiB a device, and the All devices log as much again with its labels.
+    ASSERT_LT(held(), limit / 2);
+    EXPECT_FALSE(site.AllDevicesLog().Store().Discarded());
+    for (int i = 0; i < kDevices; ++i)
+        ASSERT_FALSE(site.Device(i).LogDoc().Store().Discarded()) << i;
+
+    // One device floods: its log and the All devices log give up their oldest text.
+    for (int i = 0; i < 12 * 1024; ++i)
+        site.Device(0).AppendLog(line, false);
+    site.Device(0).AppendLog("the newest line\r\n", false);
+    EXPECT_LE(site.LogMemoryBytes(), limit);
+    EXPECT_LE(held(), limit);
+    EXPECT_GT(held(), limit - 4 * CLogText::kBlockBytes) << "no more dropped than the bound needs";
+    for (LogDocument* log : {&site.AllDevicesLog(), &site.Device(0).LogDoc()}) {
+        EXPECT_TRUE(Text(*log).startsWith(QString(CLogText::kDiscardedNotice)));
+        EXPECT_TRUE(Text(*log).endsWith("the newest line\r\n"));
+    }
+    for (int i = 1; i < kDevices; ++i)
+        ASSERT_EQ(Text(site.Device(i).LogDoc()), QString::fromLatin1(line.repeated(3))) << i;
 }
 
 // Devices are added, edited, duplicated and removed by the same checks as the file's.
