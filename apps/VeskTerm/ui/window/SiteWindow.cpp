@@ -96,6 +96,56 @@ std::optional<QStringList> SiteWindow::StatusLines() const {
     };
 }
 
+namespace {
+
+ConnectionState StateOf(const SiteDevice& device) {
+    switch (device.GetState()) {
+    case SiteDevice::State::Open: return ConnectionState::Open();
+    case SiteDevice::State::Closed: return ConnectionState::Closed();
+    case SiteDevice::State::NotAnswering: return ConnectionState::Failed(QStringLiteral("not answering"));
+    case SiteDevice::State::Failed: break;
+    }
+    return ConnectionState::Failed(device.FailureReason());
+}
+
+} // namespace
+
+std::optional<ConnectionState> SiteWindow::ConnectionStatus() const {
+    if (!m_site)
+        return std::nullopt;
+    if (m_shown)
+        return StateOf(*m_shown);
+    int notOpen = 0;
+    const SiteDevice* first = nullptr;
+    for (int i = 0; i < m_site->DeviceCount(); ++i) {
+        const SiteDevice& device = m_site->Device(i);
+        if (device.GetState() == SiteDevice::State::Open)
+            continue;
+        ++notOpen;
+        if (!first)
+            first = &device;
+    }
+    if (m_site->DeviceCount() == 0)
+        return ConnectionState::Closed();
+    if (!first)
+        return ConnectionState::Open();
+    return ConnectionState::Failed(QStringLiteral("%1 of %2 devices not open; %3: %4")
+                                       .arg(notOpen)
+                                       .arg(m_site->DeviceCount())
+                                       .arg(first->Name(), first->StateText()));
+}
+
+std::optional<QString> SiteWindow::TitleText() const {
+    if (!m_site)
+        return std::nullopt;
+    const QString site =
+        m_site->FilePath().isEmpty() ? QStringLiteral("New site") : QFileInfo(m_site->FilePath()).fileName();
+    if (!m_shown)
+        return QStringLiteral("%1: All devices").arg(site);
+    return QStringLiteral("%1: %2 (%3 on %4)")
+        .arg(site, m_shown->Name(), m_shown->Product().displayName, m_shown->ConnectionText());
+}
+
 bool SiteWindow::ClearShownLog() {
     if (!m_site)
         return false;

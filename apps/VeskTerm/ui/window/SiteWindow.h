@@ -1,5 +1,6 @@
 #pragma once
 
+#include "session/ConnectionState.h"
 #include "session/Script.h"
 #include "window/SitePageTarget.h"
 
@@ -68,6 +69,11 @@ public:
     bool SendCustomString(const QString& text);
     /// The status panel: the device's lines, or the site's for the All devices log.
     std::optional<QStringList> StatusLines() const;
+    /// The state line of the status panel: the shown device's (not answering is a failure), or for the
+    /// All devices log open when every device is, else how many are not and the first of them.
+    std::optional<ConnectionState> ConnectionStatus() const;
+    /// What the window title says after the program's name: the site and the device shown.
+    std::optional<QString> TitleText() const;
     /// Clear Log: the log on screen.
     bool ClearShownLog();
     /// The log dialog's values: for the site's logs too.

@@ -495,6 +495,10 @@ void CVeskTermDlg::ArrangeTabOrder() {
 }
 
 void CVeskTermDlg::UpdateTitle() {
+    if (const std::optional<QString> site = m_siteWindow->TitleText()) {
+        setWindowTitle(QStringLiteral("%1 — %2").arg(kTitle, *site));
+        return;
+    }
     const ProductInfo* product = m_session.SelectedProduct();
     const QString target = m_session.ConnectionTarget();
     if (!product)
@@ -542,7 +546,7 @@ void CVeskTermDlg::RefreshConnection() {
     const QStringList lines = m_siteWindow->StatusLines().value_or(m_session.StatusLines());
     for (size_t i = 0; i < m_statusLines.size(); ++i)
         m_statusLines[i]->SetLine(lines.value(qsizetype(i)));
-    m_connectionState->SetState(m_session.ConnectionStatus());
+    m_connectionState->SetState(m_siteWindow->ConnectionStatus().value_or(m_session.ConnectionStatus()));
     UpdateTitle();
 }
 

@@ -14,6 +14,7 @@
 #include "support/PtyPair.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TestEnvironment.h"
+#include "window/ConnectionStateLabel.h"
 #include "window/DevicesPane.h"
 #include "window/LogView.h"
 #include "window/SiteMenu.h"
@@ -294,6 +295,39 @@ TEST_F(SiteWindowTest, SwitchingKeepsEachLogAndConnection) {
     EXPECT_EQ(pty.Read(9), "booth two");
     EXPECT_TRUE(Shown().contains("BOOTH-REPLY"));
     EXPECT_EQ(foyer.Silence(), QList<QByteArray>());
+}
+
+// With a site open, the title and the status panel's state line speak of what is shown, never of the
+// one-device connection the site took over: the device in focus, or the whole site for All devices.
+TEST_F(SiteWindowTest, TheTitleAndStateLineFollowTheDeviceShown) {
+    OpenTheSite();
+    auto* state = Find<ConnectionStateLabel>("connectionState");
+    ASSERT_NE(state, nullptr);
+    Click("Booth player");
+    EXPECT_EQ(window->windowTitle(),
+              QStringLiteral("Vesk Terminal — Show.vesksite: Booth player (Cinder on %1 9600)")
+                  .arg(pty.SlavePath()));
+    EXPECT_EQ(state->State(), ConnectionState::Open());
+    Click(DevicesPane::kAllDevices);
+    EXPECT_EQ(window->windowTitle(), "Vesk Terminal — Show.vesksite: All devices");
+    EXPECT_EQ(state->State(), ConnectionState::Open());
+
+    pty.CloseMaster(); // the booth's line hangs up
+    ASSERT_TRUE(QTest::qWaitFor([&] { return StateOf("Booth player").startsWith("failed"); }, 3000));
+    EXPECT_EQ(state->State().kind, ConnectionState::Kind::Failed);
+    EXPECT_TRUE(state->State().reason.startsWith("1 of 3 devices not open; Booth player: failed: "))
+        << state->State().reason.toStdString();
+    Click("Lobby video");
+    EXPECT_EQ(window->windowTitle(),
+              QStringLiteral("Vesk Terminal — Show.vesksite: Lobby video (Sarabande on 127.0.0.1:%1)")
+                  .arg(lobby.Port()));
+    EXPECT_EQ(state->State(), ConnectionState::Open());
+    Click("Booth player");
+    EXPECT_EQ(state->State().kind, ConnectionState::Kind::Failed);
+
+    Trigger("actionCloseSite");
+    ASSERT_FALSE(Sites().IsOpen());
+    EXPECT_FALSE(window->windowTitle().contains("Show.vesksite"));
 }
 
 // The All devices log holds every device's entries in arrival order, each line labelled with the
