@@ -10,15 +10,14 @@
 #include "settings/SettingsStore.h"
 #include "support/ProgramRun.h"
 #include "support/PtyPair.h"
+#include "support/RefusingPort.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TestEnvironment.h"
 
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -27,8 +26,6 @@
 
 #include <csignal>
 #include <fcntl.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -36,33 +33,6 @@ namespace {
 
 constexpr int kExitOk = CVeskTermApp::kExitEverythingSent;
 constexpr int kExitNotSent = CVeskTermApp::kExitNotSent;
-
-/// The TCP ports a process listens on, read from /proc (never bound to find out).
-QList<quint16> TcpListenPortsOf(qint64 pid) {
-    const QString proc = QStringLiteral("/proc/%1/").arg(pid);
-    QSet<QByteArray> inodes;
-    const QDir fds(proc + QStringLiteral("fd"));
-    for (const QString& fd : fds.entryList(QDir::System | QDir::NoDotAndDotDot)) {
-        char target[64] = {};
-        const ssize_t n =
-            ::readlink(QFile::encodeName(fds.filePath(fd)).constData(), target, sizeof target - 1);
-        const QByteArray text(target, n > 0 ? n : 0);
-        if (text.startsWith("socket:[") && text.endsWith(']'))
-            inodes.insert(text.mid(8, text.size() - 9));
-    }
-    QList<quint16> ports;
-    QFile table(proc + QStringLiteral("net/tcp"));
-    if (inodes.isEmpty() || !table.open(QIODevice::ReadOnly))
-        return ports;
-    table.readLine(); // the heading
-    while (!table.atEnd()) {
-        // "sl local_address rem_address st ... inode": state 0A is LISTEN.
-        const QList<QByteArray> fields = table.readLine().simplified().split(' ');
-        if (fields.size() > 9 && fields[3] == "0A" && inodes.contains(fields[9]))
-            ports.append(quint16(fields[1].mid(fields[1].indexOf(':') + 1).toUShort(nullptr, 16)));
-    }
-    return ports;
-}
 
 /// VeskSim playing Sonnet on a pty of its own, without UDP; with tcp, also over raw TCP on a free port.
 class Simulator {
@@ -133,7 +103,7 @@ public:
         QElapsedTimer waited;
         waited.start();
         QList<quint16> ports;
-        while ((ports = TcpListenPortsOf(m_process.processId())).isEmpty() && waited.elapsed() < 10000 &&
+        while ((ports = TcpPortsListenedOnBy(m_process.processId())).isEmpty() && waited.elapsed() < 10000 &&
                m_process.state() == QProcess::Running)
             QTest::qWait(20);
         if (!ports.isEmpty())
@@ -160,27 +130,6 @@ private:
     QString m_line;
     QTemporaryDir m_dir;
     QProcess m_process;
-    quint16 m_port = 0;
-};
-
-/// A TCP port on 127.0.0.1 that refuses connections for as long as this lives: bound, never listening.
-class RefusingPort {
-public:
-    RefusingPort() {
-        m_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (::bind(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-            ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
-            m_port = ntohs(address.sin_port);
-    }
-    ~RefusingPort() { ::close(m_fd); }
-    quint16 Port() const { return m_port; }
-
-private:
-    int m_fd = -1;
     quint16 m_port = 0;
 };
 

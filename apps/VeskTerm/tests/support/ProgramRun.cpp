@@ -28,7 +28,11 @@ bool UdpPortIsFree(quint16 port) {
     return probe.bind(QHostAddress::AnyIPv4, port, QAbstractSocket::DontShareAddress);
 }
 
-QList<quint16> UdpPortsHeldBy(qint64 pid) {
+namespace {
+
+/// The ports in the process's rows of /proc/PID/net/TABLE ("udp", "tcp"): its own sockets, matched by
+/// the inodes its descriptors link to; state, when given, is the row's state ("0A": listening).
+QList<quint16> PortsOfProcessIn(qint64 pid, const char* table, const QByteArray& state = {}) {
     const QString proc = QStringLiteral("/proc/%1/").arg(pid);
     QSet<QByteArray> inodes;
     const QDir fds(proc + QStringLiteral("fd"));
@@ -42,18 +46,28 @@ QList<quint16> UdpPortsHeldBy(qint64 pid) {
             inodes.insert(text.mid(8, text.size() - 9));
     }
     QList<quint16> ports;
-    QFile table(proc + QStringLiteral("net/udp"));
-    if (inodes.isEmpty() || !table.open(QIODevice::ReadOnly))
+    QFile rows(proc + QStringLiteral("net/") + QString::fromLatin1(table));
+    if (inodes.isEmpty() || !rows.open(QIODevice::ReadOnly))
         return ports;
     // Each line: "sl local_address rem_address st queues timer retrnsmt uid timeout inode ...", the
     // local address as HEXADDR:HEXPORT.
-    table.readLine(); // the heading
-    while (!table.atEnd()) {
-        const QList<QByteArray> fields = table.readLine().simplified().split(' ');
-        if (fields.size() > 9 && inodes.contains(fields[9]))
+    rows.readLine(); // the heading
+    while (!rows.atEnd()) {
+        const QList<QByteArray> fields = rows.readLine().simplified().split(' ');
+        if (fields.size() > 9 && inodes.contains(fields[9]) && (state.isEmpty() || fields[3] == state))
             ports.append(quint16(fields[1].mid(fields[1].indexOf(':') + 1).toUShort(nullptr, 16)));
     }
     return ports;
+}
+
+} // namespace
+
+QList<quint16> UdpPortsHeldBy(qint64 pid) {
+    return PortsOfProcessIn(pid, "udp");
+}
+
+QList<quint16> TcpPortsListenedOnBy(qint64 pid) {
+    return PortsOfProcessIn(pid, "tcp", "0A");
 }
 
 void StoreAnyLocalPort(const QString& settings) {

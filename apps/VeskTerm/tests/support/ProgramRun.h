@@ -21,6 +21,8 @@ bool UdpPortIsFree(quint16 port);
 /// The IPv4 UDP ports the process holds now: its own sockets, found in /proc by their inodes. Read,
 /// not bound, so polling it while a program starts never takes a port from under that program.
 QList<quint16> UdpPortsHeldBy(qint64 pid);
+/// The IPv4 TCP ports the process listens on now, found the same way.
+QList<quint16> TcpPortsListenedOnBy(qint64 pid);
 
 /// Every run of the real program keeps off the ports other runs use: a settings file that names no
 /// local port (or no file at all) has it bind the usual 2639. This gives the run's settings file

@@ -9,6 +9,7 @@
 #include "session/CommandLine.h"
 #include "session/TerminalSession.h"
 #include "settings/SettingsStore.h"
+#include "support/RefusingPort.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TestEnvironment.h"
 
@@ -19,10 +20,6 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
-
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace {
 
@@ -81,27 +78,6 @@ private:
     QTcpServer m_server;
     QTcpSocket* m_client = nullptr;
     QByteArray m_received;
-};
-
-/// A TCP port on 127.0.0.1 that refuses connections for as long as this lives: bound, never listening.
-class RefusingPort {
-public:
-    RefusingPort() {
-        m_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (::bind(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-            ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
-            m_port = ntohs(address.sin_port);
-    }
-    ~RefusingPort() { ::close(m_fd); }
-    quint16 Port() const { return m_port; }
-
-private:
-    int m_fd = -1;
-    quint16 m_port = 0;
 };
 
 DeviceConnection At(const QString& url, const char* rate = "9600") {
