@@ -42,7 +42,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from serial_ingest import CLOCK_TICK, Pinger, cpu_ticks, find_window, start_x_server, status_kib, wait_idle  # noqa: E402
-from udp_ingest import NETNS_SH, bound_socket_inode, holds_socket  # noqa: E402
+from udp_ingest import bound_socket_inode, holds_socket, rerun_in_private_namespace  # noqa: E402
 from Xlib import X, XK, display as xdisplay  # noqa: E402
 from Xlib.ext import xtest  # noqa: E402
 
@@ -304,18 +304,6 @@ def set_clock_phase(args, work, site, settings, base):
     }
 
 
-def rerun_in_private_namespace():
-    if os.environ.get(NETNS_MARK) or os.geteuid() != 0 or not shutil.which("unshare"):
-        return
-    env = dict(os.environ, **{NETNS_MARK: "1"})
-    command = ["unshare", "--net", "--mount", "--propagation", "private", "sh", "-c", NETNS_SH, "sh",
-               sys.executable, os.path.abspath(__file__)] + sys.argv[1:]
-    code = subprocess.call(command, env=env)
-    if code == 97:
-        print("site_watch: the private network namespace could not be set up", file=sys.stderr)
-    sys.exit(code)
-
-
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--bin", default=os.environ.get("VESKTERM_BIN", "build/release/apps/VeskTerm/VeskTerm"))
@@ -327,7 +315,7 @@ def main():
     args = parser.parse_args()
     args.bin = os.path.abspath(args.bin)
     args.sim = os.path.abspath(args.sim)
-    rerun_in_private_namespace()
+    rerun_in_private_namespace(NETNS_MARK, __file__)
     if args.devices < 2:
         parser.error("--devices must be at least 2")
 

@@ -266,15 +266,18 @@ def flood_run(args):
     return result
 
 
-def rerun_in_private_namespace():
-    if os.environ.get(NETNS_MARK) or os.geteuid() != 0 or not shutil.which("unshare"):
+def rerun_in_private_namespace(mark=NETNS_MARK, script=__file__):
+    """As root, runs script again (with this command line) in a private network and mount namespace
+    whose only interface is the loopback, the real serial devices covered; mark says it is there."""
+    if os.environ.get(mark) or os.geteuid() != 0 or not shutil.which("unshare"):
         return
-    env = dict(os.environ, **{NETNS_MARK: "1"})
+    env = dict(os.environ, **{mark: "1"})
     command = ["unshare", "--net", "--mount", "--propagation", "private", "sh", "-c", NETNS_SH, "sh",
-               sys.executable, os.path.abspath(__file__)] + sys.argv[1:]
+               sys.executable, os.path.abspath(script)] + sys.argv[1:]
     code = subprocess.call(command, env=env)
     if code == 97:
-        print("udp_ingest: the private network namespace could not be set up", file=sys.stderr)
+        name = os.path.splitext(os.path.basename(script))[0]
+        print(f"{name}: the private network namespace could not be set up", file=sys.stderr)
     sys.exit(code)
 
 
