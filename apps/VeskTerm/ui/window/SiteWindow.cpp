@@ -278,10 +278,14 @@ bool SiteWindow::SaveSite() {
         return false;
     if (m_site->FilePath().isEmpty())
         return SaveSiteAs();
-    if (const std::optional<QString> error = m_site->Save(m_site->FilePath())) {
+    return SaveTo(m_site->FilePath(), QStringLiteral("Save Site"));
+}
+
+bool SiteWindow::SaveTo(const QString& path, const QString& title) {
+    if (const std::optional<QString> error = m_site->Save(path)) {
         m_session.GetPrompter().Inform(QStringLiteral("The site could not be saved to %1:\n%2")
-                                           .arg(QDir::toNativeSeparators(m_site->FilePath()), *error),
-                                       QStringLiteral("Save Site"), Prompter::Icon::Error);
+                                           .arg(QDir::toNativeSeparators(path), *error),
+                                       title, Prompter::Icon::Error);
         return false;
     }
     m_menu->MakeRecent(m_site->FilePath());
@@ -296,14 +300,9 @@ bool SiteWindow::SaveSiteAs() {
         return false;
     if (QFileInfo(path).suffix().isEmpty())
         path += '.' + kSuffix;
-    if (const std::optional<QString> error = m_site->Save(path)) {
-        m_session.GetPrompter().Inform(QStringLiteral("The site could not be saved to %1:\n%2")
-                                           .arg(QDir::toNativeSeparators(path), *error),
-                                       QStringLiteral("Save Site As"), Prompter::Icon::Error);
+    if (!SaveTo(path, QStringLiteral("Save Site As")))
         return false;
-    }
     m_session.Settings().lastSite = m_site->FilePath();
-    m_menu->MakeRecent(m_site->FilePath());
     if (m_parts.refreshStatus)
         m_parts.refreshStatus();
     return true;

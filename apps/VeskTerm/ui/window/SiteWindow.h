@@ -139,6 +139,8 @@ private:
     void ShowDevice(SiteDevice* device);
     /// Offers to save unsaved changes; false when the person chose to stay (a failed save).
     bool OfferToSave();
+    /// Saves the site there, a failure said under the title; the file joins the recent ones.
+    bool SaveTo(const QString& path, const QString& title);
     void KeepRecent(const QStringList& files);
     QString Choose(bool save) const;
     std::unique_ptr<Site> MakeSite() const;
